@@ -1,0 +1,25 @@
+#pragma once
+// The program's six settings, kept in the fixed 4000-byte binary file "config.cfg" in the
+// program folder.
+#include <QString>
+#include <cstdint>
+
+class T_Config {
+public:
+    // Reads programDir/config.cfg; a missing or short file gives the defaults, written at once.
+    explicit T_Config(const QString& programDir);
+
+    // Writes the file (through a temporary file, so a failed write never truncates the old one).
+    // Returns true when the file was written.
+    bool Save();
+
+    QString FileName;        // "config.cfg"
+    QString ProgramDir;      // the program folder
+    uint8_t ComPort = 0;     // COM port number, 0 = none
+    uint16_t DccTimeOut = 976;  // in ticks of 0.4096 ms
+    QString ProjectsDir;
+    QString SoftDir;
+    QString DecodersCVsDir;
+    QString TemplatesCVsDir; // DecodersCVsDir + "/TemplatesCVs", fixed at construction
+    QString MyCVsDir;        // DecodersCVsDir + "/MyCVs", fixed at construction
+};

@@ -1,0 +1,33 @@
+#pragma once
+// One clock for every sleep, deadline and time stamp of the program. The real clock follows
+// the steady system clock; the simulator installs a virtual one so that time-outs cost no
+// wall time in tests.
+#include <cstdint>
+
+namespace platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary fixed start; never goes backwards.
+    virtual int64_t nowMs() = 0;
+    // Blocks (or, for a virtual clock, advances time) for ms milliseconds.
+    virtual void sleepMs(int ms) = 0;
+};
+
+// The clock in force. Never null: the real clock unless a test or the simulator set another.
+Clock& clock();
+// Installs c (not owned) as the clock in force; nullptr restores the real clock.
+void setClock(Clock* c);
+
+// A clock that moves only when told to: sleepMs() advances it at once.
+class VirtualClock : public Clock {
+public:
+    int64_t nowMs() override { return now_; }
+    void sleepMs(int ms) override { if (ms > 0) now_ += ms; }
+    void advanceTo(int64_t t) { if (t > now_) now_ = t; }
+private:
+    int64_t now_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// The original's integer conversions, one definition for the whole program: optional blanks
+// around the number, an optional sign, decimal digits, or the hex forms "$1F" / "0x1F".
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+// Raised by StrToInt; the handler guard shows it as "'<text>' is not a valid integer value"
+// in a box captioned "Fonarix2".
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(const QString& text);
+    QString message() const;
+};
+
+// Strict: throws EConvertError for anything that is not a whole number in int's range.
+int StrToInt(const QString& text);
+// Defaulting: def for anything StrToInt would refuse.
+int StrToIntDef(const QString& text, int def);
+// True and the value in *out when StrToInt would succeed.
+bool TryStrToInt(const QString& text, int* out);
+
+} // namespace platform

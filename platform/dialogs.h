@@ -1,0 +1,73 @@
+#pragma once
+// The one seam through which every message box, message dialog, modal form and file or folder
+// chooser goes. The program calls these; tests install a Script that answers them and records
+// what was shown, so that no test ever blocks on a modal window.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QDialog;
+
+namespace platform::dialogs {
+
+// Modal results, numbered as the original's class library numbers them.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                   mrYes = 6, mrNo = 7 };
+
+// Buttons of messageDlg (a set: or them together).
+enum MsgButton { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8 };
+enum class MsgType { Warning, Error, Information, Confirmation, Custom };
+
+// The application's message box: OK only, no icon. The result is always mrOk.
+int messageBox(const QString& text, const QString& caption);
+
+// The class library's message dialog (caption from its type); returns the chosen ModalResult.
+int messageDlg(const QString& text, MsgType type, int buttons);
+
+// Shows form modally and returns its modal result (QDialog::done(r) sets r).
+int showModal(QDialog* form);
+
+// The common file dialogs. filter uses the original's form "Text|*.ext|Text 2|*.a;*.b".
+struct FileRequest {
+    QString title;
+    QString filter;
+    QString initialDir;
+    QString fileName;    // in: proposed name; out: the chosen full path
+    QString defaultExt;  // without the dot
+};
+bool openFile(FileRequest& request);
+bool saveFile(FileRequest& request);
+
+// The folder chooser: true when the user chose one; dir is in and out.
+bool selectDirectory(const QString& caption, const QString& root, QString& dir);
+
+// What a dialog showed, for tests.
+struct Shown {
+    enum Kind { MessageBox, MessageDlg, Modal, OpenFile, SaveFile, SelectDirectory } kind;
+    QString caption;  // message box caption, dialog type name, or the modal form's window title
+    QString text;     // message text; for file dialogs the initial folder
+};
+
+// A test's scripted answers. Each call pops the next answer of its kind; when none is queued
+// the default answer is given (OK for boxes, mrCancel for message dialogs, modal forms get
+// their default handler or mrCancel, choosers return false). Every call is recorded in shown.
+struct Script {
+    std::deque<int> dlgAnswers;                          // results for messageDlg
+    std::deque<std::function<int(QDialog*)>> modal;      // run while the form is shown
+    std::function<int(QDialog*)> modalDefault;           // for forms when modal is empty
+    std::deque<QString> files;                           // chosen paths for open/save; "" = cancel
+    std::deque<QString> folders;                         // chosen folders; "" = cancel
+    std::vector<Shown> shown;
+
+    // Convenience for assertions.
+    int count(Shown::Kind k) const;
+    const Shown* last(Shown::Kind k) const;
+};
+
+// Installs script (not owned); nullptr returns to real dialogs.
+void setScript(Script* script);
+Script* script();
+
+} // namespace platform::dialogs

@@ -26,6 +26,8 @@ public:
     virtual void onBreak(bool on, int64_t nowMs) = 0;
     // Bytes from the PC, received at nowMs with the line as it then was.
     virtual void onBytes(const uint8_t* data, size_t n, int64_t nowMs) = 0;
+    // The PC discarded everything pending on the line (answers not yet read are lost).
+    virtual void onPurge(int64_t nowMs) { (void)nowMs; }
 
     // Answer bytes due at or before nowMs, in order; removed from the queue.
     virtual std::vector<uint8_t> takeOutput(int64_t nowMs) = 0;

@@ -42,4 +42,29 @@ public:
 
     // Decoder controls of the main window (enabled while a decoder is linked).
     void EnableDecoderControls(bool on);
+
+    // The system's text for the last failed port operation; kept, never shown.
+    QString LastError;
+
+    // Time limits of the programmer commands, in milliseconds.
+    static constexpr int kWriteTimeoutMs = 3000;
+    static constexpr int kReadByteTimeoutMs = 5000;
+    static constexpr int kPingTimeoutMs = 100;
+    static constexpr int kPingTries = 20;
+    static constexpr int kAnswerTimeoutMs = 1000;
+    static constexpr int kBaudAnswerTimeoutMs = 100;
+    static constexpr int kBreakMs = 200;
+    // The longest identify answer: version (2 bytes), name, its zero byte.
+    static constexpr int kIdentifyMax = 32;
+
+private:
+    // Discards everything pending on the line (no-op without an open port).
+    void Purge();
+    // Reads n answer bytes into buf within timeoutMs; true only when all n came. On a time-out
+    // (or a dead port) the line is purged when purgeOnTimeout is set.
+    bool ReadAnswer(uint8_t* buf, int n, int timeoutMs, bool purgeOnTimeout = true);
+    bool PortUsable() const;
+    // The main window's texts touched by the link (nothing without a main window).
+    void ShowProgrammerText(const QString& text);
+    void ShowBaud(const QString& text);
 };

@@ -39,6 +39,8 @@ struct FileRequest {
 };
 bool openFile(FileRequest& request);
 bool saveFile(FileRequest& request);
+// The filter as Qt's file dialog takes it: "Text (*.ext);;Text 2 (*.a *.b)".
+QString qtFileFilter(const QString& filter);
 
 // The folder chooser: true when the user chose one; dir is in and out.
 bool selectDirectory(const QString& caption, const QString& root, QString& dir);
@@ -46,13 +48,18 @@ bool selectDirectory(const QString& caption, const QString& root, QString& dir);
 // What a dialog showed, for tests.
 struct Shown {
     enum Kind { MessageBox, MessageDlg, Modal, OpenFile, SaveFile, SelectDirectory } kind;
-    QString caption;  // message box caption, dialog type name, or the modal form's window title
+    QString caption;  // message box caption; message dialog: its caption by type ("Warning",
+                      // "Error", "Information", "Confirm", custom: "Fonarix2"); modal form: its
+                      // window title once shown; file dialogs: the title
     QString text;     // message text; for file dialogs the initial folder
 };
 
 // A test's scripted answers. Each call pops the next answer of its kind; when none is queued
 // the default answer is given (OK for boxes, mrCancel for message dialogs, modal forms get
 // their default handler or mrCancel, choosers return false). Every call is recorded in shown.
+// A modal form is shown (not executed) while its function runs; the result is the function's
+// non-zero return, else the form's result() (done() sets it), else mrCancel. A saved name
+// without an extension gets defaultExt, as the real dialog adds it.
 struct Script {
     std::deque<int> dlgAnswers;                          // results for messageDlg
     std::deque<std::function<int(QDialog*)>> modal;      // run while the form is shown

@@ -31,4 +31,40 @@ private:
 
 bool portBusy();
 
+// Held while a modal window runs its own event loop: a modal box opened by a handler that a
+// pump delivered must still take the user's answer, so the pump's input filter rests meanwhile.
+// The loop counts as a pump for PortOperation: a command started from it while another runs
+// is refused.
+class ModalLoopScope {
+public:
+    ModalLoopScope();
+    ~ModalLoopScope();
+    ModalLoopScope(const ModalLoopScope&) = delete;
+    ModalLoopScope& operator=(const ModalLoopScope&) = delete;
+};
+
+// Kept by Application::notify around every delivery. A close request the window system
+// delivers comes straight from the event loop; one that arrives inside another event's handler
+// is the program's own close() (Qt routes a top-level window's close() through the window
+// system too), which a pump must not drop.
+class DeliveryScope {
+public:
+    DeliveryScope();
+    ~DeliveryScope();
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+};
+
+// For tests that stand in for the window system: while held, deliveries count as coming
+// straight from the innermost pump's event loop.
+class WindowSystemDelivery {
+public:
+    WindowSystemDelivery();
+    ~WindowSystemDelivery();
+    WindowSystemDelivery(const WindowSystemDelivery&) = delete;
+    WindowSystemDelivery& operator=(const WindowSystemDelivery&) = delete;
+private:
+    int saved_;
+};
+
 } // namespace platform

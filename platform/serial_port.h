@@ -60,4 +60,7 @@ std::unique_ptr<SerialPort> makeSerialPort();
 // Installs the factory for new ports; an empty function restores the Qt one.
 void setSerialPortFactory(SerialPortFactory factory);
 
+// The real port over Qt SerialPort, closed (qt_serial_port.cpp).
+std::unique_ptr<SerialPort> makeQtSerialPort();
+
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -23,8 +24,11 @@ public:
     virtual bool playing() const = 0;
 };
 
-// A player that really plays (PortAudio), or the null one when no device exists.
+// A player that really plays (PortAudio), or the null one when no device exists; the
+// installed factory's player when one is set.
 std::unique_ptr<WaveOut> makeWaveOut();
+// The player without a device: open() fails, nothing ever plays.
+std::unique_ptr<WaveOut> makeNullWaveOut();
 void setWaveOutFactory(std::function<std::unique_ptr<WaveOut>()> factory);
 
 // For tests: completes only when told to.
@@ -39,6 +43,7 @@ public:
     // Ends a once-played buffer as the device would (a looped one never ends by itself).
     void finish();
     size_t lastSize = 0;
+    std::vector<uint8_t> lastData;  // a copy of the buffer last played
     bool lastLoop = false;
     int plays = 0;
 private:

@@ -1,0 +1,61 @@
+#include "app/startup.h"
+
+#include "app/about.h"
+#include "app/main_form.h"
+#include "app/my_dialog.h"
+#include "app/options.h"
+#include "decoders/all_decoders_form.h"
+#include "decoders/create_cvs_help_form.h"
+#include "decoders/create_decoder_form.h"
+#include "decoders/ptv2_form.h"
+#include "decoders/ptv_form.h"
+#include "decoders/qrm_form.h"
+#include "sound/pcmfile_params_form.h"
+#include "sound/sound_table_form.h"
+#include "sound/sound_type_form.h"
+
+void createWindows()
+{
+    Form1 = new TForm1;
+    Form1->FormCreate();
+    Form1->show();
+    Options = new TOptions;
+    Options->FormCreate();
+    SoundTable_Form = new TSoundTable_Form;
+    SoundType_Form = new TSoundType_Form;
+    MyDialog = new TMyDialog;
+    Form_QRM = new TForm_QRM;
+    Form_CreateDecoder = new TForm_CreateDecoder;
+    Form_AllDecoders = new TForm_AllDecoders;
+    Form_PTV = new TForm_PTV;
+    Form_About = new TForm_About;
+    Form_PCMFILE_params = new TForm_PCMFILE_params;
+    Form_PTV2 = new TForm_PTV2;
+    Form_CreateCVsHelp = new TForm_CreateCVsHelp;
+}
+
+namespace {
+template <class T>
+void destroy(T*& window)
+{
+    delete window;
+    window = nullptr;
+}
+} // namespace
+
+void destroyWindows()
+{
+    destroy(Form_CreateCVsHelp);
+    destroy(Form_PTV2);
+    destroy(Form_PCMFILE_params);
+    destroy(Form_About);
+    destroy(Form_PTV);
+    destroy(Form_AllDecoders);
+    destroy(Form_CreateDecoder);
+    destroy(Form_QRM);
+    destroy(MyDialog);
+    destroy(SoundType_Form);
+    destroy(SoundTable_Form);
+    destroy(Options);
+    destroy(Form1);
+}

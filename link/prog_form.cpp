@@ -1,0 +1,53 @@
+// The link's marks on the main window: port state, programmer line, baud. Every one of them is
+// skipped when there is no main window (the link works without one).
+#include "link/prog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/main_form.h"
+#include "platform/widgets/panel.h"
+
+void PROG::ShowConnected(bool on)
+{
+    if (!on)
+        DecoderLinked = 0;
+    if (!Form1)
+        return;
+    if (on) {
+        Form1->Programmer_Edit->setText(QString());
+    } else {
+        if (Form1->DCC_Timer)
+            Form1->DCC_Timer->stop();
+        Form1->OpModeGo_Button->setEnabled(true);
+        Form1->Programmer_Edit->setText(QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
+    }
+    Form1->Station_Panel->setEnabled(on);
+    Form1->All_CVs_Read_Button->setEnabled(on);
+    Form1->All_CVs_Write_Button->setEnabled(on);
+    Form1->CV_Read_Button->setEnabled(on);
+    Form1->CV_Write_Button->setEnabled(on);
+    Form1->ConnectToDecoder_Button->setEnabled(on);
+}
+
+void PROG::ShowProgrammerText(const QString& text)
+{
+    if (Form1) {
+        Form1->Programmer_Edit->setText(text);
+        Form1->Programmer_Edit->repaint();
+    }
+}
+
+void PROG::ShowBaud(const QString& text)
+{
+    if (Form1)
+        Form1->COMPort_BR_Label->setText(text);
+}
+
+void PROG::EnableDecoderControls(bool on)
+{
+    // The programming page's upload controls follow the decoder link; filled in with that page.
+    (void)on;
+}

@@ -1,0 +1,333 @@
+// The main window's sound files: WAV and raw import, the sound list with its drag source and
+// volume dialog, deleting, the decoder memory variant, and playback.
+#include "app/main_form.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/file_helpers.h"
+#include "app/globals.h"
+#include "platform/convert.h"
+#include "platform/cp1251.h"
+#include "platform/dialogs.h"
+#include "platform/widgets/drag_manager.h"
+#include "platform/widgets/string_grid.h"
+#include "sound/memory_variant.h"
+#include "sound/pcmfile_params_form.h"
+#include "sound/sound_player.h"
+#include "sound/wav_file.h"
+
+namespace dlg = platform::dialogs;
+
+namespace {
+
+const QString kEmptyRow = QStringLiteral("...");
+
+// Seconds at 16000 samples per second, as the list shows them: point as decimal separator,
+// no trailing zeros, at most 5 characters. size / 16000 has at most seven decimals, so the
+// fixed form below is exact.
+QString secondsText(int size)
+{
+    QString s = QString::number(double(size) / 16000.0, 'f', 7);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s.left(5);
+}
+
+} // namespace
+
+// A name that the project could not tell apart from another, or could not store, is refused
+// with its box; true when the name may enter the project.
+static bool acceptSoundName(TForm1* form, const QString& name)
+{
+    if (name.isEmpty() || name == kEmptyRow || !platform::fitsCp1251(name)) {
+        dlg::messageBox(QStringLiteral("Недопустимое имя файла ") + name, QStringLiteral("Ошибка"));
+        return false;
+    }
+    for (const PCMFILE& f : form->Files) {
+        if (f.Data && f.Name == name) {
+            dlg::messageBox(QStringLiteral("Файл с именем ") + name + QStringLiteral(" уже есть в проекте"),
+                            QStringLiteral("Ошибка"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Columns 0..2 of the slot's row; the volume column is the caller's.
+static void showFileRow(TForm1* form, int slot)
+{
+    const PCMFILE& f = form->Files[slot];
+    StringGrid* g = form->ListFiles_StringGrid;
+    g->setCell(0, slot + 1, f.Name);
+    g->setCell(1, slot + 1, QString::number(f.Size));
+    g->setCell(2, slot + 1, secondsText(f.Size));
+}
+
+static void showFileCount(TForm1* form)
+{
+    form->NumFiles_Label->setText(QString::number(form->NumFiles));
+    form->FlashMemUsed_Label->setText(QString::number(form->TotalWavBytes));
+}
+
+void TForm1::AddWav_ButtonClick(QObject*)
+{
+    if (!LastWavPath.isEmpty())
+        OpenDialog1->InitialDir = LastWavPath;
+    else if (!ProjectPath.isEmpty())
+        OpenDialog1->InitialDir = ProjectPath;
+
+    if (SchemeType < 0) {
+        dlg::messageBox(QStringLiteral("Для добавления файлов необходимо открыть проект или создать новый"),
+                        QStringLiteral("Тип звуковой схемы не определен"));
+        return;
+    }
+    if (NumFiles >= 100) {
+        dlg::messageBox(QStringLiteral("Максимальное количество файлов - ") + QString::number(100),
+                        QStringLiteral("Невозможно добавить файл"));
+        return;
+    }
+
+    OpenDialog1->FileName.clear();
+    OpenDialog1->Filter = QStringLiteral("(*.wav)|*.wav");
+    const bool chosen = OpenDialog1->Execute();
+    OpenDialog1->Filter.clear();
+    if (!chosen || OpenDialog1->FileName.isEmpty())
+        return;
+    const QString path = OpenDialog1->FileName;
+    LastWavPath = path;
+
+    const QString name = QFileInfo(path).fileName();
+    if (!acceptSoundName(this, name))
+        return;
+
+    const int slot = FindFreeFileSlot();
+    if (slot < 0)
+        return;
+    uint8_t* buffer = nullptr;
+    int size = 0;
+    // An empty file reads as a failure, but it is a WAV file that holds nothing: say so.
+    if (ReadFileToBuff(path, &buffer, &size) <= 0 && !(QFileInfo(path).isFile() && QFileInfo(path).size() == 0))
+        return;
+
+    const uint8_t* samples = nullptr;
+    const uint32_t n = CheckWavHeader(buffer, size_t(size), &samples);
+    if (n < kMinWavSamples) {
+        std::free(buffer);
+        dlg::messageBox(QStringLiteral("WAV файл должен иметь параметры:\n   частота дискретизации - 16000КГц,\n"
+                                       "   количество бит - 8,\n   моно,\nи иметь длину не менее 140 байт"),
+                        QStringLiteral("Файл ") + path + QStringLiteral(" не может быть загружен"));
+        return;
+    }
+
+    // Negative when the project already holds more than the chosen variant's room.
+    const int64_t freeMemory = int64_t(SoundMemSize) - int64_t(TotalWavBytes);
+    if (int64_t(n) > freeMemory) {
+        std::free(buffer);
+        dlg::messageBox(QStringLiteral("Файл не может быть добавлен\n         размер файла :") + QString::number(n) +
+                            QStringLiteral("\n   свободно памяти :") + QString::number(freeMemory),
+                        QStringLiteral("Не хватает свободной памяти"));
+        return;
+    }
+
+    auto* data = static_cast<uint8_t*>(std::malloc(n));
+    if (!data) {
+        std::free(buffer);
+        return;
+    }
+    std::memcpy(data, samples, n);
+    std::free(buffer);
+
+    PCMFILE& f = Files[slot];
+    f.Data = data;
+    f.Size = int(n);
+    XorWithKey(f.Data, f.Size, SoundDataKey);
+    f.Name = name;
+    f.Volume = 100;
+
+    showFileRow(this, slot);
+    ListFiles_StringGrid->setCell(3, slot + 1, QStringLiteral("100%"));
+    TotalWavBytes += int(n);
+    ++NumFiles;
+    showFileCount(this);
+}
+
+void TForm1::AddFile_ButtonClick(QObject*)
+{
+    if (SchemeType < 0 || NumFiles >= 100)
+        return;
+    OpenDialog1->FileName.clear();
+    if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
+        return;
+    const QString path = OpenDialog1->FileName;
+    const QString name = QFileInfo(path).fileName();
+    if (!acceptSoundName(this, name))
+        return;
+
+    const int slot = FindFreeFileSlot();
+    if (slot < 0)
+        return;
+    uint8_t* buffer = nullptr;
+    int size = 0;
+    if (ReadFileToBuff(path, &buffer, &size) <= 0)
+        return;
+
+    PCMFILE& f = Files[slot];
+    f.Data = buffer;
+    f.Size = size;
+    XorWithKey(f.Data, f.Size, SoundDataKey);
+    f.Name = name;
+
+    showFileRow(this, slot);
+    TotalWavBytes += size;
+    ++NumFiles;
+    showFileCount(this);
+}
+
+void TForm1::DelFile_ButtonClick(QObject*)
+{
+    StringGrid* g = ListFiles_StringGrid;
+    const int r = g->Row();
+    if (r < 1 || r > 100)
+        return;
+    const QString name = g->Cell(0, r);
+    if (name.isEmpty() || name == kEmptyRow)
+        return;
+    if (dlg::messageDlg(QStringLiteral("В самом деле удалить файл\n") + name, dlg::MsgType::Confirmation,
+                        dlg::mbOK | dlg::mbNo) != dlg::mrOk)
+        return;
+    TotalWavBytes -= Files[r - 1].Size;
+    g->setCell(0, r, kEmptyRow);
+    g->setCell(1, r, QString());
+    g->setCell(2, r, QString());
+    if (NumFiles > 0)
+        --NumFiles;
+    NumFiles_Label->setText(QString::number(NumFiles));
+    FreeFileSlot(r - 1);
+    FlashMemUsed_Label->setText(QString::number(TotalWavBytes));
+}
+
+void TForm1::ListFiles_StringGridMouseDown(QObject*, Qt::MouseButton Button, int X, int Y)
+{
+    (void)X;
+    if (SkipNextDrag) {
+        SkipNextDrag = 0;
+        return;
+    }
+    StringGrid* g = ListFiles_StringGrid;
+    if (Button != Qt::LeftButton || DragManager::dragging())
+        return;
+    const int r = g->rowAt(Y);
+    if (r < 1 || r > 100 || r != g->Row())
+        return;
+    const QString name = g->Cell(0, r);
+    if (name.isEmpty() || name == kEmptyRow)
+        return;
+    g->BeginDrag(false, 1);
+}
+
+int TForm1::GetDragSourceRow(QObject* Source, int* row)
+{
+    auto* g = qobject_cast<StringGrid*>(Source);
+    if (!g || !row)
+        return 0;
+    const int r = g->Row();
+    // A row never filled (before the first project) is as empty as one showing "...".
+    if (r < 1 || r > 100 || g->Cell(0, r) == kEmptyRow || g->Cell(0, r).isEmpty())
+        return 0;
+    *row = r;
+    return 1;
+}
+
+void TForm1::ListFiles_StringGridDblClick(QObject*)
+{
+    SkipNextDrag = 1;
+    StringGrid* g = ListFiles_StringGrid;
+    const int r = g->Row();
+    if (r < 1 || r > 100 || !Form_PCMFILE_params)
+        return;
+    const QString name = g->Cell(0, r);
+    if (name.isEmpty() || name == kEmptyRow)
+        return;
+    PCMFILE& f = Files[r - 1];
+    TForm_PCMFILE_params* d = Form_PCMFILE_params;
+    d->FileName_Label->setText(f.Name);
+    d->Volume_Edit->setText(QString::number(f.Volume));
+    d->PCMData = f.Data;
+    d->PCMSize = f.Size;
+    d->move(QCursor::pos());
+    const int result = dlg::showModal(d);
+    g->viewport()->update();
+    if (result != 1)
+        return;
+    int v = 0;
+    if (!platform::TryStrToInt(d->Volume_Edit->text(), &v) || v < 0)
+        return;
+    if (v == 0)
+        v = 1;
+    if (v > 255)
+        v = 255;
+    f.SetVolume(r - 1, v);
+}
+
+void TForm1::FxxMb_RadioButtonClick(QObject*)
+{
+    if (F16Mb_RadioButton->isChecked()) {
+        FlashSize = kFlashSize16Mb;
+        SoundMemSize = kSoundMemSize16Mb;
+    } else if (F8Mb_RadioButton->isChecked()) {
+        FlashSize = kFlashSize8Mb;
+        SoundMemSize = kSoundMemSize8Mb;
+    }
+    FLASH_MEM_Label->setText(QStringLiteral("из ") + QString::number(SoundMemSize) + QStringLiteral(" байт"));
+}
+
+// The slot of the selected row, when it holds a sound.
+static const PCMFILE* selectedSound(TForm1* form)
+{
+    const int r = form->ListFiles_StringGrid->Row();
+    if (r < 1 || r > 100)
+        return nullptr;
+    return &form->Files[r - 1];
+}
+
+static void playSelected(TForm1* form, bool loop)
+{
+    const PCMFILE* f = selectedSound(form);
+    if (!f || !SoundPlayer)
+        return;
+    if (SoundPlayer->Play(f->Data, f->Size, loop) == 1) {
+        form->Play_BitBtn->setEnabled(false);
+        form->PlayLoop_BitBtn->setEnabled(false);
+        form->StopPlay_BitBtn->setEnabled(true);
+    }
+}
+
+void TForm1::Play_BitBtnClick(QObject*) { playSelected(this, false); }
+
+void TForm1::PlayLoop_BitBtnClick(QObject*) { playSelected(this, true); }
+
+void TForm1::StopPlay_BitBtnClick(QObject*)
+{
+    if (SoundPlayer)
+        SoundPlayer->Stop();
+    OnPlayFinished();
+}
+
+// The end of playback: the play buttons come back, the stop button goes.
+void TForm1::OnPlayFinished()
+{
+    ++PlayFinishedCalls;
+    Play_BitBtn->setEnabled(true);
+    PlayLoop_BitBtn->setEnabled(true);
+    StopPlay_BitBtn->setEnabled(false);
+}

@@ -1,0 +1,75 @@
+#include "sound/sound_table.h"
+
+#include "app/main_form.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/string_grid.h"
+#include "platform/widgets/vcl.h"
+#include "sound/sound_table_form.h"
+
+#include <QCheckBox>
+
+// Construction leaves every field at its reset value (the member initialisers).
+SOUNDTABLE::SOUNDTABLE() = default;
+
+// Back to an unused table; the panel binding and the number stay, the packed image is left
+// as it is (the compiler packs it afresh).
+void SOUNDTABLE::Reset()
+{
+    uint8_t* slotBytes[12] = {&Init1, &Loop1, &End1, &Init2, &Loop2, &End2,
+                          &Init3, &Loop3, &End3, &Init4, &Loop4, &End4};
+    for (uint8_t* s : slotBytes)
+        *s = 255;
+    End4 = 254;
+    SMax = SMaxOver = SMin = SMinOver = 0;
+    AccTreshold = 0;
+    AccTresholdOver = DecTreshold = DecTresholdOver = NextSound = ASpeed = 0;
+    MinPlay = MaxPlay = 0;
+    Flags = 0;
+    Volume = 100;
+    for (QString& n : SlotNames)
+        n.clear();
+    Name.clear();
+}
+
+void SOUNDTABLE::SetName(const QString& name)
+{
+    // An extra-sound table may stand in the random list several times: rename every row.
+    if (Panel && Form1) {
+        const int tag = Panel->Tag();
+        if (tag >= 2 && tag <= 18) {
+            StringGrid* rnd = Form1->RND_StringGrid;
+            const QString key = QString::number(tag);
+            for (int r = 0; r <= rnd->RowCount() - 2; ++r)
+                if (rnd->Cell(0, r) == key)
+                    rnd->setCell(1, r, name);
+        }
+    }
+    if (Panel)
+        Panel->setCaption(name);
+    Name = name;
+    if (Form1)
+        Form1->UpdateKeyEditsForTable(Number);
+}
+
+QString SOUNDTABLE::GetName() const { return Name; }
+
+uint8_t SOUNDTABLE::SetFlags(uint8_t flags)
+{
+    Flags = flags;
+    if (SoundTable_Form && SoundTable_Form->TableNo == Number)
+        vcl::setChecked(SoundTable_Form->RequireEngine_CheckBox, (flags & 0x80) != 0);
+    return Flags;
+}
+
+int SOUNDTABLE::PackImage()
+{
+    const uint8_t bytes[22] = {Init1, Loop1, End1, Init2, Loop2, End2, Init3, Loop3, End3,
+                               Init4, Loop4, End4, SMax, SMaxOver, SMin, SMinOver,
+                               uint8_t(AccTreshold), AccTresholdOver, DecTreshold,
+                               DecTresholdOver, NextSound, ASpeed};
+    for (int i = 0; i < 22; ++i)
+        Image[i] = bytes[i];
+    Image[22] = uint8_t(MaxPlay * 16 + MinPlay);
+    Image[23] = Flags;
+    return 1;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// SOUNDTABLE: one sound table of the engine-sound scheme. The global SoundTable (app/globals.h)
+// holds 128 records indexed by table number; record 0 belongs to no table.
+// The first 22 bytes are laid out as the packed image copies them, so keep their order.
+#include <QString>
+#include <cstdint>
+
+class Panel;
+
+struct SOUNDTABLE {
+    // The twelve sound slots: Init1, Loop1, End1, ... Init4, Loop4, End4 (255 = empty).
+    uint8_t Init1 = 255, Loop1 = 255, End1 = 255;
+    uint8_t Init2 = 255, Loop2 = 255, End2 = 255;
+    uint8_t Init3 = 255, Loop3 = 255, End3 = 255;
+    uint8_t Init4 = 255, Loop4 = 255, End4 = 254;
+    uint8_t SMax = 0;
+    uint8_t SMaxOver = 0;
+    uint8_t SMin = 0;
+    uint8_t SMinOver = 0;
+    int8_t AccTreshold = 0;
+    uint8_t AccTresholdOver = 0;
+    uint8_t DecTreshold = 0;
+    uint8_t DecTresholdOver = 0;
+    uint8_t NextSound = 0;
+    uint8_t ASpeed = 0;
+    uint8_t MinPlay = 0;
+    uint8_t MaxPlay = 0;
+    uint8_t Flags = 0;          // bit 7: RequireEngine
+    uint8_t Volume = 100;
+    uint8_t Image[24] = {};     // packed image for the decoder
+    QString SlotNames[12];      // file name of the sound in each slot
+    ::Panel* Panel = nullptr;   // the main window's panel of this table, or null
+    int Number = 0;             // the table's own number 1..127
+    QString Name;
+
+    SOUNDTABLE();
+
+    // The model's operations; the project model fills them in.
+    void Reset();
+    void SetName(const QString& name);
+    QString GetName() const;
+    uint8_t SetFlags(uint8_t flags);
+    int PackImage();
+};

@@ -1,0 +1,187 @@
+// config.cfg: defaults, the fixed 4000-byte layout, short and long files, field cuts and the
+// replace-by-rename save.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/config.h"
+#include "platform/cp1251.h"
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A 4000-byte file as the layout puts it.
+QByteArray makeConfig(uint8_t com, uint16_t timeOut, const QByteArray& projects,
+                      const QByteArray& soft, const QByteArray& cvs)
+{
+    QByteArray b(4000, '\0');
+    b[0] = static_cast<char>(com);
+    b[1] = static_cast<char>(timeOut & 0xFF);
+    b[2] = static_cast<char>(timeOut >> 8);
+    b.replace(1000, projects.size(), projects);
+    b.replace(2000, soft.size(), soft);
+    b.replace(3000, cvs.size(), cvs);
+    return b;
+}
+
+// The text of a field: its bytes up to the first zero, and whether the rest is all zero.
+QByteArray field(const QByteArray& file, int at, bool* restZero)
+{
+    const QByteArray f = file.mid(at, 1000);
+    const int end = f.indexOf('\0');
+    *restZero = end >= 0 && f.mid(end).count('\0') == f.size() - end;
+    return end < 0 ? f : f.left(end);
+}
+
+class ConfigTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString dirPath() const { return dir.path(); }
+    QString cfgPath() const { return dir.filePath(QStringLiteral("config.cfg")); }
+};
+
+TEST_F(ConfigTest, MissingFileGivesDefaultsWrittenAtOnceByteForByte)
+{
+    T_Config c(dirPath());
+    EXPECT_EQ(c.FileName, QStringLiteral("config.cfg"));
+    EXPECT_EQ(c.ProgramDir, dirPath());
+    EXPECT_EQ(c.ComPort, 0);
+    EXPECT_EQ(c.DccTimeOut, 976);
+    EXPECT_EQ(c.ProjectsDir, dirPath() + "/Projects_V1");
+    EXPECT_EQ(c.SoftDir, dirPath() + "/Soft");
+    EXPECT_EQ(c.DecodersCVsDir, dirPath() + "/DecodersCVs");
+    EXPECT_EQ(c.TemplatesCVsDir, dirPath() + "/DecodersCVs/TemplatesCVs");
+    EXPECT_EQ(c.MyCVsDir, dirPath() + "/DecodersCVs/MyCVs");
+
+    const QByteArray file = readAll(cfgPath());
+    ASSERT_EQ(file.size(), 4000);
+    EXPECT_EQ(static_cast<uint8_t>(file[0]), 0);
+    EXPECT_EQ(static_cast<uint8_t>(file[1]), 0xD0);  // 976 little-endian
+    EXPECT_EQ(static_cast<uint8_t>(file[2]), 0x03);
+    EXPECT_EQ(file.mid(3, 997), QByteArray(997, '\0'));
+    const struct { int at; QString text; } fields[] = {
+        {1000, c.ProjectsDir}, {2000, c.SoftDir}, {3000, c.DecodersCVsDir}};
+    for (const auto& f : fields) {
+        bool restZero = false;
+        EXPECT_EQ(field(file, f.at, &restZero), platform::toCp1251(f.text)) << f.at;
+        EXPECT_TRUE(restZero) << f.at;
+    }
+    EXPECT_FALSE(QFile::exists(cfgPath() + ".tmp"));
+}
+
+TEST_F(ConfigTest, FileOneByteShortIsReplacedByDefaults)
+{
+    QByteArray shortFile = makeConfig(7, 244, "/p", "/s", "/c");
+    shortFile.chop(1);
+    writeAll(cfgPath(), shortFile);
+
+    T_Config c(dirPath());
+    EXPECT_EQ(c.ComPort, 0);
+    EXPECT_EQ(c.DccTimeOut, 976);
+    EXPECT_EQ(c.ProjectsDir, dirPath() + "/Projects_V1");
+    const QByteArray file = readAll(cfgPath());
+    ASSERT_EQ(file.size(), 4000);
+    EXPECT_EQ(file[0], '\0');
+}
+
+TEST_F(ConfigTest, LongerFileIsReadAndItsTailKeptUntilSaved)
+{
+    const QByteArray tail(500, 'T');
+    writeAll(cfgPath(), makeConfig(12, 12207, "/home/u/proj", "/home/u/soft", "/home/u/cvs") + tail);
+
+    T_Config c(dirPath());
+    EXPECT_EQ(c.ComPort, 12);
+    EXPECT_EQ(c.DccTimeOut, 12207);
+    EXPECT_EQ(c.ProjectsDir, QStringLiteral("/home/u/proj"));
+    EXPECT_EQ(c.SoftDir, QStringLiteral("/home/u/soft"));
+    EXPECT_EQ(c.DecodersCVsDir, QStringLiteral("/home/u/cvs"));
+    EXPECT_EQ(c.TemplatesCVsDir, QStringLiteral("/home/u/cvs/TemplatesCVs"));
+    EXPECT_EQ(c.MyCVsDir, QStringLiteral("/home/u/cvs/MyCVs"));
+    EXPECT_EQ(readAll(cfgPath()).size(), 4500);  // reading never writes
+
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(readAll(cfgPath()).size(), 4000);
+}
+
+TEST_F(ConfigTest, FolderLongerThanTheFieldIsCutTo999InFileAndMemory)
+{
+    T_Config c(dirPath());
+    c.ProjectsDir = QString(1200, QLatin1Char('a'));
+    c.SoftDir = QString(999, QChar(0x0416));  // 'Ж': one byte in code page 1251
+    ASSERT_TRUE(c.Save());
+
+    EXPECT_EQ(c.ProjectsDir, QString(999, QLatin1Char('a')));
+    EXPECT_EQ(c.SoftDir.size(), 999);
+    const QByteArray file = readAll(cfgPath());
+    ASSERT_EQ(file.size(), 4000);
+    EXPECT_EQ(file.mid(1000, 999), QByteArray(999, 'a'));
+    EXPECT_EQ(file[1999], '\0');
+    EXPECT_EQ(file.mid(2000, 999), QByteArray(999, '\xC6'));
+    EXPECT_EQ(file[2999], '\0');
+}
+
+TEST_F(ConfigTest, FieldWithoutZeroByteIsReadWithinItsBounds)
+{
+    writeAll(cfgPath(), makeConfig(1, 976, QByteArray(1000, 'x'), QByteArray(1000, 'y'), "/c"));
+    T_Config c(dirPath());
+    EXPECT_EQ(c.ProjectsDir, QString(1000, QLatin1Char('x')));
+    EXPECT_EQ(c.SoftDir, QString(1000, QLatin1Char('y')));
+}
+
+TEST_F(ConfigTest, SavedSettingsReadBackIdentically)
+{
+    {
+        T_Config c(dirPath());
+        c.ComPort = 255;
+        c.DccTimeOut = 2441;
+        c.ProjectsDir = QStringLiteral("/home/пользователь/Проекты");
+        c.SoftDir = QStringLiteral("/opt/soft");
+        c.DecodersCVsDir = QStringLiteral("/srv/Описания");
+        ASSERT_TRUE(c.Save());
+    }
+    T_Config c(dirPath());
+    EXPECT_EQ(c.ComPort, 255);
+    EXPECT_EQ(c.DccTimeOut, 2441);
+    EXPECT_EQ(c.ProjectsDir, QStringLiteral("/home/пользователь/Проекты"));
+    EXPECT_EQ(c.SoftDir, QStringLiteral("/opt/soft"));
+    EXPECT_EQ(c.DecodersCVsDir, QStringLiteral("/srv/Описания"));
+    EXPECT_EQ(c.TemplatesCVsDir, QStringLiteral("/srv/Описания/TemplatesCVs"));
+}
+
+TEST_F(ConfigTest, FailedSaveLeavesThePreviousFileWhole)
+{
+    const QByteArray good = makeConfig(3, 488, "/p", "/s", "/c");
+    writeAll(cfgPath(), good);
+    T_Config c(dirPath());
+    c.ComPort = 9;
+    // The temporary file cannot be created where a folder of its name stands.
+    ASSERT_TRUE(QDir(dirPath()).mkdir(QStringLiteral("config.cfg.tmp")));
+    EXPECT_FALSE(c.Save());
+    EXPECT_EQ(readAll(cfgPath()), good);
+    EXPECT_EQ(c.ComPort, 9);  // the settings stay in memory
+}
+
+TEST_F(ConfigTest, UnwritableFolderKeepsDefaultsInMemory)
+{
+    T_Config c(dirPath() + "/does/not/exist");
+    EXPECT_EQ(c.ComPort, 0);
+    EXPECT_EQ(c.DccTimeOut, 976);
+    EXPECT_EQ(c.SoftDir, dirPath() + "/does/not/exist/Soft");
+    EXPECT_FALSE(c.Save());
+}
+
+} // namespace

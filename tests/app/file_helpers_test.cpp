@@ -1,0 +1,176 @@
+// The shared helpers: whole-file reading, key lookup, binary digits, scrambling, padding.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/file_helpers.h"
+#include "platform/cp1251.h"
+
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    return path;
+}
+
+TEST(ReadFileToBuff, ReadsTheWholeFileIntoANewBuffer)
+{
+    QTemporaryDir dir;
+    QByteArray content(70000, '\0');
+    for (int i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
+    const QString path = writeFile(dir, QStringLiteral("файл.bin"), content);
+
+    uint8_t* buf = nullptr;
+    int size = -1;
+    ASSERT_EQ(ReadFileToBuff(path, &buf, &size), 70000);
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(size, 70000);
+    EXPECT_EQ(std::memcmp(buf, content.constData(), 70000), 0);
+    std::free(buf);
+}
+
+TEST(ReadFileToBuff, ReadOnlyFileIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("ro.bim"), "abc");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    uint8_t* buf = nullptr;
+    int size = 0;
+    EXPECT_EQ(ReadFileToBuff(path, &buf, &size), 3);
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(std::memcmp(buf, "abc", 3), 0);
+    std::free(buf);
+}
+
+TEST(ReadFileToBuff, FailuresReturnZeroWithNullBuffer)
+{
+    QTemporaryDir dir;
+    const struct { const char* what; QString path; } cases[] = {
+        {"empty file", writeFile(dir, QStringLiteral("empty"), QByteArray())},
+        {"missing file", dir.filePath(QStringLiteral("missing"))},
+        {"folder", dir.path()},
+    };
+    for (const auto& c : cases) {
+        auto* stale = reinterpret_cast<uint8_t*>(0x1);
+        uint8_t* buf = stale;
+        int size = 77;
+        EXPECT_EQ(ReadFileToBuff(c.path, &buf, &size), 0) << c.what;
+        EXPECT_EQ(buf, nullptr) << c.what;
+        EXPECT_EQ(size, 0) << c.what;
+    }
+}
+
+TEST(GetKeyValue, ValueUpToTheNextCrLf)
+{
+    const struct {
+        QByteArray text;
+        const char* key;
+        int result;
+        QString value;
+    } cases[] = {
+        {"A: 1\r\n", "A: ", 1, QStringLiteral("1")},
+        {"head\r\nDnAssembly: 12,13\r\nDnLayout: 2\r\n", "DnAssembly: ", 5, QStringLiteral("12,13")},
+        {"K: \r\nnext", "K: ", 0, QString()},                          // empty value
+        {"X: a\nb\r\n", "X: ", 3, QStringLiteral("a\nb")},             // a bare LF is not a line end
+        {"X: one\r\nX: two\r\n", "X: ", 3, QStringLiteral("one")},      // first occurrence
+        {"last\r\nA: 1", "A: ", -1, QString()},                         // no CR LF after the key
+        {"A: 1\r\n", "B: ", -1, QString()},                             // no key
+        {"", "A: ", -1, QString()},
+    };
+    for (const auto& c : cases) {
+        QString value = QStringLiteral("untouched");
+        EXPECT_EQ(GetKeyValue(c.text, c.key, &value), c.result) << c.text.constData();
+        if (c.result >= 0) EXPECT_EQ(value, c.value) << c.text.constData();
+        else EXPECT_EQ(value, QStringLiteral("untouched")) << c.text.constData();
+    }
+}
+
+TEST(GetKeyValue, NeverLooksPastTheGivenLength)
+{
+    // The CR LF lies just beyond the counted bytes: it must not be found.
+    const QByteArray block("Name: decoder\r\n");
+    QString value;
+    EXPECT_EQ(GetKeyValue(block.constData(), static_cast<size_t>(block.size() - 2), "Name: ", &value), -1);
+    // A key cut by the end of the block is not found either.
+    EXPECT_EQ(GetKeyValue(block.constData(), 4, "Name: ", &value), -1);
+    EXPECT_EQ(GetKeyValue(block.constData(), static_cast<size_t>(block.size()), "Name: ", &value), 7);
+    EXPECT_EQ(value, QStringLiteral("decoder"));
+}
+
+TEST(GetKeyValue, ValueIsDecodedFromCodePage1251)
+{
+    const QByteArray text = platform::toCp1251(QStringLiteral("Декодер: Квориск\r\n"));
+    QString value;
+    EXPECT_EQ(GetKeyValue(text, platform::toCp1251(QStringLiteral("Декодер: ")).constData(), &value), 7);
+    EXPECT_EQ(value, QStringLiteral("Квориск"));
+}
+
+TEST(ByteToBinString, MostSignificantBitFirst)
+{
+    const struct { uint8_t v; const char* text; } cases[] = {
+        {0, "00000000"}, {5, "00000101"}, {128, "10000000"}, {255, "11111111"}, {0x5A, "01011010"}};
+    for (const auto& c : cases) EXPECT_EQ(ByteToBinString(c.v), QLatin1String(c.text)) << int(c.v);
+}
+
+TEST(XorWithKey, KeyRestartsEveryTenBytesAndTwiceRestores)
+{
+    EXPECT_STREQ(SoundDataKey, "vum+640815");
+    uint8_t data[25];
+    for (int i = 0; i < 25; ++i) data[i] = static_cast<uint8_t>(0x30 + i);
+    uint8_t orig[25];
+    std::memcpy(orig, data, sizeof data);
+
+    EXPECT_EQ(XorWithKey(data, 25, SoundDataKey), 1);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(data[i], orig[i] ^ static_cast<uint8_t>(SoundDataKey[i % 10])) << i;
+    XorWithKey(data, 25, SoundDataKey);
+    EXPECT_EQ(std::memcmp(data, orig, sizeof data), 0);
+}
+
+TEST(XorWithKey, NothingToDoChangesNothing)
+{
+    uint8_t data[4] = {1, 2, 3, 4};
+    EXPECT_EQ(XorWithKey(data, 0, SoundDataKey), 1);
+    EXPECT_EQ(XorWithKey(data, -3, SoundDataKey), 1);
+    EXPECT_EQ(XorWithKey(data, 4, ""), 1);
+    EXPECT_EQ(XorWithKey(nullptr, 4, SoundDataKey), 1);
+    const uint8_t same[4] = {1, 2, 3, 4};
+    EXPECT_EQ(std::memcmp(data, same, 4), 0);
+}
+
+TEST(PadFile, ExtendsWithTheFillByteAndKeepsTheContent)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("pad"), "0123456789");
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "r+b");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(PadFile(f, 10000, 0xAA), 1);
+    EXPECT_EQ(PadFile(f, 50, 0x00), 1);  // already long enough: unchanged
+    std::fclose(f);
+
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    ASSERT_EQ(bytes.size(), 10000);
+    EXPECT_EQ(bytes.left(10), QByteArray("0123456789"));
+    EXPECT_EQ(bytes.mid(10), QByteArray(9990, '\xAA'));
+}
+
+TEST(PadFile, WriteErrorIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("ro"), "x");
+    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");  // not writable
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(PadFile(f, 100, 0), 0);
+    std::fclose(f);
+    EXPECT_EQ(PadFile(nullptr, 100, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// Start-up as main() runs it: the windows in their order, the options dialog shown modally
+// before the remaining windows when no port is open, and the options dialog acting on the
+// main window's link.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+
+#include "app/about.h"
+#include "app/config.h"
+#include "app/globals.h"
+#include "app/main_form.h"
+#include "app/my_dialog.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "decoders/all_decoders_form.h"
+#include "decoders/create_cvs_help_form.h"
+#include "decoders/create_decoder_form.h"
+#include "decoders/ptv2_form.h"
+#include "decoders/ptv_form.h"
+#include "decoders/qrm_form.h"
+#include "link/prog.h"
+#include "sound/pcmfile_params_form.h"
+#include "sound/sound_table_form.h"
+#include "sound/sound_type_form.h"
+#include "support/sim_fixture.h"
+
+namespace {
+
+namespace dlg = platform::dialogs;
+
+// A program folder with its status bitmaps, the globals and the simulator; comPort 0 = none.
+class Startup {
+public:
+    explicit Startup(int comPort) : env(comPort)
+    {
+        QDir dir(env.programDir());
+        dir.mkpath(QStringLiteral("Imgs"));
+        QImage img(20, 20, QImage::Format_RGB888);
+        img.fill(Qt::gray);
+        for (const char* name : {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"})
+            img.save(dir.filePath(QStringLiteral("Imgs/") + QLatin1String(name)), "BMP");
+    }
+    ~Startup() { destroyWindows(); }
+    testsupport::SimEnvironment env;
+};
+
+TEST(Startup, WithoutPortTheOptionsDialogComesBeforeTheRemainingWindows)
+{
+    Startup s(0);
+    bool mainVisible = false, optionsShown = false, restMissing = false;
+    s.env.dialogs.modal.push_back([&](QDialog* form) {
+        mainVisible = Form1 && Form1->isVisible();
+        optionsShown = form == Options;
+        restMissing = SoundTable_Form == nullptr && Form_CreateCVsHelp == nullptr;
+        return int(dlg::mrCancel);
+    });
+    createWindows();
+
+    EXPECT_TRUE(mainVisible);
+    EXPECT_TRUE(optionsShown);
+    EXPECT_TRUE(restMissing);
+    ASSERT_EQ(s.env.dialogs.count(dlg::Shown::Modal), 1);
+    EXPECT_EQ(s.env.dialogs.last(dlg::Shown::Modal)->caption, QStringLiteral("Options"));
+    EXPECT_EQ(Form1->Prog->Connected, 0);
+    EXPECT_EQ(s.env.sim.ports().opens, 0);  // COM 0: no attempt to open a port
+
+    const struct { QDialog* window; const char* title; } windows[] = {
+        {Options, "Options"},
+        {SoundTable_Form, "Sound Table"},
+        {SoundType_Form, "Тип звуковой схемы"},
+        {MyDialog, "Внимание !!!"},
+        {Form_QRM, "Файл : не открыт"},
+        {Form_CreateDecoder, "Файл : новый (без имени)"},
+        {Form_AllDecoders, "Файл : не открыт"},
+        {Form_PTV, "Файл : не открыт"},
+        {Form_About, "О программе"},
+        {Form_PCMFILE_params, "Параметры звука"},
+        {Form_PTV2, "Файл : не открыт"},
+        {Form_CreateCVsHelp, "Help"},
+    };
+    for (const auto& w : windows) {
+        ASSERT_NE(w.window, nullptr) << w.title;
+        EXPECT_EQ(w.window->windowTitle(), QString::fromUtf8(w.title));
+        EXPECT_FALSE(w.window->isVisible()) << w.title;
+    }
+}
+
+TEST(Startup, WithThePortOpenNoDialogIsShown)
+{
+    Startup s(3);
+    createWindows();
+    EXPECT_EQ(Form1->Prog->Connected, 1);
+    EXPECT_EQ(s.env.dialogs.count(dlg::Shown::Modal), 0);
+    EXPECT_NE(Form_CreateCVsHelp, nullptr);
+}
+
+TEST(Startup, ClosingThePortInTheOptionsShowsTheMainWindowDisconnected)
+{
+    Startup s(3);
+    createWindows();
+    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_TRUE(Form1->Station_Panel->isEnabled());
+
+    Options->FormActivate();
+    Options->COMn_ComboBox->setCurrentIndex(0);
+    Options->COMn_ComboBoxChange();
+
+    EXPECT_EQ(Form1->Prog->Connected, 0);
+    EXPECT_EQ(AppConfig->ComPort, 0);
+    EXPECT_EQ(Form1->Programmer_Edit->text(),
+              QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
+    EXPECT_FALSE(Form1->Station_Panel->isEnabled());
+    EXPECT_FALSE(Form1->ConnectToDecoder_Button->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// The link object through the real serial code (Qt SerialPort) to the simulated programmer on a
+// pseudo-terminal linked as ports/COM7. Wall time: a few hundred milliseconds of breaks each.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "devsim/programmer.h"
+#include "devsim/pty_transport.h"
+#include "link/prog.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+using devsim::LineSettings;
+using devsim::LogEntry;
+using Bytes = std::vector<uint8_t>;
+
+devsim::ProgrammerConfig simConfig()
+{
+    devsim::ProgrammerConfig c;
+    c.name = "ZE ZOZI 2";
+    c.verMajor = 3;
+    c.verMinor = 14;
+    return c;
+}
+
+class ProgPtyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        std::string error;
+        ASSERT_TRUE(transport.start(dir.path(), 7, &error)) << error;
+        previousScript = platform::dialogs::script();
+        platform::dialogs::setScript(&dialogs);
+        createGlobals(dir.path());
+        AppConfig->ComPort = 7;
+    }
+    void TearDown() override
+    {
+        destroyGlobals();
+        platform::dialogs::setScript(previousScript);
+    }
+
+    struct SeenFrame {
+        Bytes bytes;
+        LineSettings line;
+        bool operator==(const SeenFrame&) const = default;
+    };
+    // The frames the simulator understood, each with the PC's line it came in on.
+    std::vector<SeenFrame> frames()
+    {
+        std::vector<SeenFrame> out;
+        for (const LogEntry& e : programmer.log())
+            if (e.kind == LogEntry::Kind::Frame || e.kind == LogEntry::Kind::Unknown)
+                out.push_back({e.bytes, e.line});
+        return out;
+    }
+    bool anyGarbled()
+    {
+        for (const LogEntry& e : programmer.log())
+            if (e.kind == LogEntry::Kind::Garbled || e.kind == LogEntry::Kind::Garbage)
+                return true;
+        return false;
+    }
+
+    QTemporaryDir dir;
+    devsim::Programmer programmer {simConfig()};
+    devsim::PtyTransport transport {programmer};
+    platform::dialogs::Script dialogs;
+    platform::dialogs::Script* previousScript = nullptr;
+};
+
+const LineSettings kSlow {19200, 1};
+const LineSettings kFast {57600, 2};
+
+TEST_F(ProgPtyTest, OpensAt19200PingsIdentifiesAndSwitchesTo57600)
+{
+    PROG prog;
+    ASSERT_EQ(prog.Connected, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(prog.hPort->baud(), 19200);
+    EXPECT_EQ(prog.hPort->stopBits(), 1);
+
+    EXPECT_EQ(prog.Ping(), 0);
+    EXPECT_EQ(programmer.pcLine(), kSlow);
+
+    ASSERT_EQ(prog.IdentifyProgrammer(&prog.ProgrammerName, &prog.ProgrammerVerMajor, &prog.ProgrammerVerMinor,
+                                      QStringLiteral("57600")),
+              0);
+    EXPECT_EQ(prog.ProgrammerName, QStringLiteral("ZE ZOZI 2"));
+    EXPECT_EQ(prog.ProgrammerVerMajor, 3);
+    EXPECT_EQ(prog.ProgrammerVerMinor, 14);
+    EXPECT_EQ(prog.hPort->baud(), 57600);
+    EXPECT_EQ(prog.hPort->stopBits(), 2);
+    EXPECT_EQ(programmer.pcLine(), kFast);
+    EXPECT_EQ(programmer.deviceLine(), kFast);
+
+    const std::vector<SeenFrame> expected = {
+        {{0x7A, 0x02}, kSlow},        // Ping
+        {{0x7A, 0x02}, kSlow},        // identify: ping first
+        {{0x99, 0x02}, kSlow},
+        {{0x7A, 0x02}, kSlow},        // baud switch: ping first
+        {{0x91, 0x03, 0x0E}, kSlow},  // 57600
+        {{0x7A, 0x02}, kFast},        // the ping at the new rate
+    };
+    EXPECT_EQ(frames(), expected);
+    EXPECT_FALSE(anyGarbled());
+}
+
+TEST_F(ProgPtyTest, DccTimeOutResetsTheLinkThenSendsTheResetPacketAndTheWord)
+{
+    PROG prog;
+    ASSERT_EQ(prog.Connected, 1);
+    ASSERT_EQ(prog.SetProgrammerBaud(QStringLiteral("57600")), 0);
+    ASSERT_EQ(programmer.deviceLine(), kFast);
+    programmer.clearLogs();
+
+    ASSERT_EQ(prog.SendDccTimeOut(), 0);
+    EXPECT_EQ(prog.hPort->baud(), 19200);
+    EXPECT_EQ(prog.hPort->stopBits(), 1);
+    EXPECT_EQ(programmer.deviceLine(), kSlow);
+    EXPECT_EQ(programmer.timeoutWord(), 976);
+
+    const std::vector<SeenFrame> expected = {
+        {{0x7A, 0x02}, kSlow},              // SendDCCPacket: ping first
+        {{0x60, 0x04, 0x00, 0x00}, kSlow},  // the DCC reset packet
+        {{0x7A, 0x02}, kSlow},
+        {{0x61, 0x04, 0x03, 0xD0}, kSlow},  // 976 ticks
+    };
+    EXPECT_EQ(frames(), expected);
+    EXPECT_FALSE(anyGarbled());
+
+    // The device saw the link reset (the return to 19200) before the first frame.
+    const auto log = programmer.log();
+    bool reset = false;
+    for (const LogEntry& e : log) {
+        if (e.kind == LogEntry::Kind::Frame)
+            break;
+        reset = reset || e.kind == LogEntry::Kind::LinkReset;
+    }
+    EXPECT_TRUE(reset);
+    ASSERT_FALSE(programmer.packets().empty());
+    EXPECT_EQ(programmer.packets().back().bytes, (Bytes{0x00, 0x00}));
+}
+
+TEST_F(ProgPtyTest, ABusyPortIsReportedWithItsName)
+{
+    PROG first;
+    ASSERT_EQ(first.Connected, 1);
+    PROG second;  // the same COM7: already open
+    EXPECT_EQ(second.Connected, 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("ОШИБКА"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Не возможно открыть последовательный порт COM7\nвозможно он занят другой программой"));
+}
+
+} // namespace

@@ -1,0 +1,576 @@
+// The project file: its layout, the round trip through the main window, the loader's checks
+// and messages, change detection and the project commands.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/file_helpers.h"
+#include "app/globals.h"
+#include "app/main_form.h"
+#include "app/my_dialog.h"
+#include "platform/widgets/combo_box.h"
+#include "platform/widgets/string_grid.h"
+#include "platform/widgets/tag.h"
+#include "platform/widgets/vcl.h"
+#include "sound/memory_variant.h"
+#include "sound/project_cvs.h"
+#include "sound/project_file.h"
+#include "sound/sound_table.h"
+#include "sound/sound_type_form.h"
+#include "support/main_window_fixture.h"
+
+namespace dlg = platform::dialogs;
+namespace pf = projectfile;
+
+namespace {
+
+const QString kDamaged = QStringLiteral("Файл проекта поврежден.");
+const QString kOpenCaption = QStringLiteral("Ошибка открытия файла");
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes imageOf(const pf::Project& p)
+{
+    Bytes b(pf::imageSize(p));
+    pf::writeImage(p, b.data());
+    return b;
+}
+
+Bytes readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray a = f.readAll();
+    return Bytes(a.begin(), a.end());
+}
+
+void writeBytes(const QString& path, const Bytes& b)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(reinterpret_cast<const char*>(b.data()), qint64(b.size())), qint64(b.size()));
+}
+
+uint32_t u32At(const Bytes& b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+void putU32(Bytes& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
+}
+
+// A small valid project: a steam scheme with one sound in slot 2.
+std::unique_ptr<pf::Project> smallProject(const uint8_t* samples, uint32_t size)
+{
+    auto p = std::make_unique<pf::Project>();
+    p->header.schemeType = 0;
+    p->header.numFiles = 1;
+    p->header.numSoundTables = 44;
+    p->sounds[2] = {true, QStringLiteral("horn.wav"), size, 80, samples};
+    p->tables[1].name = QStringLiteral("M to S");
+    p->tables[21].name = QStringLiteral("Stop");
+    p->keys[pf::forwardKeyByte(1)] = 1;
+    p->keys[pf::reverseKeyByte(1)] = 1;
+    for (int i = 0; i < pf::kNumCVs; ++i)
+        p->cvPairs[2 * i + 1] = 255;   // unknown CVs, as the program writes them
+    return p;
+}
+
+TEST(ProjectLayout, FieldsSitAtTheirOffsetsAndReadBack)
+{
+    uint8_t a[3] = {1, 2, 3}, b[5] = {9, 8, 7, 6, 5};
+    pf::Project p;
+    p.sounds[5] = {true, QStringLiteral("b.wav"), 5, 0, b};
+    p.sounds[0] = {true, QString(41, QLatin1Char('x')), 3, 55, a};   // cut to 40
+    p.tables[24].slotNames[11] = QStringLiteral("End4.wav");
+    p.tables[24].params[12] = 0x80;
+    p.tables[24].name = QStringLiteral("D1 длинное имя таблицы");   // cut to 20 bytes
+    p.header.speedSteps = 3;
+    p.header.randomCount = 2;
+    p.header.random[0] = 5;
+    p.header.random[1] = 7;
+    p.header.memory = pf::MemoryVariant::Mb16;
+    p.keys[pf::forwardKeyByte(20)] = 9;   // F20 forward at 58
+    p.cvCount = 200;
+    p.cvPairs[2 * 2] = 1;                 // CV3 known, 40
+    p.cvPairs[2 * 2 + 1] = 40;
+    const Bytes img = imageOf(p);
+
+    ASSERT_EQ(img.size(), size_t(278000 + 3 + 5));
+    EXPECT_EQ(img[39], 'x');
+    EXPECT_EQ(img[40], 3) << "a 40-character name has no terminating zero";
+    EXPECT_EQ(img[44], 55);
+    EXPECT_EQ(std::memcmp(&img[250], "b.wav", 6), 0);
+    EXPECT_EQ(u32At(img, 290), 5u);
+    EXPECT_EQ(std::memcmp(&img[13000 + 23 * 1000 + 11 * 40], "End4.wav", 9), 0);
+    EXPECT_EQ(img[13000 + 23 * 1000 + 492], 0x80);
+    EXPECT_NE(img[13000 + 23 * 1000 + 539], 0);
+    EXPECT_EQ(img[13000 + 23 * 1000 + 540], 0);
+    EXPECT_EQ(img[268000], 2);
+    EXPECT_EQ(img[268005], 3);
+    EXPECT_EQ(img[268010], 5);
+    EXPECT_EQ(img[268011], 7);
+    EXPECT_EQ(img[268027], 2);
+    EXPECT_EQ(img[268028], 0x55);
+    EXPECT_EQ(std::memcmp(&img[268034], "Quorix 16Mb", 12), 0);
+    EXPECT_EQ(img[270058], 9);
+    EXPECT_EQ(img[273000], 200);
+    EXPECT_EQ(img[273001], 0);
+    EXPECT_EQ(img[273006], 1);
+    EXPECT_EQ(img[273007], 40);
+    EXPECT_EQ(std::memcmp(&img[278000], a, 3), 0) << "the lower slot first";
+    EXPECT_EQ(std::memcmp(&img[278003], b, 5), 0);
+
+    pf::Project q;
+    const pf::LoadResult r = pf::readImage(img.data(), img.size(), q);
+    ASSERT_EQ(r.error, pf::LoadError::None);
+    EXPECT_EQ(q.sounds[0].name, QString(40, QLatin1Char('x')));
+    EXPECT_EQ(q.sounds[5].volume, 100) << "a stored volume of 0 reads as 100";
+    EXPECT_EQ(q.sounds[5].data, img.data() + 278003);
+    EXPECT_EQ(q.tables[24].name, QStringLiteral("D1 длинное имя табли"));
+    EXPECT_EQ(q.header.memory, pf::MemoryVariant::Mb16);
+    EXPECT_EQ(q.header.speedSteps, 3);
+    Bytes expected = img;
+    expected[5 * 50 + 44] = 100;
+    EXPECT_EQ(imageOf(q), expected) << "whatever reads back writes the same bytes";
+}
+
+// ------------------------------------------------------------------------------ the main window
+
+class ProjectFileTest : public testsupport::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        makeForm();
+        MyDialog = new TMyDialog;
+        SoundType_Form = new TSoundType_Form;
+    }
+    void TearDown() override
+    {
+        delete MyDialog;
+        MyDialog = nullptr;
+        delete SoundType_Form;
+        SoundType_Form = nullptr;
+        DecoderVersion = 0;
+        MainWindowTest::TearDown();
+    }
+
+    // A sound as the import leaves it: scrambled samples, the list row, the totals.
+    void putSound(int slot, const QString& name, int size, uint8_t volume)
+    {
+        PCMFILE& f = Form1->Files[slot];
+        f.Data = static_cast<uint8_t*>(std::malloc(size_t(size)));
+        for (int i = 0; i < size; ++i)
+            f.Data[i] = uint8_t(slot * 31 + i);
+        XorWithKey(f.Data, size, SoundDataKey);
+        f.Size = size;
+        f.Name = name;
+        f.SetVolume(slot, volume);
+        Form1->ListFiles_StringGrid->setCell(0, slot + 1, name);
+        Form1->ListFiles_StringGrid->setCell(1, slot + 1, QString::number(size));
+        Form1->TotalWavBytes += size;
+        ++Form1->NumFiles;
+    }
+
+    // Answers the next scheme-type question with a steam scheme of the second generation.
+    void answerSchemeType(int result = 1 + 2 * 256)
+    {
+        dialogs().modal.push_back([result](QDialog*) { return result; });
+    }
+    void answerSaveQuestion(int answer)
+    {
+        dialogs().modal.push_back([answer](QDialog*) { return answer; });
+    }
+    void newProject()
+    {
+        answerSchemeType();
+        Form1->CreateNewClick(Form1->CreateNew);
+        ASSERT_EQ(Form1->ProjectIsNew, 1);
+    }
+
+    // A populated project: sounds in slots 5 and 0 (added in that order), tables, header
+    // fields, random sounds, keys and CVs.
+    void populate()
+    {
+        newProject();
+        Form1->ProjectSetting = 3;
+        putSound(5, QStringLiteral("звук5.wav"), 120, 70);
+        putSound(0, QStringLiteral("zero.wav"), 300, 100);
+        SOUNDTABLE& d1 = SoundTable[24];
+        d1.SlotNames[0] = QStringLiteral("zero.wav");
+        d1.SlotNames[1] = QStringLiteral("звук5.wav");
+        d1.SMax = 40;
+        d1.SMaxOver = 25;
+        d1.AccTreshold = -3;
+        d1.MinPlay = 2;
+        d1.MaxPlay = 9;
+        d1.SetFlags(0x80);
+        d1.SetName(QStringLiteral("Ход 1"));
+        SoundTable[5].SetName(QStringLiteral("Гудок"));
+        Form1->Smax_Bremse_Edit->setText(QStringLiteral("200"));
+        Form1->Off_Bremse_Edit->setText(QStringLiteral("-1"));
+        Form1->AddRandomSound(5);
+        Form1->AddRandomSound(3);
+        vcl::setChecked(Form1->SteamShift_CheckBox, true);
+        Form1->STEAM_SHIFT_MIN_Edit->setText(QStringLiteral("20"));
+        Form1->STEAM_SHIFT_MAX_Edit->setText(QStringLiteral("x"));   // becomes 224
+        Form1->STEAM_SHIFT_INC_Edit->setText(QStringLiteral("100"));
+        Form1->Gear_interval_Edit->setText(QStringLiteral(" 7 "));
+        Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("9"));
+        vcl::setChecked(Form1->F16Mb_RadioButton, true);
+        SetTag(Form1->F2_F_Edit, 5);
+        Form1->F2_F_Edit->setText(QStringLiteral("Гудок"));
+        SetTag(Form1->HL_R_Edit, 5);
+        CVs->Cv[2].SetValue(40);
+    }
+
+    void expectCleanEmptyProject()
+    {
+        EXPECT_EQ(Form1->ProjectOpened, 0);
+        EXPECT_EQ(Form1->ProjectIsNew, 0);
+        EXPECT_EQ(Form1->SchemeType, -1);
+        EXPECT_EQ(DecoderVersion, 0);
+        EXPECT_EQ(Form1->TotalWavBytes, 0);
+        EXPECT_EQ(Form1->NumFiles, 0);
+        EXPECT_TRUE(Form1->ProjectPath.isEmpty());
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(Form1->Files[i].Data, nullptr) << i;
+            EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(0, i + 1), QStringLiteral("...")) << i;
+        }
+        EXPECT_EQ(Form1->SoundTables_ListBox->count(), 25);
+        EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 1);
+    }
+
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const dlg::Shown& s : const_cast<ProjectFileTest*>(this)->dialogs().shown)
+            if (s.kind == dlg::Shown::MessageBox || s.kind == dlg::Shown::MessageDlg)
+                out << s.caption + QStringLiteral(" | ") + s.text;
+        return out;
+    }
+};
+
+TEST_F(ProjectFileTest, RoundTripIsByteIdentical)
+{
+    populate();
+    const QString path = this->path(QStringLiteral("p.kt2"));
+    dialogs().files.push_back(path);
+    Form1->SaveProjectClick(Form1->SaveProject);
+    ASSERT_EQ(messages().last(), QStringLiteral("Information | Проект сохранен в файл\n\n") + path);
+    EXPECT_EQ(Form1->ProjectPath, path);
+    EXPECT_EQ(Form1->ProjectIsNew, 0);
+    EXPECT_EQ(Form1->STEAM_SHIFT_MAX_Edit->text(), QStringLiteral("224"));
+
+    const Bytes saved = readBytes(path);
+    ASSERT_EQ(saved.size(), size_t(278000 + 300 + 120));
+    EXPECT_EQ(std::memcmp(&saved[278000], Form1->Files[0].Data, 300), 0) << "slot 0 first, still scrambled";
+    EXPECT_EQ(std::memcmp(&saved[278300], Form1->Files[5].Data, 120), 0);
+    EXPECT_EQ(u32At(saved, 40), 300u);
+    EXPECT_EQ(u32At(saved, 5 * 50 + 40), 120u);
+    EXPECT_EQ(saved[5 * 50 + 44], 70);
+    EXPECT_EQ(saved[268000 + 6], 200);
+    EXPECT_EQ(saved[268000 + 8], 255);
+    EXPECT_EQ(saved[268000 + 29], 128);
+    EXPECT_EQ(saved[268000 + 31], 224);
+    EXPECT_EQ(saved[268000 + 33], 7);
+    EXPECT_EQ(saved[270000 + 22], 5);   // F2 forward
+    EXPECT_EQ(saved[270000 + 5], 5);    // HL reverse
+    EXPECT_EQ(saved[13000 + 23 * 1000 + 480 + 4], 0xFD);
+    EXPECT_EQ(saved[13000 + 23 * 1000 + 480 + 12], 0x80);
+
+    DecoderVersion = 0;
+    Form1->ResetProject();
+    ASSERT_EQ(Form1->LoadProject(path), 0) << messages().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(DecoderVersion, 2);
+    EXPECT_EQ(Form1->ProjectOpened, 1);
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Project  \"") + path + QLatin1Char('"'));
+    EXPECT_EQ(Form1->Smax_Bremse_Edit->text(), QStringLiteral("-56"));
+    EXPECT_EQ(Form1->Files[5].Name, QStringLiteral("звук5.wav"));
+    EXPECT_EQ(Form1->Files[5].Volume, 70);
+    EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(2, 1), QStringLiteral("0.018"));
+    EXPECT_EQ(Form1->TotalWavBytes, 420);
+    EXPECT_EQ(Form1->F2_F_Edit->text(), QStringLiteral("Гудок"));
+    EXPECT_EQ(Form1->RND_StringGrid->Cell(1, 0), QStringLiteral("Гудок"));
+    EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 3);
+    EXPECT_TRUE(Form1->F16Mb_RadioButton->isChecked());
+    EXPECT_EQ(SoundMemSize, kSoundMemSize16Mb);
+    EXPECT_EQ(SoundTable[24].AccTreshold, -3);
+    EXPECT_EQ(CVs->Cv[2].GetValue(), 40);
+    // The table list holds each table once, with the loaded names.
+    QSet<QString> names;
+    for (int i = 0; i < Form1->SoundTables_ListBox->count(); ++i)
+        names.insert(Form1->SoundTables_ListBox->item(i)->text());
+    EXPECT_EQ(Form1->SoundTables_ListBox->count(), 25);
+    EXPECT_EQ(names.size(), 25);
+    EXPECT_TRUE(names.contains(QStringLiteral("Ход 1")));
+    EXPECT_FALSE(names.contains(QStringLiteral("D1")));
+
+    uint8_t* again = nullptr;
+    const int n = Form1->BuildProjectImage(&again);
+    ASSERT_EQ(n, int(saved.size()));
+    EXPECT_EQ(std::memcmp(again, saved.data(), saved.size()), 0);
+    std::free(again);
+    EXPECT_EQ(Form1->AskSaveChanges(), 0);
+    EXPECT_EQ(dialogs().count(dlg::Shown::Modal), 1) << "only the scheme-type question was asked";
+}
+
+struct Refusal {
+    const char* what;
+    std::function<void(Bytes&)> damage;
+    const char* caption;   // the loader's own box, if any
+    QString text;
+};
+
+TEST_F(ProjectFileTest, DamagedFilesAreRefusedWithTheirMessagesAndLeaveAnEmptyProject)
+{
+    const uint8_t samples[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const Bytes good = imageOf(*smallProject(samples, 10));
+    const Refusal cases[] = {
+        {"one byte short", [](Bytes& b) { b.resize(277999); }, nullptr, {}},
+        {"empty file", [](Bytes& b) { b.clear(); }, nullptr, {}},
+        {"version 1", [](Bytes& b) { b[268000] = 1; }, "Ошибка",
+         QStringLiteral("Эта программа не может редактировать проекты для декодеров\nверсии \"1.xx.xx\"")},
+        {"version 200", [](Bytes& b) { b[268000] = 200; }, "Ошибка",
+         QStringLiteral("Эта программа не может редактировать проекты для декодеров\nверсии \"-56.xx.xx\"")},
+        {"18 random sounds", [](Bytes& b) { b[268027] = 18; }, "Error", kDamaged},
+        {"negative random count", [](Bytes& b) { b[268027] = 0x80; }, "Error", kDamaged},
+        {"memory text without end", [](Bytes& b) { std::memset(&b[268034], 'Q', 21); }, "Ошибка в поле 'размер SPI флэша (поле 20 байт)'",
+         QStringLiteral("Ошибка в поле 'размер SPI флэша (поле 20 байт)'")},
+        {"speed steps 0", [](Bytes& b) { b[268005] = 0; }, "Error", QStringLiteral("ошибка - не может быть SpeedStep >7 или <1.")},
+        {"speed steps 8", [](Bytes& b) { b[268005] = 8; }, "Error", QStringLiteral("ошибка - не может быть SpeedStep >7 или <1.")},
+        {"199 CVs", [](Bytes& b) { b[273000] = 199; }, nullptr, {}},
+        {"1025 CVs", [](Bytes& b) { b[273000] = 1; b[273001] = 4; }, nullptr, {}},
+        {"sound data cut short", [](Bytes& b) { b.pop_back(); }, nullptr, {}},
+        {"size past the file", [](Bytes& b) { putU32(b, 2 * 50 + 40, 11); }, nullptr, {}},
+        {"oversized size", [](Bytes& b) { putU32(b, 2 * 50 + 40, 0xFFFFFFFFu); }, nullptr, {}},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = good;
+        c.damage(b);
+        const QString file = path(QStringLiteral("bad.kt2"));
+        writeBytes(file, b);
+        dialogs().shown.clear();
+        EXPECT_EQ(Form1->OpenCommandLineProjects({QStringLiteral("fonarix2"), file}), 1);
+        QStringList expected;
+        if (c.caption)
+            expected << QString::fromUtf8(c.caption) + QStringLiteral(" | ") + c.text;
+        expected << kOpenCaption + QStringLiteral(" | ") + kDamaged;
+        EXPECT_EQ(messages(), expected);
+        expectCleanEmptyProject();
+
+        // The reader alone gives the same verdict.
+        pf::Project p;
+        EXPECT_NE(pf::readImage(b.data(), b.size(), p).error, pf::LoadError::None);
+    }
+}
+
+TEST_F(ProjectFileTest, OutOfRangeTableNumbersLoadAndBindNothing)
+{
+    const uint8_t samples[10] = {};
+    auto p = smallProject(samples, 10);
+    p->header.randomCount = 3;
+    p->header.random[0] = 0;
+    p->header.random[1] = 200;
+    p->header.random[2] = 6;
+    p->keys[pf::forwardKeyByte(1)] = 200;   // F1 forward
+    p->keys[pf::kStateKeys] = 128;           // STOP forward
+    p->keys[pf::reverseKeyByte(2)] = 127;    // the last real table number
+    p->header.memory = pf::MemoryVariant::Keep;   // an empty memory text
+    Bytes b = imageOf(*p);
+    putU32(b, 7 * 50 + 40, 5000);   // an entry without a name is skipped, size and all
+    const QString file = path(QStringLiteral("odd.kt2"));
+    writeBytes(file, b);
+    vcl::setChecked(Form1->F16Mb_RadioButton, true);
+    CVs->Cv[200].SetValue(77);   // CV201: beyond the 200 CVs the file applies
+
+    DecoderVersion = 0;
+    Form1->ResetProject();
+    ASSERT_EQ(Form1->LoadProject(file), 0) << messages().join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 2) << "only table 6 entered the random list";
+    EXPECT_EQ(Form1->RND_StringGrid->Cell(0, 0), QStringLiteral("6"));
+    EXPECT_EQ(Tag(Form1->F1_F_Edit), 0);
+    EXPECT_EQ(Form1->F1_F_Edit->text(), QString());
+    EXPECT_EQ(Tag(Form1->STOP_F_Edit), 0);
+    EXPECT_EQ(Tag(Form1->F2_R_Edit), 127);
+    EXPECT_EQ(Tag(Form1->F1_R_Edit), 1);
+    EXPECT_EQ(Form1->Start_Sound_ComboBox->ItemIndex(), 0) << "F1 reverse still carries table 1";
+    EXPECT_EQ(Form1->Files[7].Data, nullptr);
+    EXPECT_EQ(Form1->TotalWavBytes, 10);
+    EXPECT_TRUE(Form1->F8Mb_RadioButton->isChecked()) << "an empty memory text selects 8Mb";
+    EXPECT_EQ(CVs->Cv[200].GetValue(), 77);
+    EXPECT_EQ(Form1->Files[2].Volume, 80);
+}
+
+TEST_F(ProjectFileTest, CancelKeepsTheProjectForNewOpenAndClose)
+{
+    newProject();
+    EXPECT_EQ(DecoderVersion, 2);
+    EXPECT_EQ(Form1->SchemeType, 0);
+    ASSERT_NE(Form1->SavedImage, nullptr);
+    Form1->Smax_Bremse_Edit->setText(QStringLiteral("100"));
+
+    answerSaveQuestion(4);
+    Form1->CreateNewClick(Form1->CreateNew);
+    EXPECT_EQ(MyDialog->StaticText->text(), QStringLiteral("Новый проект не сохранен.\nСохранить изменения ?"));
+    answerSaveQuestion(4);
+    Form1->OpenProjectClick(Form1->OpenProject);
+    EXPECT_EQ(dialogs().count(dlg::Shown::OpenFile), 0);
+    answerSaveQuestion(4);
+    Form1->CloseProjectClick(Form1->CloseProject);
+    EXPECT_EQ(Form1->ProjectIsNew, 1);
+    EXPECT_EQ(Form1->SchemeType, 0);
+    EXPECT_EQ(Form1->Smax_Bremse_Edit->text(), QStringLiteral("100"));
+
+    answerSaveQuestion(3);
+    Form1->CloseProjectClick(Form1->CloseProject);
+    EXPECT_EQ(Form1->ProjectIsNew, 0);
+    EXPECT_EQ(Form1->SchemeType, -1);
+    EXPECT_EQ(DecoderVersion, 0);
+    EXPECT_EQ(Form1->AskSaveChanges(), 0) << "no project: nothing to ask";
+}
+
+TEST_F(ProjectFileTest, AFailedSaveIsNeverSuccessAndTheOldFileSurvives)
+{
+    populate();
+    const QString path = this->path(QStringLiteral("keep.kt2"));
+    ASSERT_EQ(Form1->SaveProjectToFile(path), 0);
+    const Bytes before = readBytes(path);
+    DecoderVersion = 0;
+    Form1->ResetProject();
+    ASSERT_EQ(Form1->LoadProject(path), 0);
+    Form1->Gear_interval_Edit->setText(QStringLiteral("99"));
+
+    // The folder is gone: the file cannot be created.
+    Form1->ProjectPath = this->path(QStringLiteral("missing/keep.kt2"));
+    dialogs().shown.clear();
+    answerSaveQuestion(1);
+    Form1->CloseProjectClick(Form1->CloseProject);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], QStringLiteral("Error | Ошибка сохранения проекта #2\nФайл '") + Form1->ProjectPath +
+                                 QStringLiteral("' не открывается"));
+    EXPECT_EQ(Form1->ProjectOpened, 1) << "the project was not discarded";
+    EXPECT_EQ(Form1->Gear_interval_Edit->text(), QStringLiteral("99"));
+
+    // A folder stands where the file should go: written, but it cannot replace it.
+    const QString blocked = this->path(QStringLiteral("dir.kt2"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    dialogs().shown.clear();
+    EXPECT_EQ(Form1->SaveProjectToFile(blocked), -1);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Error | Ошибка сохранения проекта #3\nФайл '") + blocked +
+                                      QStringLiteral("' не записан")});
+    EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*.kt2.*")}, QDir::Files), QStringList())
+        << "no temporary file is left behind";
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_NE(Form1->AskSaveChanges(), 0) << "the change is still unsaved";
+}
+
+TEST_F(ProjectFileTest, ASavedNewProjectKeepsBeingWatched)
+{
+    newProject();
+    const QString path = this->path(QStringLiteral("new.kt2"));
+    dialogs().files.push_back(path);
+    Form1->SaveProjectClick(Form1->SaveProject);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(Form1->ProjectIsNew, 0);
+    EXPECT_EQ(Form1->ProjectOpened, 0) << "the compiled image still names a new project";
+    EXPECT_EQ(Form1->AskSaveChanges(), 0);
+
+    Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("12"));
+    answerSaveQuestion(4);
+    EXPECT_EQ(Form1->AskSaveChanges(), -1);
+    EXPECT_EQ(MyDialog->StaticText->text(),
+              QStringLiteral("Открытый проект \n") + path + QStringLiteral("\nбыл изменен.\nСохранить ?"));
+    answerSaveQuestion(1);
+    EXPECT_EQ(Form1->AskSaveChanges(), 0);
+    EXPECT_EQ(readBytes(path)[268054], 12);
+    EXPECT_EQ(dialogs().count(dlg::Shown::SaveFile), 1) << "saved to its own file without asking for a name";
+}
+
+TEST_F(ProjectFileTest, AnImageThatCannotBeBuiltBehavesAsCancel)
+{
+    newProject();
+    Form1->Dec_Treshold_Bremse_Edit->setText(QStringLiteral("abc"));
+    dialogs().shown.clear();
+    EXPECT_EQ(Form1->AskSaveChanges(), -2);
+    Form1->CloseProjectClick(Form1->CloseProject);
+    Form1->CreateNewClick(Form1->CreateNew);
+    EXPECT_EQ(Form1->SchemeType, 0);
+    EXPECT_EQ(Form1->ProjectIsNew, 1);
+    EXPECT_EQ(Form1->Dec_Treshold_Bremse_Edit->text(), QStringLiteral("abc"));
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages()[0], QStringLiteral("Fonarix2 | 'abc' is not a valid integer value"));
+    EXPECT_EQ(dialogs().count(dlg::Shown::Modal), 0) << "no question and no new scheme";
+}
+
+TEST_F(ProjectFileTest, SaveNeedsAProjectNameEndingInKt2)
+{
+    newProject();
+    dialogs().files.push_back(path(QStringLiteral("noext")));   // the dialog makes it noext.kto
+    Form1->SaveProjectClick(Form1->SaveProject);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("noext.kto"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("noext"))));
+    EXPECT_EQ(Form1->ProjectIsNew, 1);
+    EXPECT_TRUE(Form1->ProjectPath.isEmpty());
+
+    dialogs().files.push_back(path(QStringLiteral("as.kt2")));
+    Form1->SaveAsProjectClick(Form1->SaveAsProject);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("as.kt2"))));
+    EXPECT_EQ(Form1->ProjectPath, path(QStringLiteral("as.kt2")));
+    EXPECT_EQ(Form1->ProjectIsNew, 0);
+
+    // Without a scheme neither command does anything.
+    Form1->CloseProjectClick(Form1->CloseProject);
+    Form1->SaveAsProjectClick(Form1->SaveAsProject);
+    Form1->SaveProjectClick(Form1->SaveProject);
+    EXPECT_EQ(dialogs().count(dlg::Shown::SaveFile), 2);
+}
+
+TEST_F(ProjectFileTest, CommandLineLoadsEachProjectAndKeepsTheLast)
+{
+    const uint8_t samples[10] = {};
+    const QString a = path(QStringLiteral("a.KT2")), b = path(QStringLiteral("b.kt2"));
+    writeBytes(a, imageOf(*smallProject(samples, 10)));
+    auto second = smallProject(samples, 10);
+    second->header.schemeType = 2;
+    writeBytes(b, imageOf(*second));
+    const QStringList args = {QStringLiteral("fonarix2"), a, QStringLiteral("notes.txt"), QStringLiteral(".kt2"), b};
+    EXPECT_EQ(Form1->OpenCommandLineProjects(args), 4);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(Form1->ProjectPath, b);
+    EXPECT_EQ(Form1->SchemeType, 2);
+    EXPECT_EQ(Form1->ProjectOpened, 1);
+    EXPECT_EQ(Form1->LastProjectDir, b);
+    EXPECT_EQ(dialogs().count(dlg::Shown::Modal), 0) << "an unchanged project is not asked about";
+
+    // A file that cannot be opened names itself and the system's reason.
+    const QString gone = path(QStringLiteral("gone.kt2"));
+    Form1->OpenCommandLineProjects({QStringLiteral("fonarix2"), gone});
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[0].startsWith(kOpenCaption + QStringLiteral(" | File '") + gone + QStringLiteral("' Not Open.\n")));
+    EXPECT_GT(messages()[0].size(), (kOpenCaption + QStringLiteral(" | File '") + gone + QStringLiteral("' Not Open.\n")).size());
+    expectCleanEmptyProject();
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// The main window as the program makes it, for one test: a temporary program folder with the
+// four status bitmaps, the globals made for it, scripted dialogs that record every box, a
+// virtual clock, and Form1 constructed and created.
+//
+//   class MyTest : public testsupport::MainWindowTest {};
+//   TEST_F(MyTest, X) { makeForm(); Form1->AddWav_ButtonClick(nullptr); ... dialogs().shown ... }
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+
+namespace testsupport {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the globals and Form1 (constructor, then FormCreate). Bitmaps named in missing
+    // are left out of Imgs/.
+    void makeForm(const QStringList& missing = {});
+
+    QString programDir() const { return dir_.path(); }
+    QString path(const QString& relative) const;
+    platform::dialogs::Script& dialogs() { return script_; }
+    platform::VirtualClock& clock() { return clock_; }
+
+private:
+    QTemporaryDir dir_;
+    platform::dialogs::Script script_;
+    platform::VirtualClock clock_;
+    platform::dialogs::Script* previousScript_ = nullptr;
+};
+
+} // namespace testsupport

@@ -1,0 +1,51 @@
+#pragma once
+// A whole simulated machine for one test: a temporary program folder with the globals made for
+// it (AppConfig->ComPort set to the simulator's port), scripted dialogs that record every box,
+// and the in-process simulator (virtual clock + programmer) behind every port the program opens.
+//
+//   TEST_F(SimTest, Something) { PROG prog; ... sim().programmer().frames() ...; dialogs().shown }
+//
+// or, without the gtest fixture:  testsupport::SimEnvironment env;  env.sim.programmer() ...
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <vector>
+
+#include "devsim/in_process_port.h"
+#include "platform/dialogs.h"
+
+namespace testsupport {
+
+class SimEnvironment {
+public:
+    // comPort: the number written into AppConfig->ComPort (and offered by the simulator when
+    // not 0). config: the simulated programmer's name and version.
+    explicit SimEnvironment(int comPort = 1, devsim::ProgrammerConfig config = {});
+    ~SimEnvironment();
+    SimEnvironment(const SimEnvironment&) = delete;
+    SimEnvironment& operator=(const SimEnvironment&) = delete;
+
+    QString programDir() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+
+public:
+    devsim::InProcessSim sim;
+    platform::dialogs::Script dialogs;
+};
+
+// Byte vectors written as {0x7A, 0x02} read better in assertions.
+using Bytes = std::vector<uint8_t>;
+
+class SimTest : public ::testing::Test {
+protected:
+    SimEnvironment env;
+    devsim::InProcessSim& sim() { return env.sim; }
+    devsim::Programmer& programmer() { return env.sim.programmer(); }
+    platform::dialogs::Script& dialogs() { return env.dialogs; }
+};
+
+} // namespace testsupport

@@ -1,0 +1,293 @@
+#include "platform/widgets/string_grid.h"
+#include "platform/widgets/tag.h"
+#include "widget_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <vector>
+
+namespace {
+
+// A window with a grid and an edit beside it, shown and active.
+struct GridWindow {
+    QWidget window;
+    StringGrid* grid;
+    QLineEdit* other;
+    GridWindow(int cols = 5, int rows = 6)
+    {
+        auto* lay = new QVBoxLayout(&window);
+        grid = new StringGrid(&window);
+        other = new QLineEdit(&window);
+        lay->addWidget(grid);
+        lay->addWidget(other);
+        window.resize(500, 400);
+        grid->setColCount(cols);
+        grid->setRowCount(rows);
+        wt::activate(&window);
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+};
+
+// The decimal column's key filter of the CV grids: digits only, at most four characters,
+// backspace passes, every key outside column 1 is dropped.
+void cvKeyFilter(StringGrid* g, char& key)
+{
+    if (g->Col() != 1) {
+        key = 0;
+        return;
+    }
+    if (key == 8)
+        return;
+    if (key < '0' || key > '9' || g->Cell(1, g->Row()).size() > 3)
+        key = 0;
+}
+
+TEST(StringGrid, CellsOutsideTheGridAreKeptUntilItGrows)
+{
+    StringGrid g;
+    g.setColCount(2);
+    g.setRowCount(2);
+    g.setCell(1, 5, "beyond rows");
+    g.setCell(3, 1, "beyond cols");
+    g.setCell(-1, 0, "ignored");
+    g.setCell(0, -1, "ignored");
+    EXPECT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.Cell(1, 5), "beyond rows");
+    EXPECT_EQ(g.Cell(0, 9999), "");
+    EXPECT_EQ(g.Cell(-1, 0), "");
+    EXPECT_EQ(g.item(1, 1), nullptr);
+
+    g.setRowCount(6);
+    ASSERT_NE(g.item(5, 1), nullptr);
+    EXPECT_EQ(g.item(5, 1)->text(), "beyond rows");
+    g.setColCount(4);
+    ASSERT_NE(g.item(1, 3), nullptr);
+    EXPECT_EQ(g.item(1, 3)->text(), "beyond cols");
+
+    // Rows cut off keep their texts and come back.
+    g.setCell(0, 4, "row four");
+    g.setRowCount(3);
+    EXPECT_EQ(g.Cell(0, 4), "row four");
+    g.setRowCount(5);
+    EXPECT_EQ(g.item(4, 0)->text(), "row four");
+}
+
+TEST(StringGrid, FixedRowsAndColumnsTakeNoSelectionOrInput)
+{
+    StringGrid g;
+    g.setColCount(3);
+    g.setRowCount(4);
+    g.setFixedCols(1);
+    g.setCell(0, 0, "CV #");
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 1);
+    for (auto [c, r] : std::vector<std::pair<int, int>>{{0, 0}, {2, 0}, {0, 3}}) {
+        ASSERT_NE(g.item(r, c), nullptr) << c << "," << r;
+        EXPECT_EQ(g.item(r, c)->flags(), Qt::ItemFlags(Qt::ItemIsEnabled)) << c << "," << r;
+        EXPECT_FALSE(g.setCurrent(c, r));
+    }
+    EXPECT_EQ(g.Row(), 1);
+    g.setFixedCols(0);
+    EXPECT_TRUE(g.item(3, 0)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(g.setCurrent(0, 3));
+}
+
+TEST(StringGrid, SelectCellIsAskedBeforeEveryMoveAndCanRefuseIt)
+{
+    GridWindow w;
+    StringGrid* g = w.grid;
+    std::vector<std::pair<int, int>> asked;
+    std::vector<int> rowWhenAsked;
+    bool allow = true;
+    QObject::connect(g, &StringGrid::OnSelectCell, [&](int c, int r, bool& can) {
+        asked.push_back({c, r});
+        rowWhenAsked.push_back(g->Row());
+        can = allow;
+    });
+
+    // Program, keys, mouse: each asks first, while the old cell is still current.
+    g->setRow(3);
+    wt::key(g, Qt::Key_Down);
+    const QRect cell = g->visualRect(g->model()->index(2, 4));
+    wt::mouse(g->viewport(), QEvent::MouseButtonPress, cell.center());
+    wt::mouse(g->viewport(), QEvent::MouseButtonRelease, cell.center());
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], std::make_pair(0, 3));
+    EXPECT_EQ(asked[1], std::make_pair(0, 4));
+    EXPECT_EQ(asked[2], std::make_pair(4, 2));
+    EXPECT_EQ(rowWhenAsked, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Col(), 4);
+
+    // Refused: nothing moves, whichever way it was tried.
+    allow = false;
+    g->setRow(5);
+    wt::key(g, Qt::Key_Up);
+    const QRect other = g->visualRect(g->model()->index(5, 0));
+    wt::mouse(g->viewport(), QEvent::MouseButtonPress, other.center());
+    wt::mouse(g->viewport(), QEvent::MouseButtonRelease, other.center());
+    EXPECT_EQ(asked.size(), 6u);
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Col(), 4);
+
+    // Up from the first row never lands on the fixed header row, and asks nothing.
+    allow = true;
+    g->setRow(1);
+    const size_t before = asked.size();
+    wt::key(g, Qt::Key_Up);
+    EXPECT_EQ(asked.size(), before);
+    EXPECT_EQ(g->Row(), 1);
+}
+
+TEST(StringGrid, EditedCellReadsTheEditorAndTheKeyFilterShapesIt)
+{
+    GridWindow w;
+    StringGrid* g = w.grid;
+    g->setEditing(true);
+    QObject::connect(g, &StringGrid::OnKeyPress, [g](char& k) { cvKeyFilter(g, k); });
+    QString seenBySelect;
+    QObject::connect(g, &StringGrid::OnSelectCell, [&](int, int, bool&) { seenBySelect = g->Cell(1, 1); });
+    g->setCell(1, 1, "7");
+    g->setCurrent(1, 1);
+
+    // The first digit opens the editor (replacing the text); letters and a fifth digit are dropped.
+    for (QChar c : QString("12a34x5"))
+        wt::type(g, c);
+    ASSERT_NE(g->editor(), nullptr);
+    EXPECT_EQ(g->Cell(1, 1), "1234");
+    EXPECT_EQ(g->item(1, 1)->text(), "7"); // not committed yet
+    wt::key(QApplication::focusWidget(), Qt::Key_Backspace, "\b");
+    EXPECT_EQ(g->Cell(1, 1), "123");
+
+    // Moving on: the select-cell handler still sees the typed text, then it is committed.
+    g->setRow(2);
+    EXPECT_EQ(seenBySelect, "123");
+    EXPECT_EQ(g->editor(), nullptr);
+    EXPECT_EQ(g->Cell(1, 1), "123");
+
+    // Keys in another column are all dropped: no editor opens.
+    g->setCurrent(2, 2);
+    wt::type(g, '5');
+    EXPECT_EQ(g->editor(), nullptr);
+    EXPECT_EQ(g->Cell(2, 2), "");
+}
+
+TEST(StringGrid, WritingTheEditedCellWinsOverTheEditor)
+{
+    // A select-cell handler that stores a clamped value back into the row being left: the
+    // editor must not overwrite it when it closes.
+    GridWindow w;
+    StringGrid* g = w.grid;
+    g->setEditing(true);
+    QObject::connect(g, &StringGrid::OnSelectCell, [g](int, int, bool&) {
+        if (g->Cell(1, 1).toInt() > 255)
+            g->setCell(1, 1, "255");
+    });
+    g->setCurrent(1, 1);
+    for (QChar c : QString("1234"))
+        wt::type(g, c);
+    ASSERT_EQ(g->Cell(1, 1), "1234");
+    g->setRow(3);
+    EXPECT_EQ(g->Cell(1, 1), "255");
+
+    // Emptying a cell that was never written before the editor opened on it.
+    QObject::connect(g, &StringGrid::OnSelectCell, [g](int, int, bool&) { g->setCell(2, 3, ""); });
+    g->setCurrent(2, 3);
+    wt::type(g, '9');
+    ASSERT_EQ(g->Cell(2, 3), "9");
+    g->setRow(4);
+    EXPECT_EQ(g->Cell(2, 3), "");
+}
+
+TEST(StringGrid, KeyPressCanReplaceTheCharacter)
+{
+    GridWindow w;
+    StringGrid* g = w.grid;
+    g->setEditing(true);
+    QObject::connect(g, &StringGrid::OnKeyPress, [](char& k) { if (k == 'x') k = '7'; });
+    g->setCurrent(1, 1);
+    for (QChar c : QString("x1x"))
+        wt::type(g, c);
+    EXPECT_EQ(g->Cell(1, 1), "717");
+}
+
+TEST(StringGrid, KeyDownAndKeyUpCarryVirtualKeys)
+{
+    GridWindow w;
+    StringGrid* g = w.grid;
+    std::vector<int> down, up;
+    QObject::connect(g, &StringGrid::OnKeyDown, [&](int& k) { down.push_back(k); });
+    QObject::connect(g, &StringGrid::OnKeyUp, [&](int k) { up.push_back(k); });
+    wt::key(g, Qt::Key_Delete);
+    wt::key(g, Qt::Key_5, "5", Qt::KeypadModifier);
+    EXPECT_EQ(down, (std::vector<int>{46, 101}));
+    EXPECT_EQ(up, (std::vector<int>{46, 101}));
+}
+
+TEST(StringGrid, ExitFiresOnFocusToAnotherControlOnly)
+{
+    GridWindow w;
+    StringGrid* g = w.grid;
+    g->setEditing(true);
+    int exits = 0;
+    QString atExit;
+    QObject::connect(g, &StringGrid::OnExit, [&] { ++exits; atExit = g->Cell(1, 1); });
+    g->setCurrent(1, 1);
+    ASSERT_TRUE(g->hasFocus());
+
+    // Into its own editor and back: no exit.
+    wt::type(g, '4');
+    wt::type(g, '2');
+    ASSERT_NE(g->editor(), nullptr);
+    EXPECT_EQ(exits, 0);
+
+    // Another window takes the focus: the window lost activation, not an exit.
+    QWidget elsewhere;
+    auto* otherEdit = new QLineEdit(&elsewhere);
+    wt::activate(&elsewhere);
+    otherEdit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(otherEdit->hasFocus());
+    EXPECT_EQ(exits, 0);
+
+    wt::activate(&w.window);
+    g->setFocus();
+    QApplication::processEvents();
+    exits = 0;
+    w.other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(atExit, "42");
+}
+
+TEST(StringGrid, MouseDownFollowsTheSelectionAndDoubleClickComesFirst)
+{
+    GridWindow w;
+    StringGrid* g = w.grid;
+    g->setRowSelect(true);
+    std::vector<QString> events;
+    QObject::connect(g, &StringGrid::OnMouseDown, [&](Qt::MouseButton, int, int) {
+        events.push_back("down row " + QString::number(g->Row()));
+    });
+    QObject::connect(g, &StringGrid::OnDblClick, [&] { events.push_back("dbl"); });
+    const QPoint p = g->visualRect(g->model()->index(4, 0)).center();
+    wt::mouse(g->viewport(), QEvent::MouseButtonPress, p);
+    wt::mouse(g->viewport(), QEvent::MouseButtonRelease, p);
+    wt::mouse(g->viewport(), QEvent::MouseButtonDblClick, p);
+    wt::mouse(g->viewport(), QEvent::MouseButtonRelease, p);
+    EXPECT_EQ(events, (std::vector<QString>{"down row 4", "dbl", "down row 4"}));
+}
+
+TEST(StringGrid, TagIsTheControlsProperty)
+{
+    StringGrid g;
+    SetTag(&g, 7);
+    EXPECT_EQ(g.Tag(), 7);
+    g.setTag(3);
+    EXPECT_EQ(Tag(&g), 3);
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 // into the decoder image. Informational: the figure goes into the README, it is never a gate.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_window.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -70,19 +72,9 @@ BENCHMARK(BM_CompileFull16MbProject)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Boxes are answered by a script, never shown.
-    platform::dialogs::Script script;
-    platform::dialogs::setScript(&script);
-
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Imgs"));
-    QImage img(20, 20, QImage::Format_RGB32);
-    img.fill(Qt::green);
-    for (const char* name : {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"})
-        img.save(dir.path() + QStringLiteral("/Imgs/") + QString::fromLatin1(name), "BMP");
-    createGlobals(dir.path());
+    benchApplication(argc, argv);
+    BenchProgramFolder folder;
+    createGlobals(folder.path());
     Form1 = new TForm1;
     Form1->FormCreate(Form1);
     buildProject(Form1);
@@ -94,6 +86,5 @@ int main(int argc, char** argv)
     delete Form1;
     Form1 = nullptr;
     destroyGlobals();
-    platform::dialogs::setScript(nullptr);
     return 0;
 }

@@ -3,6 +3,8 @@
 // Informational: the figures go into the README, they are never a gate.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_window.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -98,23 +100,14 @@ BENCHMARK(BM_ReadWriteImage2Mb)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::dialogs::Script answers;   // boxes are answered by the script, never shown
-    script = &answers;
-    platform::dialogs::setScript(&answers);
-
-    QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Imgs"));
-    QImage img(20, 20, QImage::Format_RGB32);
-    img.fill(Qt::green);
-    for (const char* name : {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"})
-        img.save(dir.path() + QStringLiteral("/Imgs/") + QString::fromLatin1(name), "BMP");
-    createGlobals(dir.path());
+    benchApplication(argc, argv);
+    BenchProgramFolder folder;
+    script = &folder.script;
+    createGlobals(folder.path());
     Form1 = new TForm1;
     Form1->FormCreate(Form1);
     buildProject(Form1);
-    projectPath = dir.path() + QStringLiteral("/bench.kt2");
+    projectPath = folder.path() + QStringLiteral("/bench.kt2");
     if (Form1->SaveProjectToFile(projectPath) != 0)
         return 1;
 
@@ -125,6 +118,5 @@ int main(int argc, char** argv)
     delete Form1;
     Form1 = nullptr;
     destroyGlobals();
-    platform::dialogs::setScript(nullptr);
     return 0;
 }

@@ -19,27 +19,6 @@ namespace devsim {
 
 namespace {
 
-// The pty runs in wall time whatever clock the rest of the process uses.
-class WallClock : public platform::Clock {
-public:
-    int64_t nowMs() override
-    {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    }
-    void sleepMs(int ms) override
-    {
-        if (ms > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-};
-
-WallClock& wallClock()
-{
-    static WallClock c;
-    return c;
-}
-
 std::string systemError(const char* what)
 {
     return std::string(what) + ": " + std::strerror(errno);
@@ -218,7 +197,7 @@ void PtyTransport::run()
         int timeout;
         {
             std::lock_guard lock(mutex_);
-            const int64_t now = wallClock().nowMs();
+            const int64_t now = platform::wallClock().nowMs();
             flushOutput(now);
             const int64_t next = endpoint_.nextOutputMs();
             timeout = next < 0 ? -1 : int(std::max<int64_t>(0, std::min<int64_t>(next - now, 1000)));
@@ -233,17 +212,17 @@ void PtyTransport::run()
             break;
         if (!(fds[0].revents & POLLIN)) {
             if (fds[0].revents & (POLLHUP | POLLERR))
-                wallClock().sleepMs(10);  // nothing to read, only a hang-up: do not spin
+                platform::wallClock().sleepMs(10);  // nothing to read, only a hang-up: do not spin
             continue;
         }
         const ssize_t n = ::read(master_, buf, sizeof buf);
         if (n <= 0) {
             if (n < 0 && errno != EAGAIN && errno != EINTR)
-                wallClock().sleepMs(10);
+                platform::wallClock().sleepMs(10);
             continue;
         }
         std::lock_guard lock(mutex_);
-        const int64_t now = wallClock().nowMs();
+        const int64_t now = platform::wallClock().nowMs();
         // Packet mode: a leading 0 marks data, anything else is a status byte alone.
         if (buf[0] == TIOCPKT_DATA) {
             if (n > 1)

@@ -21,19 +21,19 @@ public:
     }
 };
 
-SteadyClock& steadyClock()
+Clock* current = nullptr;
+
+} // namespace
+
+Clock& wallClock()
 {
     static SteadyClock c;
     return c;
 }
 
-Clock* current = nullptr;
-
-} // namespace
-
 Clock& clock()
 {
-    return current ? *current : steadyClock();
+    return current ? *current : wallClock();
 }
 
 void setClock(Clock* c)

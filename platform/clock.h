@@ -19,6 +19,9 @@ public:
 Clock& clock();
 // Installs c (not owned) as the clock in force; nullptr restores the real clock.
 void setClock(Clock* c);
+// The real clock itself, for code that runs in wall time whatever clock is in force
+// (the simulator on a pseudo-terminal).
+Clock& wallClock();
 
 // A clock that moves only when told to: sleepMs() advances it at once.
 class VirtualClock : public Clock {

@@ -291,7 +291,7 @@ void TSoundTable_Form::Name_EditChange(QObject*)
     if (oldName == newName)
         return;
     QListWidgetItem* row = nullptr;
-    if (Form1 && !oldName.isEmpty()) {
+    if (Form1) {
         const QList<QListWidgetItem*> rows = Form1->SoundTables_ListBox->findItems(oldName, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (!rows.isEmpty())
             row = rows.first();

@@ -179,6 +179,15 @@ TEST_F(SoundTableFormTest, RenamingFollowsEveryKeystrokeAndWarnsOfDuplicates)
     EXPECT_EQ(SoundTable[45].GetName(), "ST 45");
     EXPECT_EQ(form->Name_Edit->text(), "ST 45");
     EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 1) << "no warning for a unique name";
+
+    // Emptied and typed anew, a listed table keeps its list row.
+    open(21);
+    const int stopRow = listRowOf("Stop");
+    form->Name_Edit->setText("");
+    form->Name_Edit->setText("S");
+    form->Name_Edit->setText("St");
+    EXPECT_EQ(Form1->SoundTables_ListBox->item(stopRow)->text(), "St");
+    EXPECT_EQ(Form1->Stop_Panel->Caption(), "St");
 }
 
 TEST_F(SoundTableFormTest, SlotsTakeRowsOfTheSoundListOnly)

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct WavSpec {
+struct WavLayout {
     uint32_t blockLength = 16;
     uint16_t format = 1;
     uint16_t channels = 1;
@@ -29,7 +29,7 @@ void put32(std::vector<uint8_t>& b, uint32_t v)
 }
 void putText(std::vector<uint8_t>& b, const char* s) { b.insert(b.end(), s, s + std::strlen(s)); }
 
-std::vector<uint8_t> makeWav(const WavSpec& w)
+std::vector<uint8_t> makeWav(const WavLayout& w)
 {
     std::vector<uint8_t> b;
     putText(b, "RIFF");
@@ -63,7 +63,7 @@ TEST(CheckWavHeader, AcceptedLayoutsPointAtTheirSamples)
 {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavLayout layout;
         size_t header;
     };
     const Case cases[] = {
@@ -73,9 +73,9 @@ TEST(CheckWavHeader, AcceptedLayoutsPointAtTheirSamples)
         {"large sound", {.dataLength = 70000}, 44},
     };
     for (const Case& c : cases) {
-        const std::vector<uint8_t> file = makeWav(c.spec);
+        const std::vector<uint8_t> file = makeWav(c.layout);
         const uint8_t* samples = nullptr;
-        EXPECT_EQ(CheckWavHeader(file.data(), file.size(), &samples), c.spec.dataLength) << c.what;
+        EXPECT_EQ(CheckWavHeader(file.data(), file.size(), &samples), c.layout.dataLength) << c.what;
         EXPECT_EQ(samples, file.data() + c.header) << c.what;
     }
 }
@@ -84,7 +84,7 @@ TEST(CheckWavHeader, RefusedFilesGiveZeroAndNoSamples)
 {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavLayout layout;
     };
     const Case cases[] = {
         {"99 samples", {.dataLength = 99}},
@@ -101,7 +101,7 @@ TEST(CheckWavHeader, RefusedFilesGiveZeroAndNoSamples)
         {"length that wraps past 2^32 with the header", {.dataLength = 0xFFFFFFFFu, .samplesWritten = 100}},
     };
     for (const Case& c : cases) {
-        const std::vector<uint8_t> file = makeWav(c.spec);
+        const std::vector<uint8_t> file = makeWav(c.layout);
         const uint8_t* samples = file.data();
         EXPECT_EQ(CheckWavHeader(file.data(), file.size(), &samples), 0u) << c.what;
         EXPECT_EQ(samples, nullptr) << c.what;
@@ -192,7 +192,7 @@ TEST_F(WavImportTest, AcceptedWavFillsTheSlotScrambledAndItsRow)
     openProject();
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavLayout layout;
         const char* seconds;
     };
     const Case cases[] = {
@@ -204,23 +204,23 @@ TEST_F(WavImportTest, AcceptedWavFillsTheSlotScrambledAndItsRow)
     int total = 0;
     for (int i = 0; i < 4; ++i) {
         const Case& c = cases[i];
-        const std::vector<uint8_t> file = makeWav(c.spec);
+        const std::vector<uint8_t> file = makeWav(c.layout);
         addWav(writeFile(c.name, file));
         const PCMFILE& f = Form1->Files[i];
         ASSERT_NE(f.Data, nullptr) << c.name;
-        ASSERT_EQ(f.Size, int(c.spec.dataLength));
+        ASSERT_EQ(f.Size, int(c.layout.dataLength));
         std::vector<uint8_t> plain(f.Data, f.Data + f.Size);
         XorWithKey(plain.data(), f.Size, SoundDataKey);
-        const size_t header = c.spec.blockLength == 18 ? 46 : 44;
+        const size_t header = c.layout.blockLength == 18 ? 46 : 44;
         EXPECT_TRUE(std::equal(plain.begin(), plain.end(), file.begin() + long(header))) << c.name;
         EXPECT_EQ(f.Name, c.name);
         EXPECT_EQ(f.Volume, 100);
         StringGrid* g = Form1->ListFiles_StringGrid;
         EXPECT_EQ(g->Cell(0, i + 1), c.name);
-        EXPECT_EQ(g->Cell(1, i + 1), QString::number(c.spec.dataLength));
+        EXPECT_EQ(g->Cell(1, i + 1), QString::number(c.layout.dataLength));
         EXPECT_EQ(g->Cell(2, i + 1), c.seconds) << c.name;
         EXPECT_EQ(g->Cell(3, i + 1), "100%");
-        total += int(c.spec.dataLength);
+        total += int(c.layout.dataLength);
     }
     EXPECT_EQ(boxes(), 0);
     EXPECT_EQ(Form1->NumFiles, 4);

@@ -1,0 +1,36 @@
+#pragma once
+// Shared set-up of the benchmark programs: offscreen, every box answered by a script, and a
+// temporary program folder with the four status bitmaps, as the program's own folder has them.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "platform/dialogs.h"
+
+class BenchProgramFolder {
+public:
+    BenchProgramFolder()
+    {
+        platform::dialogs::setScript(&script);
+        QDir(dir.path()).mkpath(QStringLiteral("Imgs"));
+        QImage img(20, 20, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        for (const char* name : {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"})
+            img.save(dir.path() + QStringLiteral("/Imgs/") + QString::fromLatin1(name), "BMP");
+    }
+    ~BenchProgramFolder() { platform::dialogs::setScript(nullptr); }
+
+    QString path() const { return dir.path(); }
+
+    QTemporaryDir dir;
+    platform::dialogs::Script script;
+};
+
+// The Qt application every benchmark program runs under, offscreen.
+inline QApplication& benchApplication(int& argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}

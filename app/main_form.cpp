@@ -287,16 +287,7 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     // 9.
     InitSoundScheme();
     // 10.
-    if (CVs)
-        CVs->Count = 200;
-    CVs_StringGrid->setRowCount(202);
-    setHeaders(CVs_StringGrid, {QStringLiteral("CV #"), QStringLiteral("Dec"), QStringLiteral("Hex"),
-                                QStringLiteral("Bin"), QStringLiteral("Описание")});
-    for (int i = 0; i < 200; ++i) {
-        if (CVs)
-            CVs->Cv[i].Reset();
-        CVs_StringGrid->setCell(0, i + 1, QString::number(i + 1));
-    }
+    PrepareProjectCVGrid();
     // 11. Speed step 1's panels (top, left; width where given).
     struct Place {
         Panel* panel;
@@ -486,4 +477,19 @@ void TForm1::PumpAllMessages()
 int TForm1::PadFile(FILE* f, long length, uint8_t fill)
 {
     return ::PadFile(f, length, fill);
+}
+
+// A project's CV set: 200 CVs, all reset, their numbers in column 0 under the headers.
+void TForm1::PrepareProjectCVGrid()
+{
+    if (CVs)
+        CVs->Count = 200;
+    CVs_StringGrid->setRowCount(202);
+    setHeaders(CVs_StringGrid, {QStringLiteral("CV #"), QStringLiteral("Dec"), QStringLiteral("Hex"),
+                                QStringLiteral("Bin"), QStringLiteral("Описание")});
+    for (int i = 0; i < 200; ++i) {
+        if (CVs)
+            CVs->Cv[i].Reset();
+        CVs_StringGrid->setCell(0, i + 1, QString::number(i + 1));
+    }
 }

@@ -141,6 +141,8 @@ public:
     int AskSaveChanges();
     int OpenCommandLineProjects();
     int OpenCommandLineProjects(const QStringList& arguments);  // arguments[0]: the program
+    // The CV grid of a project: 200 CVs, all reset (creation, new and loaded projects).
+    void PrepareProjectCVGrid();
     void CreateNewClick(QObject* Sender = nullptr);
     void OpenProjectClick(QObject* Sender = nullptr);
     void SaveProjectClick(QObject* Sender = nullptr);
@@ -165,6 +167,7 @@ public:
     int PlaceSpeedStepPanels(int n, int left, int top);
     void CreateDiagramBitmaps();
     void DrawSchemeDiagram();
+    void RedrawSchemeDiagrams();
     void DrawSMaxArrow(int source, int target);
     void DrawSMinArrow(int source, int target);
     void DrawAccArrow(int source, int target);

@@ -19,6 +19,7 @@
 #include "platform/convert.h"
 #include "platform/cp1251.h"
 #include "platform/dialogs.h"
+#include "sound/sound_list.h"
 #include "sound/compiler_layout.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cvs.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QString kEmptyRow = QStringLiteral("...");
 
 // The steam-shift edits with their error texts, in the order they are checked.
 struct SteamShiftField {

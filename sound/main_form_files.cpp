@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/widgets/drag_manager.h"
 #include "platform/widgets/string_grid.h"
+#include "sound/sound_list.h"
 #include "sound/memory_variant.h"
 #include "sound/pcmfile_params_form.h"
 #include "sound/sound_player.h"
@@ -28,20 +29,7 @@ namespace dlg = platform::dialogs;
 
 namespace {
 
-const QString kEmptyRow = QStringLiteral("...");
 
-// Seconds at 16000 samples per second, as the list shows them: point as decimal separator,
-// no trailing zeros, at most 5 characters. size / 16000 has at most seven decimals, so the
-// fixed form below is exact.
-QString secondsText(int size)
-{
-    QString s = QString::number(double(size) / 16000.0, 'f', 7);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s.left(5);
-}
 
 } // namespace
 

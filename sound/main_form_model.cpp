@@ -159,12 +159,7 @@ void TForm1::ClearProjectData()
     }
     RND_StringGrid->setRowCount(1);
 
-    const int page = Sound_TabbedNotebook->currentIndex();
-    Sound_TabbedNotebook->setCurrentIndex(0);
-    DrawSchemeDiagram();
-    Sound_TabbedNotebook->setCurrentIndex(1);
-    DrawSchemeDiagram();
-    Sound_TabbedNotebook->setCurrentIndex(page);
+    RedrawSchemeDiagrams();
 
     for (int i = 0; i < NumKeyEdits && i < 100; ++i) {
         if (!KeyEdits[i])

@@ -31,6 +31,7 @@
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/tag.h"
 #include "platform/widgets/vcl.h"
+#include "sound/sound_list.h"
 #include "sound/project_cvs.h"
 #include "sound/project_file.h"
 #include "sound/sound_table.h"
@@ -41,19 +42,8 @@ namespace pf = projectfile;
 
 namespace {
 
-const QString kEmptyRow = QStringLiteral("...");
 const QString kDamaged = QStringLiteral("Файл проекта поврежден.");
 
-// Seconds at 16000 samples per second as the sound list shows them (at most 5 characters).
-QString secondsText(int size)
-{
-    QString s = QString::number(double(size) / 16000.0, 'f', 7);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s.left(5);
-}
 
 // Position of the function-key byte of key edit i (KeyEdits order: F1_F, F1_R, .. F20_R,
 // then STOP_F .. HL_R).
@@ -120,32 +110,6 @@ int buildImageShowingErrors(TForm1* form, uint8_t** image)
     std::free(*image);
     *image = nullptr;
     return -1;
-}
-
-void redrawBothDiagrams(TForm1* form)
-{
-    const int page = form->Sound_TabbedNotebook->currentIndex();
-    form->Sound_TabbedNotebook->setCurrentIndex(0);
-    form->DrawSchemeDiagram();
-    form->Sound_TabbedNotebook->setCurrentIndex(1);
-    form->DrawSchemeDiagram();
-    form->Sound_TabbedNotebook->setCurrentIndex(page);
-}
-
-void setUpCVGridFor200(TForm1* form)
-{
-    if (CVs)
-        CVs->Count = 200;
-    StringGrid* g = form->CVs_StringGrid;
-    g->setRowCount(202);
-    const char* const headers[] = {"CV #", "Dec", "Hex", "Bin", "Описание"};
-    for (int c = 0; c < 5; ++c)
-        g->setCell(c, 0, QString::fromUtf8(headers[c]));
-    for (int i = 0; i < 200; ++i) {
-        if (CVs)
-            CVs->Cv[i].Reset();
-        g->setCell(0, i + 1, QString::number(i + 1));
-    }
 }
 
 } // namespace
@@ -458,7 +422,7 @@ int TForm1::LoadProject(const QString& path)
 
     for (int k = 2; k <= NumSpeedSteps; ++k)
         CreateSpeedStep(k);
-    redrawBothDiagrams(this);
+    RedrawSchemeDiagrams();
     FlashMemUsed_Label->setText(QString::number(TotalWavBytes));
 
     // The file as read is the reference for change detection.
@@ -508,7 +472,7 @@ void TForm1::ResetProject()
             for (int i = 0; i < 6; ++i)
                 box->setChecked(i, false);
     }
-    setUpCVGridFor200(this);
+    PrepareProjectCVGrid();
     CreateDiagramBitmaps();
     AddSpeedStep_Button->setEnabled(true);
 }
@@ -726,11 +690,11 @@ void TForm1::CloseProjectClick(QObject*)
     TotalWavBytes = 0;
     FlashMemUsed_Label->setText(QStringLiteral("0"));
     InitSoundScheme();
-    setUpCVGridFor200(this);
+    PrepareProjectCVGrid();
     CreateDiagramBitmaps();
     AddSpeedStep_Button->setEnabled(true);
     NumST_Label->setText(QString::number(NumSoundTables));
-    redrawBothDiagrams(this);
+    RedrawSchemeDiagrams();
     ProjectIsNew = 0;
     ProjectOpened = 0;
 }

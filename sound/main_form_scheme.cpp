@@ -147,12 +147,7 @@ void TForm1::AddSpeedStep_ButtonClick(QObject*)
     if (NumSpeedSteps == 7)
         AddSpeedStep_Button->setEnabled(false);
     NumST_Label->setText(QString::number(NumSoundTables));
-    const int page = Sound_TabbedNotebook->currentIndex();
-    Sound_TabbedNotebook->setCurrentIndex(0);
-    DrawSchemeDiagram();
-    Sound_TabbedNotebook->setCurrentIndex(1);
-    DrawSchemeDiagram();
-    Sound_TabbedNotebook->setCurrentIndex(page);
+    RedrawSchemeDiagrams();
 }
 
 void TForm1::DelSpeedStep_ButtonClick(QObject*)
@@ -413,4 +408,16 @@ void TForm1::Del_RND_ButtonClick(QObject*)
     g->setCell(0, last, QString());
     g->setCell(1, last, QString());
     g->setRowCount(g->RowCount() - 1);
+}
+
+// Both diagrams are drawn for the page that shows them, so each is drawn with its own page
+// selected, and the page the user had comes back.
+void TForm1::RedrawSchemeDiagrams()
+{
+    const int page = Sound_TabbedNotebook->currentIndex();
+    Sound_TabbedNotebook->setCurrentIndex(0);
+    DrawSchemeDiagram();
+    Sound_TabbedNotebook->setCurrentIndex(1);
+    DrawSchemeDiagram();
+    Sound_TabbedNotebook->setCurrentIndex(page);
 }

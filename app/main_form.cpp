@@ -48,13 +48,7 @@ void setHeaders(StringGrid* grid, const QStringList& headers)
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
-    // The components: the frame, then each page's layout into its page widget.
-    Ui::TForm1::setupUi(this);
-    Ui::MainSoundPage::setupUi(Sound_Page);
-    Ui::MainDecoderPage::setupUi(Decoder_Page);
-    Ui::MainDecoder2Page::setupUi(Decoder2_Page);
-    Ui::MainStationPage::setupUi(Station_Page);
-    Ui::MainProgrammingPage::setupUi(Programming_Page);
+    setupForms();
 
     // The original's minimum of 600 x 746 is the outer size; its caption and borders (28 pixels
     // high) belong to the window manager here, so the client keeps the same room.

@@ -297,6 +297,8 @@ protected:
 private:
     void selectPage(int page);
     void loadStatusBitmap(QImage*& bitmap, const QString& fileName);
+    // Builds the components from the layout files (app/main_form_ui.cpp).
+    void setupForms();
     void connectFrameHandlers();
     void connectStationHandlers();  // station/main_form_station.cpp
     void connectKeyMapHandlers();   // sound/main_form_keys.cpp

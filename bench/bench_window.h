@@ -1,11 +1,15 @@
 #pragma once
 // Shared set-up of the benchmark programs: offscreen, every box answered by a script, and a
 // temporary program folder with the four status bitmaps, as the program's own folder has them.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "app/globals.h"
+#include "app/main_form.h"
 #include "platform/dialogs.h"
 
 class BenchProgramFolder {
@@ -33,4 +37,32 @@ inline QApplication& benchApplication(int& argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
     return app;
+}
+
+// The globals and the main window (Form1) for a program folder, made as the program makes
+// them and gone again with this object.
+class BenchMainWindow {
+public:
+    explicit BenchMainWindow(const QString& programDir)
+    {
+        createGlobals(programDir);
+        Form1 = new TForm1;
+        Form1->FormCreate(Form1);
+    }
+    ~BenchMainWindow()
+    {
+        delete Form1;
+        Form1 = nullptr;
+        destroyGlobals();
+    }
+    BenchMainWindow(const BenchMainWindow&) = delete;
+    BenchMainWindow& operator=(const BenchMainWindow&) = delete;
+};
+
+// Runs the benchmarks the command line selects.
+inline void runBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 }

@@ -74,17 +74,8 @@ int main(int argc, char** argv)
 {
     benchApplication(argc, argv);
     BenchProgramFolder folder;
-    createGlobals(folder.path());
-    Form1 = new TForm1;
-    Form1->FormCreate(Form1);
+    BenchMainWindow window(folder.path());
     buildProject(Form1);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    delete Form1;
-    Form1 = nullptr;
-    destroyGlobals();
+    runBenchmarks(argc, argv);
     return 0;
 }

@@ -103,20 +103,11 @@ int main(int argc, char** argv)
     benchApplication(argc, argv);
     BenchProgramFolder folder;
     script = &folder.script;
-    createGlobals(folder.path());
-    Form1 = new TForm1;
-    Form1->FormCreate(Form1);
+    BenchMainWindow window(folder.path());
     buildProject(Form1);
     projectPath = folder.path() + QStringLiteral("/bench.kt2");
     if (Form1->SaveProjectToFile(projectPath) != 0)
         return 1;
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    delete Form1;
-    Form1 = nullptr;
-    destroyGlobals();
+    runBenchmarks(argc, argv);
     return 0;
 }

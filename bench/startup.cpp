@@ -41,8 +41,6 @@ int main(int argc, char** argv)
     BenchProgramFolder folder;
     programDir = folder.path();
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     return 0;
 }

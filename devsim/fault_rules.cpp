@@ -4,53 +4,36 @@
 
 namespace devsim {
 
-namespace {
-FaultRule make(uint8_t command, int occurrence, FaultRule::Action action)
-{
-    FaultRule r;
-    r.command = command;
-    r.occurrence = occurrence;
-    r.action = action;
-    return r;
-}
-} // namespace
-
 FaultRule FaultRule::silence(uint8_t command, int occurrence)
 {
-    return make(command, occurrence, Action::Silence);
+    return {.command = command, .occurrence = occurrence, .action = Action::Silence};
 }
 
 FaultRule FaultRule::ignore(uint8_t command, int occurrence)
 {
-    return make(command, occurrence, Action::Ignore);
+    return {.command = command, .occurrence = occurrence, .action = Action::Ignore};
 }
 
 FaultRule FaultRule::delay(uint8_t command, int delayMs, int occurrence)
 {
-    FaultRule r = make(command, occurrence, Action::Delay);
-    r.delayMs = delayMs;
-    return r;
+    return {.command = command, .occurrence = occurrence, .action = Action::Delay, .delayMs = delayMs};
 }
 
 FaultRule FaultRule::replace(uint8_t command, std::vector<uint8_t> bytes, int occurrence)
 {
-    FaultRule r = make(command, occurrence, Action::Replace);
-    r.bytes = std::move(bytes);
-    return r;
+    return {.command = command, .occurrence = occurrence, .action = Action::Replace,
+            .bytes = std::move(bytes)};
 }
 
 FaultRule FaultRule::shortAnswer(uint8_t command, int count, int occurrence)
 {
-    FaultRule r = make(command, occurrence, Action::Short);
-    r.count = count;
-    return r;
+    return {.command = command, .occurrence = occurrence, .action = Action::Short, .count = count};
 }
 
 FaultRule FaultRule::garbage(uint8_t command, std::vector<uint8_t> bytes, int occurrence)
 {
-    FaultRule r = make(command, occurrence, Action::Garbage);
-    r.bytes = std::move(bytes);
-    return r;
+    return {.command = command, .occurrence = occurrence, .action = Action::Garbage,
+            .bytes = std::move(bytes)};
 }
 
 int FaultTable::countFrame(uint8_t command)

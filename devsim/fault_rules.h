@@ -20,9 +20,9 @@ struct FaultRule {
     int occurrence = 0;   // 1 = the first frame with this command, 2 = the second, ...; 0 = every
     int stage = 0;        // which answer of the frame (a service-mode frame answers twice): 0, 1
     Action action = Action::Silence;
-    int delayMs = 0;              // Delay
-    std::vector<uint8_t> bytes;   // Replace, Garbage
-    int count = 0;                // Short
+    int delayMs = 0;                 // Delay
+    std::vector<uint8_t> bytes = {}; // Replace, Garbage
+    int count = 0;                   // Short
 
     // Convenience makers for the common cases.
     static FaultRule silence(uint8_t command, int occurrence = 0);

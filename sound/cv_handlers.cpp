@@ -58,10 +58,25 @@ CVHandlerRow editRow(int cv, int lo, int hi, Edit edit)
     return {.first = cv, .last = cv, .lo = lo, .hi = hi, .edits = {edit}};
 }
 
-CVHandlerRow outputRow(int first, int last, int step, int lo, int hi, Edit edit)
+// The eight parameters of a light output, in the order of their rows on the page, with the
+// bounds of their values.
+struct OutputParam {
+    int lo;
+    int hi;
+    Edit edit;
+};
+
+constexpr OutputParam kOutputParams[EffectParamCount] = {
+    {0, 128, &TForm1::MAX_FREQ_Edit}, {0, 128, &TForm1::MIN_FREQ_Edit},
+    {1, 64, &TForm1::Speed_Edit},     {1, 255, &TForm1::ON_Edit},
+    {1, 255, &TForm1::OFF_Edit},      {0, 120, &TForm1::MARS_Edit},
+    {0, 255, &TForm1::MIN_FREQ_GO_Edit}, {0, 255, &TForm1::STEAM_FROM_SPEED_Edit},
+};
+
+CVHandlerRow outputRow(int first, int last, int step, const OutputParam& param)
 {
-    return {.first = first, .last = last, .step = step, .form = CVForm::Output, .lo = lo,
-            .hi = hi, .edits = {edit}};
+    return {.first = first, .last = last, .step = step, .form = CVForm::Output, .lo = param.lo,
+            .hi = param.hi, .edits = {param.edit}};
 }
 
 // Rows common to both types, apart from the CVs of the three disable keys.
@@ -89,14 +104,8 @@ std::vector<CVHandlerRow> makeType1()
     addSoundRows(rows, 14);
     // Four light outputs, ten CVs apart: effect number, then its eight parameters.
     rows.push_back({.first = 60, .last = 90, .step = 10, .form = CVForm::Effect});
-    rows.push_back(outputRow(61, 91, 10, 0, 128, &TForm1::MAX_FREQ_Edit));
-    rows.push_back(outputRow(62, 92, 10, 0, 128, &TForm1::MIN_FREQ_Edit));
-    rows.push_back(outputRow(63, 93, 10, 1, 64, &TForm1::Speed_Edit));
-    rows.push_back(outputRow(64, 94, 10, 1, 255, &TForm1::ON_Edit));
-    rows.push_back(outputRow(65, 95, 10, 1, 255, &TForm1::OFF_Edit));
-    rows.push_back(outputRow(66, 96, 10, 0, 120, &TForm1::MARS_Edit));
-    rows.push_back(outputRow(67, 97, 10, 0, 255, &TForm1::MIN_FREQ_GO_Edit));
-    rows.push_back(outputRow(68, 98, 10, 0, 255, &TForm1::STEAM_FROM_SPEED_Edit));
+    for (int p = 0; p < EffectParamCount; ++p)
+        rows.push_back(outputRow(61 + p, 91 + p, 10, kOutputParams[p]));
     rows.push_back({.first = 104, .last = 139, .form = CVForm::Mapping});
     rows.push_back({.first = 140, .last = 145, .form = CVForm::TableName,
                     .edits = {&TForm1::STOP_F_Edit, &TForm1::STOP_R_Edit, &TForm1::DRIVE_F_Edit,
@@ -133,14 +142,10 @@ std::vector<CVHandlerRow> makeType2()
                     .edits = {&TForm1::TIME_ANALOG_NO_VOLTAGE_TO_LIGHT_OFF_Edit}});
     // Six light outputs: the output is the CV's last digit.
     rows.push_back({.first = 60, .last = 69, .form = CVForm::Effect});
-    rows.push_back(outputRow(70, 79, 1, 0, 128, &TForm1::MAX_FREQ_Edit));
-    rows.push_back(outputRow(80, 88, 1, 0, 128, &TForm1::MIN_FREQ_Edit));
-    rows.push_back(outputRow(90, 99, 1, 1, 64, &TForm1::Speed_Edit));
-    rows.push_back(outputRow(150, 159, 1, 1, 255, &TForm1::ON_Edit));
-    rows.push_back(outputRow(160, 169, 1, 1, 255, &TForm1::OFF_Edit));
-    rows.push_back(outputRow(170, 179, 1, 0, 120, &TForm1::MARS_Edit));
-    rows.push_back(outputRow(180, 189, 1, 0, 255, &TForm1::MIN_FREQ_GO_Edit));
-    rows.push_back(outputRow(190, 199, 1, 0, 255, &TForm1::STEAM_FROM_SPEED_Edit));
+    const int ranges[EffectParamCount][2] = {{70, 79},   {80, 88},   {90, 99},   {150, 159},
+                                             {160, 169}, {170, 179}, {180, 189}, {190, 199}};
+    for (int p = 0; p < EffectParamCount; ++p)
+        rows.push_back(outputRow(ranges[p][0], ranges[p][1], 1, kOutputParams[p]));
     // CV140..CV145 map F18..F20; their check lists follow the table like the others.
     rows.push_back({.first = 100, .last = 145, .form = CVForm::Mapping});
     return rows;
@@ -208,10 +213,29 @@ QLineEdit* editOf(const CVHandlerRow& row, int cv)
     return (Form1 && e) ? Form1->*e : nullptr;
 }
 
+// The row that serves a CV and the edit it shows the CV in (row null: none serves it).
+struct ShownIn {
+    const CVHandlerRow* row;
+    QLineEdit* edit;
+};
+
+ShownIn shownIn(const T_CVs& cvs, int cv)
+{
+    const CVHandlerRow* row = cvs.HandlerRow(cv);
+    return {row, row ? editOf(*row, cv) : nullptr};
+}
+
 void setText(QLineEdit* e, const QString& text)
 {
     if (e)
         e->setText(text);
+}
+
+// Shows what an edit holds while its CV is unknown; returns the value then stored.
+int16_t showReset(QLineEdit* e, const char* text = "")
+{
+    setText(e, QString::fromUtf8(text));
+    return -1;
 }
 
 // Unchecks a radio button even inside its auto-exclusive group.
@@ -247,22 +271,22 @@ void showEffectParams(int effect)
         Form1->OFF_Label, Form1->MARS_Label, Form1->MIN_FREQ_GO_Label,
         Form1->STEAM_FROM_SPEED_Label,
     };
-    QLineEdit* const edits[EffectParamCount] = {
-        Form1->MAX_FREQ_Edit, Form1->MIN_FREQ_Edit, Form1->Speed_Edit, Form1->ON_Edit,
-        Form1->OFF_Edit, Form1->MARS_Edit, Form1->MIN_FREQ_GO_Edit, Form1->STEAM_FROM_SPEED_Edit,
-    };
     for (int p = 0; p < EffectParamCount; ++p) {
         const char* text = effect >= 0 && effect < EffectCount ? EffectParamLabels[effect][p]
                                                                : nullptr;
         if (labels[p])
             labels[p]->setText(text ? QString::fromUtf8(text) : QStringLiteral("Не исп."));
-        if (edits[p])
-            edits[p]->setEnabled(text != nullptr);
+        if (QLineEdit* edit = Form1->*kOutputParams[p].edit)
+            edit->setEnabled(text != nullptr);
     }
 }
 
-// The address the main window shows when CV29 selects the long address.
-int longAddress(int high, int low) { return (high & 0x3F) * 256 + low; }
+// The address the main window shows when CV29 selects the long address; blank while a reset
+// leaves it unknown.
+void showLongAddress(bool known, int high, int low)
+{
+    Form1->LocAddr_Edit->setText(known ? QString::number((high & 0x3F) * 256 + low) : QString());
+}
 
 bool longAddressSelected(const T_CVs& cvs) { return (cvs.Cv[28].GetValue() & 0x20) != 0; }
 
@@ -270,14 +294,11 @@ bool longAddressSelected(const T_CVs& cvs) { return (cvs.Cv[28].GetValue() & 0x2
 
 int16_t T_CVs::EditMirror(T_CV& cv, int16_t value)
 {
-    const CVHandlerRow* row = HandlerRow(cv.Number);
+    const auto [row, e] = shownIn(*this, cv.Number);
     if (!row)
         return value;
-    QLineEdit* e = editOf(*row, cv.Number);
-    if (isReset(cv, value)) {
-        setText(e, QString::fromUtf8(row->resetText));
-        return -1;
-    }
+    if (isReset(cv, value))
+        return showReset(e, row->resetText);
     const int v = clampTo(value, *row);
     setText(e, QString::number(v));
     return static_cast<int16_t>(v);
@@ -319,27 +340,18 @@ int16_t T_CVs::OutputMirror(T_CV& cv, int16_t value)
         return value;
     const bool reset = isReset(cv, value);
     const int v = reset ? -1 : clampTo(value, *row);
-    if (Form1 && OutputTabOfCV(cv.Number) == Form1->FnTabIndex) {
-        QLineEdit* e = editOf(*row, cv.Number);
-        if (reset) {
-            setText(e, QString());
-            return -1;
-        }
-        setText(e, QString::number(v));
-    }
+    if (Form1 && OutputTabOfCV(cv.Number) == Form1->FnTabIndex)
+        setText(editOf(*row, cv.Number), reset ? QString() : QString::number(v));
     return static_cast<int16_t>(v);
 }
 
 int16_t T_CVs::TimePair(T_CV& cv, int16_t value)
 {
-    const CVHandlerRow* row = HandlerRow(cv.Number);
+    const auto [row, e] = shownIn(*this, cv.Number);
     if (!row)
         return value;
-    QLineEdit* e = editOf(*row, cv.Number);
-    if (isReset(cv, value)) {
-        setText(e, QString::fromUtf8(row->resetText));
-        return -1;
-    }
+    if (isReset(cv, value))
+        return showReset(e, row->resetText);
     // The row's first CV is the high byte, the second the low byte.
     const bool high = cv.Number == row->first;
     const int other = Cv[(high ? row->last : row->first) - 1].GetValue();
@@ -382,14 +394,11 @@ int16_t T_CVs::Mapping(T_CV& cv, int16_t value)
 
 int16_t T_CVs::TableName(T_CV& cv, int16_t value)
 {
-    const CVHandlerRow* row = HandlerRow(cv.Number);
+    const auto [row, e] = shownIn(*this, cv.Number);
     if (!row)
         return value;
-    QLineEdit* e = editOf(*row, cv.Number);
-    if (isReset(cv, value)) {
-        setText(e, QString());
-        return -1;
-    }
+    if (isReset(cv, value))
+        return showReset(e);
     // Record 0 belongs to no table and there are only 128 records: other numbers show no name.
     QString name;
     if (SoundTable && value >= 1 && value <= 127)
@@ -405,12 +414,9 @@ int16_t T_CVs::TableName(T_CV& cv, int16_t value)
 
 int16_t T_CVs::ShortAddress(T_CV& cv, int16_t value)
 {
-    const CVHandlerRow* row = HandlerRow(cv.Number);
-    QLineEdit* e = row ? editOf(*row, cv.Number) : nullptr;
-    if (isReset(cv, value)) {
-        setText(e, QString());
-        return -1;
-    }
+    QLineEdit* e = shownIn(*this, cv.Number).edit;
+    if (isReset(cv, value))
+        return showReset(e);
     const int v = value < 1 ? 1 : value > 127 ? 127 : value;
     if (!longAddressSelected(*this))
         setText(e, QString::number(v));
@@ -425,26 +431,15 @@ int16_t T_CVs::LongAddressHigh(T_CV& cv, int16_t value)
         value = 192;
     else if ((value & 0x3F) > 39)
         value = 231;
-    if (longAddressSelected(*this) && Form1) {
-        // On a reset the long address is no longer known; show nothing rather than a number.
-        if (reset)
-            Form1->LocAddr_Edit->setText(QString());
-        else
-            Form1->LocAddr_Edit->setText(
-                QString::number(longAddress(value, Cv[17].GetValue())));
-    }
+    if (longAddressSelected(*this) && Form1)
+        showLongAddress(!reset, value, Cv[17].GetValue());
     return value;
 }
 
 int16_t T_CVs::LongAddressLow(T_CV& cv, int16_t value)
 {
-    if (longAddressSelected(*this) && Form1) {
-        if (isReset(cv, value))
-            Form1->LocAddr_Edit->setText(QString());
-        else
-            Form1->LocAddr_Edit->setText(
-                QString::number(longAddress(Cv[16].GetValue(), value)));
-    }
+    if (longAddressSelected(*this) && Form1)
+        showLongAddress(!isReset(cv, value), Cv[16].GetValue(), value);
     return value;
 }
 
@@ -453,14 +448,10 @@ int16_t T_CVs::Configuration(T_CV& cv, int16_t value)
     const int16_t shown = CheckMirror(cv, value);
     if (!Form1)
         return shown;
-    if (isReset(cv, value)) {
-        // Without CV29 the address mode is unknown.
-        Form1->LocAddr_Edit->setText(QString());
-        return -1;
-    }
+    if (isReset(cv, value))
+        return showReset(Form1->LocAddr_Edit); // without CV29 the address mode is unknown
     if (value & 0x20)
-        Form1->LocAddr_Edit->setText(
-            QString::number(longAddress(Cv[16].GetValue(), Cv[17].GetValue())));
+        showLongAddress(true, Cv[16].GetValue(), Cv[17].GetValue());
     else
         Form1->LocAddr_Edit->setText(QString::number(Cv[0].GetValue()));
     return value;

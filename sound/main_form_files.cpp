@@ -27,12 +27,6 @@
 
 namespace dlg = platform::dialogs;
 
-namespace {
-
-
-
-} // namespace
-
 // A name that the project could not tell apart from another, or could not store, is refused
 // with its box; true when the name may enter the project.
 static bool acceptSoundName(TForm1* form, const QString& name)
@@ -67,6 +61,28 @@ static void showFileCount(TForm1* form)
     form->FlashMemUsed_Label->setText(QString::number(form->TotalWavBytes));
 }
 
+// The free slot a sound of this name goes to, -1 when the name is refused or none is free.
+static int slotForSound(TForm1* form, const QString& name)
+{
+    return acceptSoundName(form, name) ? form->FindFreeFileSlot() : -1;
+}
+
+// Puts samples the project now owns into the slot, stored as the decoder keeps them, and
+// shows the slot's row and the totals.
+static PCMFILE& storeSound(TForm1* form, int slot, uint8_t* data, int size, const QString& name)
+{
+    PCMFILE& f = form->Files[slot];
+    f.Data = data;
+    f.Size = size;
+    XorWithKey(f.Data, f.Size, SoundDataKey);
+    f.Name = name;
+    showFileRow(form, slot);
+    form->TotalWavBytes += size;
+    ++form->NumFiles;
+    showFileCount(form);
+    return f;
+}
+
 void TForm1::AddWav_ButtonClick(QObject*)
 {
     if (!LastWavPath.isEmpty())
@@ -95,10 +111,7 @@ void TForm1::AddWav_ButtonClick(QObject*)
     LastWavPath = path;
 
     const QString name = QFileInfo(path).fileName();
-    if (!acceptSoundName(this, name))
-        return;
-
-    const int slot = FindFreeFileSlot();
+    const int slot = slotForSound(this, name);
     if (slot < 0)
         return;
     uint8_t* buffer = nullptr;
@@ -135,18 +148,8 @@ void TForm1::AddWav_ButtonClick(QObject*)
     std::memcpy(data, samples, n);
     std::free(buffer);
 
-    PCMFILE& f = Files[slot];
-    f.Data = data;
-    f.Size = int(n);
-    XorWithKey(f.Data, f.Size, SoundDataKey);
-    f.Name = name;
-    f.Volume = 100;
-
-    showFileRow(this, slot);
+    storeSound(this, slot, data, int(n), name).Volume = 100;
     ListFiles_StringGrid->setCell(3, slot + 1, QStringLiteral("100%"));
-    TotalWavBytes += int(n);
-    ++NumFiles;
-    showFileCount(this);
 }
 
 void TForm1::AddFile_ButtonClick(QObject*)
@@ -158,27 +161,14 @@ void TForm1::AddFile_ButtonClick(QObject*)
         return;
     const QString path = OpenDialog1->FileName;
     const QString name = QFileInfo(path).fileName();
-    if (!acceptSoundName(this, name))
-        return;
-
-    const int slot = FindFreeFileSlot();
+    const int slot = slotForSound(this, name);
     if (slot < 0)
         return;
     uint8_t* buffer = nullptr;
     int size = 0;
     if (ReadFileToBuff(path, &buffer, &size) <= 0)
         return;
-
-    PCMFILE& f = Files[slot];
-    f.Data = buffer;
-    f.Size = size;
-    XorWithKey(f.Data, f.Size, SoundDataKey);
-    f.Name = name;
-
-    showFileRow(this, slot);
-    TotalWavBytes += size;
-    ++NumFiles;
-    showFileCount(this);
+    storeSound(this, slot, buffer, size, name);
 }
 
 void TForm1::DelFile_ButtonClick(QObject*)

@@ -128,60 +128,38 @@ void StringGrid::setCell(int c, int r, const QString& text)
 
 void StringGrid::setRowCount(int n)
 {
-    if (n < 0)
-        n = 0;
-    const int old = rowCount();
-    if (n == old)
-        return;
-    const int cols = columnCount();
-    if (n < old) {
-        for (int r = n; r < old; ++r)
-            for (int c = 0; c < cols; ++c)
-                if (const QTableWidgetItem* it = item(r, c); it && !it->text().isEmpty())
-                    outside_[{r, c}] = it->text();
-        QTableWidget::setRowCount(n);
-    } else {
-        QTableWidget::setRowCount(n);
-        for (auto it = outside_.lower_bound({old, 0}); it != outside_.end() && it->first.first < n;) {
-            const auto [r, c] = it->first;
-            if (c < cols) {
-                const QString text = it->second;
-                it = outside_.erase(it);
-                setCell(c, r, text);
-            } else {
-                ++it;
-            }
-        }
-    }
-    applyFixedLook();
-    ensureCurrent();
+    resizeKeepingText(n, columnCount());
 }
 
 void StringGrid::setColCount(int n)
 {
-    if (n < 0)
-        n = 0;
-    const int old = columnCount();
-    if (n == old)
+    resizeKeepingText(rowCount(), n);
+}
+
+// Cells the new size cuts off keep their text outside the grid and get it back when the grid
+// grows over them again.
+void StringGrid::resizeKeepingText(int rows, int cols)
+{
+    rows = rows < 0 ? 0 : rows;
+    cols = cols < 0 ? 0 : cols;
+    const int oldRows = rowCount();
+    const int oldCols = columnCount();
+    if (rows == oldRows && cols == oldCols)
         return;
-    const int rows = rowCount();
-    if (n < old) {
-        for (int r = 0; r < rows; ++r)
-            for (int c = n; c < old; ++c)
-                if (const QTableWidgetItem* it = item(r, c); it && !it->text().isEmpty())
-                    outside_[{r, c}] = it->text();
-        QTableWidget::setColumnCount(n);
-    } else {
-        QTableWidget::setColumnCount(n);
-        for (auto it = outside_.begin(); it != outside_.end() && it->first.first < rows;) {
-            const auto [r, c] = it->first;
-            if (c >= old && c < n) {
-                const QString text = it->second;
-                it = outside_.erase(it);
-                setCell(c, r, text);
-            } else {
-                ++it;
-            }
+    for (int r = 0; r < oldRows; ++r)
+        for (int c = r < rows ? cols : 0; c < oldCols; ++c)
+            if (const QTableWidgetItem* it = item(r, c); it && !it->text().isEmpty())
+                outside_[{r, c}] = it->text();
+    QTableWidget::setRowCount(rows);
+    QTableWidget::setColumnCount(cols);
+    for (auto it = outside_.begin(); it != outside_.end() && it->first.first < rows;) {
+        const auto [r, c] = it->first;
+        if (c < cols) {
+            const QString text = it->second;
+            it = outside_.erase(it);
+            setCell(c, r, text);
+        } else {
+            ++it;
         }
     }
     applyFixedLook();

@@ -122,6 +122,7 @@ private:
     friend class StringGridDelegate;
     bool askSelect(int c, int r);
     void applyFixedLook();
+    void resizeKeepingText(int rows, int cols);
     void ensureCurrent();
     void editorCreated(QLineEdit* ed, const QModelIndex& index);
     // Runs the key hooks; returns false when the key was swallowed. key may be replaced.

@@ -77,22 +77,8 @@ TEST(SchemeGeometry, EachLinkHasItsColourAndStartCorner)
 
 // ------------------------------------------------------------------------------ the window
 
-class SchemeTest : public testsupport::MainWindowTest {
+class SchemeTest : public testsupport::SoundEditorTest {
 protected:
-    void SetUp() override
-    {
-        testsupport::MainWindowTest::SetUp();
-        makeForm();
-        ASSERT_NE(Form1, nullptr);
-        SoundTable_Form = new TSoundTable_Form;
-    }
-    void TearDown() override
-    {
-        DragManager::cancel();
-        delete SoundTable_Form;
-        SoundTable_Form = nullptr;
-        testsupport::MainWindowTest::TearDown();
-    }
 
     static QStringList listNames()
     {

@@ -23,22 +23,12 @@
 
 namespace dlg = platform::dialogs;
 
-class SoundTableFormTest : public testsupport::MainWindowTest {
+class SoundTableFormTest : public testsupport::SoundEditorTest {
 protected:
     void SetUp() override
     {
-        testsupport::MainWindowTest::SetUp();
-        makeForm();
-        ASSERT_NE(Form1, nullptr);
-        SoundTable_Form = new TSoundTable_Form;
+        testsupport::SoundEditorTest::SetUp();
         form = SoundTable_Form;
-    }
-    void TearDown() override
-    {
-        DragManager::cancel();
-        delete SoundTable_Form;
-        SoundTable_Form = nullptr;
-        testsupport::MainWindowTest::TearDown();
     }
     void open(int t) { Form1->OpenTableEditor(t); }
     // A sound in file slot `slot` (list row slot + 1), selected in the list.

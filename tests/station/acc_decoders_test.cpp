@@ -1,5 +1,6 @@
 // Accessory decoders: their packets, the table and the command ring.
 #include "station/acc_decoders.h"
+#include "support/dcc_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,14 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes packetOf(const T_DCC_Packet& p)
-{
-    return Bytes(p.Bytes, p.Bytes + p.Length);
-}
+using testsupport::Bytes;
+using testsupport::packetOf;
 
 Bytes nextPacket(T_AccDecoders& acc)
 {
     T_DCC_Buffer buf = {};
     const int n = acc.GetNextPacket(buf);
-    return n < 0 ? Bytes{} : Bytes(buf, buf + n);
+    return testsupport::bytesOf(buf, n);
 }
 
 // Records what the page would show.

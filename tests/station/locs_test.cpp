@@ -2,6 +2,7 @@
 #include "station/locs.h"
 #include "app/globals.h"
 #include "platform/clock.h"
+#include "support/dcc_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,15 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes packetOf(const T_DCC_Packet& p)
-{
-    return Bytes(p.Bytes, p.Bytes + p.Length);
-}
+using testsupport::Bytes;
+using testsupport::bytesOf;
+using testsupport::packetOf;
 
 Bytes popQueue(T_DCC_Queue& q)
 {
     T_DCC_Buffer buf = {};
     const int n = q.Pop(buf);
-    return n < 0 ? Bytes{} : Bytes(buf, buf + n);
+    return bytesOf(buf, n);
 }
 
 Bytes nextRefresh(T_Locs& locs)
@@ -28,7 +26,7 @@ Bytes nextRefresh(T_Locs& locs)
     T_DCC_Buffer buf = {};
     const int n = locs.NextRefreshPacket(buf);
     EXPECT_NE(n, 0) << "an empty packet was handed out";
-    return n < 0 ? Bytes{} : Bytes(buf, buf + n);
+    return bytesOf(buf, n);
 }
 
 class LocsTest : public ::testing::Test {

@@ -26,6 +26,7 @@
 #include "platform/widgets/track_bar.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
+#include "support/dcc_bytes.h"
 #include "support/sim_fixture.h"
 
 using devsim::FaultRule;
@@ -463,10 +464,8 @@ TEST_F(StationPageTest, SpeedStepRadiosSetModeBarAndStopTheLocomotive)
         EXPECT_EQ(bar->Position(), c.max);
         EXPECT_EQ(loc(3)->Speed, 0);
         EXPECT_EQ(Form1->Speed_Dvig1_Label->text(), QStringLiteral("0"));
-        const T_DCC_Packet& sp = loc(3)->Packets[LocPacket_Speed];
-        EXPECT_EQ(Bytes(sp.Bytes, sp.Bytes + sp.Length), c.speedPacket);
-        const T_DCC_Packet& g1 = loc(3)->Packets[LocPacket_Group1];
-        EXPECT_EQ(Bytes(g1.Bytes, g1.Bytes + g1.Length), c.group1);
+        EXPECT_EQ(testsupport::packetOf(loc(3)->Packets[LocPacket_Speed]), c.speedPacket);
+        EXPECT_EQ(testsupport::packetOf(loc(3)->Packets[LocPacket_Group1]), c.group1);
     }
 }
 

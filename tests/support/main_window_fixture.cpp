@@ -5,6 +5,8 @@
 
 #include "app/globals.h"
 #include "app/main_form.h"
+#include "platform/widgets/drag_manager.h"
+#include "sound/sound_table_form.h"
 
 namespace testsupport {
 
@@ -37,12 +39,29 @@ void MainWindowTest::makeForm(const QStringList& missing)
     img.fill(Qt::green);
     for (const char* name : {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"}) {
         const QString n = QString::fromLatin1(name);
-        if (!missing.contains(n))
+        if (!missing.contains(n)) {
             ASSERT_TRUE(img.save(path(QStringLiteral("Imgs/") + n), "BMP"));
+        }
     }
     createGlobals(dir_.path());
     Form1 = new TForm1;
     Form1->FormCreate(Form1);
+}
+
+void SoundEditorTest::SetUp()
+{
+    MainWindowTest::SetUp();
+    makeForm();
+    ASSERT_NE(Form1, nullptr);
+    SoundTable_Form = new TSoundTable_Form;
+}
+
+void SoundEditorTest::TearDown()
+{
+    DragManager::cancel();
+    delete SoundTable_Form;
+    SoundTable_Form = nullptr;
+    MainWindowTest::TearDown();
 }
 
 } // namespace testsupport

@@ -37,4 +37,12 @@ private:
     platform::dialogs::Script* previousScript_ = nullptr;
 };
 
+// The main window made, with the sound-table editor beside it (SoundTable_Form); any drag left
+// open is cancelled before they go.
+class SoundEditorTest : public MainWindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 } // namespace testsupport

@@ -23,7 +23,8 @@ void cutToField(QString& text)
 {
     const QList<uint> chars = text.toUcs4();
     if (chars.size() > kMaxFolderBytes)
-        text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), kMaxFolderBytes);
+        text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()),
+                                 kMaxFolderBytes);
 }
 
 bool writeAt(FILE* f, long offset, const void* data, size_t n)

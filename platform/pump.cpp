@@ -70,6 +70,7 @@ bool isCloseRequest(const QEvent* e)
 int pumpDepth = 0;
 int operationDepth = 0;
 int operationPumpDepth = 0;  // pump depth at which the outermost operation began
+bool operationPumped = false;  // the running operation let a filtered pump run
 
 class PumpFilter : public QObject {
 public:
@@ -128,6 +129,8 @@ void runPump(Filter f)
     if (!QCoreApplication::instance())
         return;
     PumpScope scope(f);
+    if (operationDepth > 0 && f != Filter::None)
+        operationPumped = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -160,10 +163,15 @@ PortOperation::~PortOperation()
 {
     if (!granted_)
         return;
-    if (--operationDepth == 0 && std::uncaught_exceptions() == 0) {
-        // Clicks and keys that queued up while the port was busy must not act now.
+    if (--operationDepth > 0)
+        return;
+    // A long operation (one that pumped while it ran) showed the user a busy program: clicks
+    // and keys that queued up meanwhile must not act now. A short one, such as a station tick,
+    // keeps them: the user's emergency stop must not be lost because a packet was going out.
+    const bool pumped = operationPumped;
+    operationPumped = false;
+    if (pumped && std::uncaught_exceptions() == 0)
         pumpMessages(1);
-    }
 }
 
 bool portBusy()

@@ -16,8 +16,9 @@ void pumpAllMessages();
 // Held for the length of one port operation. A second operation started from inside a pump
 // of the first (a timer or handler that a pump delivered) is refused: the guard then converts
 // to false and the caller must give up without touching the port. Operations nested directly
-// (one command calling another) are allowed. When the outermost operation ends, input that
-// arrived during it is dropped, so a click made while the port was busy never acts later.
+// (one command calling another) are allowed. When an outermost operation that pumped ends,
+// input that arrived during it is dropped, so a click made while the port was busy never acts
+// later; a short operation that never pumped (a station tick) leaves the user's input alone.
 class PortOperation {
 public:
     PortOperation();

@@ -185,6 +185,25 @@ TEST(Pump, ClickDuringAPortOperationNeverActs)
     EXPECT_FALSE(button.isDown());
 }
 
+TEST(Pump, ClickDuringAShortOperationThatNeverPumpedIsKept)
+{
+    // A station tick is a port operation too, but it shows no busy program: a click made
+    // while its packet goes out (the emergency stop) must still act afterwards.
+    QPushButton button(QStringLiteral("СТОП"));
+    button.resize(80, 30);
+    button.show();
+    QCoreApplication::processEvents();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    {
+        PortOperation tick;
+        ASSERT_TRUE(tick);
+        postClick(&button);
+    }
+    pumpAllMessages();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(Pump, OperationsNestDirectlyButNotThroughAPump)
 {
     EXPECT_FALSE(portBusy());

@@ -17,12 +17,12 @@ void PROG::ShowConnected(bool on)
     if (!Form1)
         return;
     if (on) {
-        Form1->Programmer_Edit->setText(QString());
+        ShowProgrammerText(QString());
     } else {
         if (Form1->DCC_Timer)
             Form1->DCC_Timer->stop();
         Form1->OpModeGo_Button->setEnabled(true);
-        Form1->Programmer_Edit->setText(QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
+        ShowProgrammerText(QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
     }
     Form1->Station_Panel->setEnabled(on);
     Form1->All_CVs_Read_Button->setEnabled(on);
@@ -35,7 +35,11 @@ void PROG::ShowConnected(bool on)
 void PROG::ShowProgrammerText(const QString& text)
 {
     if (Form1) {
+        // The edit is narrower than the longest texts: show their beginning, and all of it
+        // as the tooltip.
         Form1->Programmer_Edit->setText(text);
+        Form1->Programmer_Edit->setCursorPosition(0);
+        Form1->Programmer_Edit->setToolTip(text);
         Form1->Programmer_Edit->repaint();
     }
 }

@@ -67,6 +67,7 @@ public:
     uint8_t SkipNextDrag = 0;
     int FnTabIndex = 0;
     uint8_t* DecoderImage = nullptr;   // owned, malloc/free
+    int DecoderImageSize = 0;          // bytes allocated at DecoderImage
     PCMFILE Files[100];
     uint8_t NumFiles = 0;
     QString ProjectPath;
@@ -198,6 +199,8 @@ public:
     void Start_Sound_ComboBoxChange(QObject* Sender = nullptr);
     void Fn_TabControlChange(QObject* Sender = nullptr);
     // image compiler
+    // Releases the old image buffer and allocates FlashSize bytes; false when memory is short.
+    bool AllocDecoderImage();
     int CompileProject(QString* errorText);
     int CompileSoundTable(int t, QString* errorText);
     int ResolveSoundName(uint8_t* reference, const QString& name, uint8_t* listState, QString* errorText);
@@ -255,6 +258,7 @@ public:
 
     // ================================================================== station/
     void StationOff();
+    void ShowStationLost();
     void ShowLocState();
     void OpModeGo_ButtonClick(QObject* Sender = nullptr);
     void StationOFF_ButtonClick(QObject* Sender = nullptr);

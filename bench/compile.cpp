@@ -49,8 +49,7 @@ void buildProject(TForm1* form)
     form->Dec_Treshold_Bremse_Edit->setText(QStringLiteral("31"));
     form->Off_Bremse_Edit->setText(QStringLiteral("16"));
     form->Exit_Play_Bremse_Edit->setText(QStringLiteral("31"));
-    std::free(form->DecoderImage);
-    form->DecoderImage = static_cast<uint8_t*>(std::malloc(kFlashSize16Mb));
+    form->AllocDecoderImage();
 }
 
 void BM_CompileFull16MbProject(benchmark::State& state)

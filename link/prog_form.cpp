@@ -19,9 +19,9 @@ void PROG::ShowConnected(bool on)
     if (on) {
         ShowProgrammerText(QString());
     } else {
-        if (Form1->DCC_Timer)
-            Form1->DCC_Timer->stop();
-        Form1->OpModeGo_Button->setEnabled(true);
+        // The timer stops and the switch-on button comes back; a station that was running is
+        // shown off as a whole, so nothing claims it still runs on a closed port.
+        Form1->ShowStationLost();
         ShowProgrammerText(QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
     }
     Form1->Station_Panel->setEnabled(on);

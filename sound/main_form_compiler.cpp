@@ -137,9 +137,10 @@ int TForm1::CompileProject(QString* errorText)
 
     if (NumFiles == 0)
         return -2;
-    // The caller allocates FlashSize bytes; anything smaller than the fixed regions plus one
-    // sector could not hold an image at all.
-    if (!DecoderImage || FlashSize < kSecondSector) {
+    // The caller allocates FlashSize bytes (AllocDecoderImage); a buffer allocated for a smaller
+    // memory variant than the one now chosen, or one that could not hold the fixed regions plus
+    // one sector, is never written.
+    if (!DecoderImage || FlashSize < kSecondSector || FlashSize > DecoderImageSize) {
         error = QStringLiteral("Нет памяти для образа");
         return 0;
     }
@@ -259,4 +260,12 @@ int TForm1::CompileProject(QString* errorText)
         position += size;
     }
     return static_cast<int>(std::min<int64_t>(position, INT32_MAX));
+}
+
+bool TForm1::AllocDecoderImage()
+{
+    std::free(DecoderImage);
+    DecoderImage = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(FlashSize)));
+    DecoderImageSize = DecoderImage ? FlashSize : 0;
+    return DecoderImage != nullptr;
 }

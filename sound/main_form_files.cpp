@@ -61,6 +61,19 @@ static void showFileCount(TForm1* form)
     form->FlashMemUsed_Label->setText(QString::number(form->TotalWavBytes));
 }
 
+// True when a sound of n bytes fits the chosen memory variant; otherwise says so. The free
+// memory is negative when the project already holds more than the variant's room.
+static bool fitsFreeMemory(TForm1* form, int64_t n)
+{
+    const int64_t freeMemory = int64_t(SoundMemSize) - int64_t(form->TotalWavBytes);
+    if (n <= freeMemory)
+        return true;
+    dlg::messageBox(QStringLiteral("Файл не может быть добавлен\n         размер файла :") + QString::number(n) +
+                        QStringLiteral("\n   свободно памяти :") + QString::number(freeMemory),
+                    QStringLiteral("Не хватает свободной памяти"));
+    return false;
+}
+
 // The free slot a sound of this name goes to, -1 when the name is refused or none is free.
 static int slotForSound(TForm1* form, const QString& name)
 {
@@ -116,9 +129,9 @@ void TForm1::AddWav_ButtonClick(QObject*)
         return;
     uint8_t* buffer = nullptr;
     int size = 0;
-    // An empty file reads as a failure, but it is a WAV file that holds nothing: say so.
-    if (ReadFileToBuff(path, &buffer, &size) <= 0 && !(QFileInfo(path).isFile() && QFileInfo(path).size() == 0))
-        return;
+    // A file that cannot be read (empty, unreadable) leaves no buffer: the check below then
+    // refuses it with the message that it cannot be loaded, rather than doing nothing.
+    ReadFileToBuff(path, &buffer, &size);
 
     const uint8_t* samples = nullptr;
     const uint32_t n = CheckWavHeader(buffer, size_t(size), &samples);
@@ -130,13 +143,8 @@ void TForm1::AddWav_ButtonClick(QObject*)
         return;
     }
 
-    // Negative when the project already holds more than the chosen variant's room.
-    const int64_t freeMemory = int64_t(SoundMemSize) - int64_t(TotalWavBytes);
-    if (int64_t(n) > freeMemory) {
+    if (!fitsFreeMemory(this, n)) {
         std::free(buffer);
-        dlg::messageBox(QStringLiteral("Файл не может быть добавлен\n         размер файла :") + QString::number(n) +
-                            QStringLiteral("\n   свободно памяти :") + QString::number(freeMemory),
-                        QStringLiteral("Не хватает свободной памяти"));
         return;
     }
 
@@ -168,6 +176,10 @@ void TForm1::AddFile_ButtonClick(QObject*)
     int size = 0;
     if (ReadFileToBuff(path, &buffer, &size) <= 0)
         return;
+    if (!fitsFreeMemory(this, size)) {
+        std::free(buffer);
+        return;
+    }
     storeSound(this, slot, buffer, size, name);
 }
 

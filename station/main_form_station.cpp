@@ -260,6 +260,16 @@ void TForm1::StationOff()
         Prog->ResetLink();
 }
 
+// The port went away under a running station (the options dialog closed or changed it): show
+// the station off without a word on the line, which is gone.
+void TForm1::ShowStationLost()
+{
+    if (StationOn == 1)
+        ImmediateStop_ButtonClick(ImmediateStop_Button);
+    showStationOff();
+    enableStationButtons(false);
+}
+
 void TForm1::StationOFF_ButtonClick(QObject*)
 {
     HourGlass hourglass;

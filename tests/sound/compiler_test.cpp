@@ -68,9 +68,8 @@ protected:
     void allocateImage(int flashSize)
     {
         FlashSize = flashSize;
-        std::free(Form1->DecoderImage);
         // Exactly FlashSize bytes, so that a write past the end is caught under ASan.
-        Form1->DecoderImage = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(flashSize)));
+        ASSERT_TRUE(Form1->AllocDecoderImage());
         std::memset(Form1->DecoderImage, 0x00, static_cast<size_t>(flashSize));
     }
 
@@ -372,6 +371,19 @@ TEST_F(Compiler, OversizedProjectIsCountedButNotWrittenPastTheImage)
     // The address table tells the true (unreachable) end.
     const int end = 0x1C00 + room - 10 + 500;
     EXPECT_EQ(bytes(16 + 3, 3), (std::vector<uint8_t>{uint8_t(end >> 16), uint8_t(end >> 8), uint8_t(end)}));
+}
+
+// The memory variant changed after the buffer was made: a 16Mb image is never compiled into a
+// buffer made for 8Mb.
+TEST_F(Compiler, ImageBufferSmallerThanTheChosenVariantIsNeverWritten)
+{
+    addSound(0, QStringLiteral("s"), std::vector<uint8_t>(200, 0x40));
+    FlashSize = kFlashSize16Mb;
+    QString error;
+    EXPECT_EQ(compile(&error), 0);
+    EXPECT_EQ(error, QStringLiteral("Нет памяти для образа"));
+    EXPECT_EQ(image()[0], 0x00);
+    EXPECT_EQ(image()[kFlashSize8Mb - 1], 0x00);
 }
 
 TEST_F(Compiler, NoFilesReturnsMinus2AndWritesNothing)

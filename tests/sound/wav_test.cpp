@@ -388,6 +388,15 @@ TEST_F(WavImportTest, RawFileIsTakenWholeAndKeepsTheSlotVolume)
     EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(3, 1), "60%");
     EXPECT_EQ(Form1->TotalWavBytes, 13);
     EXPECT_EQ(Form1->NumFiles_Label->text(), "1");
+
+    // Raw files are held to the same free memory as WAV files.
+    Form1->TotalWavBytes = SoundMemSize - 12;
+    dialogs().files.push_back(writeFile("raw2.pcm", raw));
+    Form1->AddFile_ButtonClick(nullptr);
+    ASSERT_EQ(boxes(), 1);
+    EXPECT_EQ(lastBox()->caption, "Не хватает свободной памяти");
+    EXPECT_EQ(Form1->NumFiles, 1);
+    EXPECT_EQ(Form1->Files[1].Data, nullptr);
 }
 
 TEST_F(WavImportTest, DialogStartsInTheProjectFolderThenAtTheLastFile)

@@ -255,6 +255,21 @@ TEST_F(StationPageTest, SwitchingOffSendsNothingAndResetsTheLink)
     EXPECT_EQ(packets()[0], (Bytes{0x03, 0x61}));
 }
 
+TEST_F(StationPageTest, LosingThePortShowsTheWholeStationOff)
+{
+    switchOn();
+    programmer().clearLogs();
+    Form1->Prog->ClosePort();
+    Form1->Prog->ShowConnected(false);
+
+    expectStationOff();
+    for (QWidget* w : stationButtons())
+        EXPECT_FALSE(enabled(w)) << w->objectName().toStdString();
+    EXPECT_TRUE(programmer().frames().empty());
+    tick();
+    EXPECT_TRUE(programmer().frames().empty());
+}
+
 TEST_F(StationPageTest, StationOffWhileOffStopsNobody)
 {
     Locs->Add(3);

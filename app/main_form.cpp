@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QDir>
 #include <QEvent>
 #include <QLineEdit>
@@ -302,6 +303,11 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     setHeaders(ListFiles_StringGrid, {QStringLiteral("Файл"), QStringLiteral("Байт"), QStringLiteral("Время"),
                                       QStringLiteral("Vol")});
     setHeaders(ListFiles2_StringGrid, {QStringLiteral("Файл"), QStringLiteral("Байт"), QStringLiteral("Время")});
+    // The random list keeps its table number in a column too narrow to see; the name shows.
+    // (A layout file cannot give a grid's column widths.)
+    RND_StringGrid->horizontalHeader()->setMinimumSectionSize(0);
+    RND_StringGrid->setColumnWidth(0, 3);
+    RND_StringGrid->setColumnWidth(1, 144);
     // 14.
     ProgrammSND_Button->setEnabled(false);
     UpdateDecoderSoft_Button->setEnabled(false);

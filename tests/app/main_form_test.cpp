@@ -178,6 +178,8 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(CVs->Count, 200);
     EXPECT_EQ(CVs->Grid, g);
     EXPECT_EQ(Form1->ListFiles_StringGrid->item(0, 3)->text(), QStringLiteral("Vol"));
+    EXPECT_EQ(Form1->RND_StringGrid->columnWidth(0), 3);
+    EXPECT_EQ(Form1->RND_StringGrid->columnWidth(1), 144);
     EXPECT_EQ(Form1->ListFiles2_StringGrid->item(0, 2)->text(), QStringLiteral("Время"));
 
     EXPECT_FALSE(Form1->ProgrammSND_Button->isEnabled());

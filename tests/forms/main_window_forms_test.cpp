@@ -162,8 +162,9 @@ TEST(MainWindowForms, KeyComponentsHaveTheirClassAndCaption)
         const auto it = byName.constFind(QString::fromUtf8(c.name));
         ASSERT_TRUE(it != byName.constEnd()) << c.name;
         EXPECT_EQ(it->cls, QString::fromUtf8(c.cls)) << c.name;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(it->text, QString::fromUtf8(c.text)) << c.name;
+        }
     }
 }
 

@@ -86,6 +86,10 @@ void TTemplateCVsForm::SetUpCVPage(const CVPage& page, const QString& subfolder)
     move(200, 100);
     grid->setEditing(true);
     CVs_InitGrid(grid);
+    // Room for the numbers; the description takes the rest.
+    const int widths[] = {52, 44, 40, 80};
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnWidth(c, widths[c]);
     grid->horizontalHeader()->setStretchLastSection(true);
     TemplatesDir = AppConfig->TemplatesCVsDir + QLatin1Char('/') + subfolder;
     page.TemplateDir->setText(TemplatesDir);

@@ -1,0 +1,120 @@
+#pragma once
+// Shared set-up for the QRM and PTV form tests: a temporary program folder holding the template
+// descriptions the build ships (written by the same code), the globals made for it, scripted
+// dialogs that record every box, and small readers of a form's list and grid.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <map>
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "decoders/basic_cvs.h"
+#include "decoders/cvs_grid.h"
+#include "decoders/cvs_templates.h"
+#include "decoders/template_cvs_form.h"
+#include "platform/dialogs.h"
+#include "platform/widgets/combo_box.h"
+#include "platform/widgets/string_grid.h"
+
+namespace formtest {
+
+namespace dlg = platform::dialogs;
+
+class DecoderFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = dlg::script();
+        dlg::setScript(&script_);
+        // The help texts' decimal point follows the locale; the tests read it as C.
+        QLocale::setDefault(QLocale::c());
+        createGlobals(dir_.path());
+        ASSERT_EQ(WriteCVsTemplates(AppConfig->TemplatesCVsDir, AppConfig->MyCVsDir), QString());
+    }
+    void TearDown() override
+    {
+        destroyGlobals();
+        dlg::setScript(previous_);
+    }
+
+    dlg::Script& dialogs() { return script_; }
+    static QString templatesDir() { return AppConfig->TemplatesCVsDir; }
+    static QString myDir() { return AppConfig->MyCVsDir; }
+    static QString inMyDir(const QString& name) { return AppConfig->MyCVsDir + QLatin1Char('/') + name; }
+
+    // Picks the item named name from the form's template combo, as the user does.
+    static void chooseTemplate(TTemplateCVsForm& form, ComboBox* combo, const QString& name)
+    {
+        combo->setText(name);
+        ASSERT_EQ(combo->Text(), name);
+        form.Decoders_ComboBoxChange();
+    }
+
+    // Save as path through the form's menu command.
+    void saveAs(TTemplateCVsForm& form, const QString& path)
+    {
+        script_.files.push_back(path);
+        form.PopupMenu1Popup();
+        form.SaveAsClick();
+    }
+    // Opens path through the form's menu command.
+    void open(TTemplateCVsForm& form, const QString& path)
+    {
+        script_.files.push_back(path);
+        form.PopupMenu1Popup();
+        form.OpenClick();
+    }
+
+    static QByteArray bytes(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir dir_;
+    dlg::Script script_;
+    dlg::Script* previous_ = nullptr;
+};
+
+// The value the form's list holds for CV number, -1 when it is undefined.
+inline int stored(const TTemplateCVsForm& form, int number)
+{
+    const T_BASIC_CV& cv = form.List()->Cv[number - 1];
+    return cv.Defined ? cv.Value : -1;
+}
+
+// Every defined CV of a list: number -> value.
+inline std::map<int, int> definedCVs(const T_BASIC_CVs& list)
+{
+    std::map<int, int> out;
+    for (const T_BASIC_CV& cv : list.Cv)
+        if (cv.Defined)
+            out[cv.Number] = cv.Value;
+    return out;
+}
+
+// The Dec cell of CV number's grid row; "<no row>" when it has none.
+inline QString gridDec(const TTemplateCVsForm& form, int number)
+{
+    const T_BASIC_CV& cv = form.List()->Cv[number - 1];
+    return cv.Row >= 1 ? cv.Grid->Cell(kCVColDec, cv.Row) : QStringLiteral("<no row>");
+}
+
+// True when no grid row shows a value.
+inline bool gridValuesEmpty(const StringGrid* grid)
+{
+    for (int r = 1; r < grid->RowCount(); ++r)
+        for (int c = kCVColDec; c <= kCVColBin; ++c)
+            if (!grid->Cell(c, r).isEmpty())
+                return false;
+    return true;
+}
+
+} // namespace formtest

@@ -120,11 +120,7 @@ TForm_PTV::TForm_PTV(QWidget* parent) : TTemplateCVsForm(parent)
     for (int k = 1; k <= T_PTV_CVs::kFLParams; ++k)
         vcl::onExit(fl.edits[k - 1], [this, k] { FLParam_EditExit(k); });
 
-    SetUpCVPage({ToolButton1, Open, SaveAs, CloseFile, Exit, PageControl1, Decoders_ComboBox,
-                 DecoderName_Edit, Manufacturer_Edit, Author_Edit, ReadListCV_Button, ReadStatus_Label,
-                 WriteListCV_Button, WriteStatus_Label, CVs_StringGrid, Description_GroupBox, CV_Memo,
-                 ReadOnly_CheckBox, TemplateDir_Edit},
-                QStringLiteral("PTV"));
+    SetUpCVPage(CVPageOf<Ui::TForm_PTV>(*this), QStringLiteral("PTV"));
 }
 
 TForm_PTV::~TForm_PTV()

@@ -61,11 +61,7 @@ TForm_QRM::TForm_QRM(QWidget* parent) : TTemplateCVsForm(parent)
 
     OutputOnDisplay = 0;
     Output_GroupBox->setTitle(QStringLiteral("Выход 1"));
-    SetUpCVPage({ToolButton1, Open, SaveAs, CloseFile, Exit, PageControl1, Decoders_ComboBox,
-                 DecoderName_Edit, Manufacturer_Edit, Author_Edit, ReadListCV_Button, ReadStatus_Label,
-                 WriteListCV_Button, WriteStatus_Label, CVs_StringGrid, Description_GroupBox, CV_Memo,
-                 ReadOnly_CheckBox, TemplateDir_Edit},
-                QStringLiteral("QGB"));
+    SetUpCVPage(CVPageOf<Ui::TForm_QRM>(*this), QStringLiteral("QGB"));
 }
 
 TForm_QRM::~TForm_QRM()

@@ -97,6 +97,17 @@ protected:
         QLineEdit* TemplateDir;   // on the "Опции" page
     };
 
+    // The shared controls of a form whose .ui names them as every template form does.
+    template <class Ui>
+    static CVPage CVPageOf(Ui& ui)
+    {
+        return {ui.ToolButton1, ui.Open, ui.SaveAs, ui.CloseFile, ui.Exit, ui.PageControl1,
+                ui.Decoders_ComboBox, ui.DecoderName_Edit, ui.Manufacturer_Edit, ui.Author_Edit,
+                ui.ReadListCV_Button, ui.ReadStatus_Label, ui.WriteListCV_Button, ui.WriteStatus_Label,
+                ui.CVs_StringGrid, ui.Description_GroupBox, ui.CV_Memo, ui.ReadOnly_CheckBox,
+                ui.TemplateDir_Edit};
+    }
+
     explicit TTemplateCVsForm(QWidget* parent);
 
     // Wires the shared controls and runs the shared part of the form's creation: the "CV"

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <map>
 
 #include "app/config.h"
@@ -83,6 +85,25 @@ private:
     dlg::Script* previous_ = nullptr;
 };
 
+// One form made as start-up makes it and reached through its global, as its hooks reach it.
+template <class Form, Form** Global>
+class FormTest : public DecoderFormTest {
+protected:
+    void SetUp() override
+    {
+        DecoderFormTest::SetUp();
+        form = *Global = new Form;
+    }
+    void TearDown() override
+    {
+        delete *Global;
+        EXPECT_EQ(*Global, nullptr);   // the form lets go of its global
+        DecoderFormTest::TearDown();
+    }
+
+    Form* form = nullptr;
+};
+
 // The value the form's list holds for CV number, -1 when it is undefined.
 inline int stored(const TTemplateCVsForm& form, int number)
 {
@@ -97,6 +118,16 @@ inline std::map<int, int> definedCVs(const T_BASIC_CVs& list)
     for (const T_BASIC_CV& cv : list.Cv)
         if (cv.Defined)
             out[cv.Number] = cv.Value;
+    return out;
+}
+
+// The defined CVs of a file's description: number -> value.
+inline std::map<int, int> definedCVs(const cvsfile::Content& c)
+{
+    std::map<int, int> out;
+    for (size_t k = 0; k < c.records.size(); ++k)
+        if (c.records[k].defined)
+            out[c.first + int(k) + 1] = c.records[k].value;
     return out;
 }
 
@@ -115,6 +146,54 @@ inline bool gridValuesEmpty(const StringGrid* grid)
             if (!grid->Cell(c, r).isEmpty())
                 return false;
     return true;
+}
+
+// A component of a form's layout and its caption (text or title).
+struct Caption {
+    const char* name;
+    const char* text;
+};
+
+// Expects each named component of form to exist with its caption.
+inline void expectCaptions(const QObject* form, std::initializer_list<Caption> captions)
+{
+    for (const Caption& c : captions) {
+        SCOPED_TRACE(c.name);
+        const QObject* o = form->findChild<QObject*>(QString::fromLatin1(c.name));
+        ASSERT_NE(o, nullptr);
+        const QString text = o->property("text").isValid() ? o->property("text").toString()
+                                                            : o->property("title").toString();
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+    }
+}
+
+// The three pages, the shared "CV" page, the " Файл " menu but its save-as item, and the
+// "Опции" page.
+inline void expectCVPageCaptions(const QObject* form)
+{
+    const auto* pages = form->findChild<const QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("CV"));
+    EXPECT_EQ(pages->tabText(1), QStringLiteral("Настройка"));
+    EXPECT_EQ(pages->tabText(2), QStringLiteral("Опции"));
+    EXPECT_EQ(pages->currentIndex(), 0);
+    expectCaptions(form, {
+        {"ToolButton1", " Файл "},
+        {"Open", "Открыть измененный"},
+        {"CloseFile", "Закрыть"},
+        {"Exit", "Выход"},
+        {"DecoderVersion_Label", "Версия декодера"},
+        {"InitialSettings_Label", "исходные настройки"},
+        {"DecoderName_Label", "Название декодера"},
+        {"Manufacturer_Label", "Производитель"},
+        {"Author_Label", "Автор описания"},
+        {"ReadListCV_Button", "Читать CVs"},
+        {"WriteListCV_Button", "Записать CVs"},
+        {"Description_GroupBox", "Описание"},
+        {"ReadOnly_CheckBox", "Только для чтения"},
+        {"TemplateDir_Label", "Исходная папка"},
+    });
 }
 
 } // namespace formtest

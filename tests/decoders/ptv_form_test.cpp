@@ -16,20 +16,8 @@ namespace {
 
 using namespace formtest;
 
-class PTVForm : public DecoderFormTest {
+class PTVForm : public FormTest<TForm_PTV, &Form_PTV> {
 protected:
-    void SetUp() override
-    {
-        DecoderFormTest::SetUp();
-        Form_PTV = new TForm_PTV;
-        form = Form_PTV;
-    }
-    void TearDown() override
-    {
-        delete Form_PTV;
-        EXPECT_EQ(Form_PTV, nullptr);
-        DecoderFormTest::TearDown();
-    }
     void loadTemplate() { chooseTemplate(*form, form->Decoders_ComboBox, QStringLiteral("PTV.cvs")); }
     T_BASIC_CV& cv(int number) { return *form->PTV_CVs->CV(number); }
     QLineEdit* edit(const char* name) const { return form->findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -61,8 +49,6 @@ protected:
         form->LocAddr_Edit->setText(text);
         form->LocAddr_EditExit();
     }
-
-    TForm_PTV* form = nullptr;
 };
 
 TEST_F(PTVForm, LimitingHooksStoreWithinTheirLimitsAndShowTheValue)
@@ -339,6 +325,8 @@ TEST_F(PTVForm, PageStoresNothingIntoAFreshListNorFromEmptiedEdits)
 TEST_F(PTVForm, TemplateChangedSavedInTheUsersFolderAndReopened)
 {
     loadTemplate();
+    // Every value of the template lies within its hook's limits: loading changes none.
+    EXPECT_EQ(definedCVs(*form->PTV_CVs), definedCVs(PTV_TemplateContent()));
     const QString proposal = inMyDir(QStringLiteral("PTV.cvs"));
     EXPECT_EQ(form->FileName, proposal);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Файл :\"") + proposal + '"');
@@ -391,24 +379,9 @@ TEST_F(PTVForm, SaveAsIntoTheTemplateFolderIsRefusedThenTheProposalWorks)
 
 TEST_F(PTVForm, WindowShowsEveryComponentWithItsCaptionAndNothingOverlaps)
 {
-    const struct {
-        const char* name;
-        const char* caption;
-    } components[] = {
-        {"ToolButton1", " Файл "},
-        {"Open", "Открыть измененный"},
+    expectCVPageCaptions(form);
+    expectCaptions(form, {
         {"SaveAs", "Сохранить как"},
-        {"CloseFile", "Закрыть"},
-        {"Exit", "Выход"},
-        {"DecoderVersion_Label", "Версия декодера"},
-        {"InitialSettings_Label", "исходные настройки"},
-        {"DecoderName_Label", "Название декодера"},
-        {"Manufacturer_Label", "Производитель"},
-        {"Author_Label", "Автор описания"},
-        {"ReadListCV_Button", "Читать CVs"},
-        {"WriteListCV_Button", "Записать CVs"},
-        {"Description_GroupBox", "Описание"},
-        {"ReadOnly_CheckBox", "Только для чтения"},
         {"LocAddr_Label", "Адрес декодера"},
         {"Acceleration_Label", "Задержка ускорения"},
         {"Decceleration_Label", "Задержка торможения"},
@@ -434,16 +407,7 @@ TEST_F(PTVForm, WindowShowsEveryComponentWithItsCaptionAndNothingOverlaps)
         {"CV80_brightness_RadioButton", "регулируемая яркость"},
         {"CV80_steam_RadioButton", "парогенератор"},
         {"CV80_coupler_RadioButton", "управление сцепкой"},
-        {"TemplateDir_Label", "Исходная папка"},
-    };
-    for (const auto& c : components) {
-        SCOPED_TRACE(c.name);
-        QObject* o = form->findChild<QObject*>(QString::fromLatin1(c.name));
-        ASSERT_NE(o, nullptr);
-        const QString text = o->property("text").isValid() ? o->property("text").toString()
-                                                            : o->property("title").toString();
-        EXPECT_EQ(text, QString::fromUtf8(c.caption));
-    }
+    });
     for (int k : {61, 62, 63, 64, 65, 66, 81, 82, 83, 84, 85}) {
         const QByteArray n = QByteArray::number(k);
         ASSERT_NE(label("CV" + n + "_Label"), nullptr) << k;
@@ -459,9 +423,6 @@ TEST_F(PTVForm, WindowShowsEveryComponentWithItsCaptionAndNothingOverlaps)
               (QStringList{"Выход FL1", "Выход FL2"}));
     EXPECT_EQ(form->LightOutputOnDisplay(), 0);
     EXPECT_EQ(form->FLOutputOnDisplay(), 2);
-    const QStringList pages = {"CV", "Настройка", "Опции"};
-    for (int i = 0; i < pages.size(); ++i)
-        EXPECT_EQ(form->PageControl1->tabText(i), pages[i]);
     EXPECT_EQ(form->TemplateDir_Edit->text(), templatesDir() + "/PTV");
     EXPECT_EQ(form->pos(), QPoint(200, 100));
 

@@ -18,20 +18,8 @@ namespace {
 
 using namespace formtest;
 
-class QRMForm : public DecoderFormTest {
+class QRMForm : public FormTest<TForm_QRM, &Form_QRM> {
 protected:
-    void SetUp() override
-    {
-        DecoderFormTest::SetUp();
-        Form_QRM = new TForm_QRM;
-        form = Form_QRM;
-    }
-    void TearDown() override
-    {
-        delete Form_QRM;
-        EXPECT_EQ(Form_QRM, nullptr);
-        DecoderFormTest::TearDown();
-    }
     void loadTemplate() { chooseTemplate(*form, form->Decoders_ComboBox, QStringLiteral("QRM.cvs")); }
     T_BASIC_CV& cv(int number) { return *form->QRM_CVs->CV(number); }
     // The radio button checked, "" for none.
@@ -48,8 +36,6 @@ protected:
         form->LocAddr_Edit->setText(text);
         form->LocAddr_EditExit();
     }
-
-    TForm_QRM* form = nullptr;
 };
 
 TEST_F(QRMForm, OutputHookStoresTheValueAndShowsModeAndTime)
@@ -257,6 +243,8 @@ TEST_F(QRMForm, PageStoresNothingIntoAFreshListNorFromEmptiedEdits)
 TEST_F(QRMForm, TemplateChangedSavedInTheUsersFolderAndReopened)
 {
     loadTemplate();
+    // Every value of the template lies within its hook's limits: loading changes none.
+    EXPECT_EQ(definedCVs(*form->QRM_CVs), definedCVs(QRM_TemplateContent()));
     const QString proposal = inMyDir(QStringLiteral("QRM.cvs"));
     EXPECT_EQ(form->FileName, proposal);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Файл :\"") + proposal + '"');
@@ -344,24 +332,9 @@ TEST_F(QRMForm, TemplateFolderMissingOrHoldingADamagedFile)
 
 TEST_F(QRMForm, WindowShowsEveryComponentWithItsCaptionAndNothingOverlaps)
 {
-    const struct {
-        const char* name;
-        const char* caption;
-    } components[] = {
-        {"ToolButton1", " Файл "},
-        {"Open", "Открыть измененный"},
+    expectCVPageCaptions(form);
+    expectCaptions(form, {
         {"SaveAs", "Сохранить Как"},
-        {"CloseFile", "Закрыть"},
-        {"Exit", "Выход"},
-        {"DecoderVersion_Label", "Версия декодера"},
-        {"InitialSettings_Label", "исходные настройки"},
-        {"DecoderName_Label", "Название декодера"},
-        {"Manufacturer_Label", "Производитель"},
-        {"Author_Label", "Автор описания"},
-        {"ReadListCV_Button", "Читать CVs"},
-        {"WriteListCV_Button", "Записать CVs"},
-        {"Description_GroupBox", "Описание"},
-        {"ReadOnly_CheckBox", "Только для чтения"},
         {"LocAddr_Label", "Адрес декодера"},
         {"CV541_GroupBox", "Конфигурация (CV541)"},
         {"LongAddr_CheckBox", "Использовать Long Address"},
@@ -371,20 +344,7 @@ TEST_F(QRMForm, WindowShowsEveryComponentWithItsCaptionAndNothingOverlaps)
         {"CV515_Contineus_RadioButton", "режим \"вкл/выкл\""},
         {"Time_Label", "не исп."},
         {"Help_Label", "время"},
-        {"TemplateDir_Label", "Исходная папка"},
-    };
-    for (const auto& c : components) {
-        SCOPED_TRACE(c.name);
-        QObject* o = form->findChild<QObject*>(QString::fromLatin1(c.name));
-        ASSERT_NE(o, nullptr);
-        const QString text = o->property("text").isValid() ? o->property("text").toString()
-                                                            : o->property("title").toString();
-        EXPECT_EQ(text, QString::fromUtf8(c.caption));
-    }
-    const QStringList pages = {"CV", "Настройка", "Опции"};
-    for (int i = 0; i < pages.size(); ++i)
-        EXPECT_EQ(form->PageControl1->tabText(i), pages[i]);
-    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    });
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(form->Out_TabControl->tabText(i), QStringLiteral("Выход %1").arg(i + 1));
     EXPECT_EQ(form->PopupMenu1->actions(), (QList<QAction*>{form->Open, form->SaveAs, form->CloseFile, form->Exit}));

@@ -189,21 +189,21 @@ int OutputCV(int p, int t)
     return -1;
 }
 
-QLineEdit* OutputParamEdit(int p)
+QLineEdit* OutputParamEdit(const TForm1* form, int p)
 {
-    return Form1 && p >= 0 && p < EffectParamCount ? Form1->*kOutputParams[p].edit : nullptr;
+    return form && p >= 0 && p < EffectParamCount ? form->*kOutputParams[p].edit : nullptr;
 }
 
-QRadioButton* EffectRadio(int effect)
+QRadioButton* EffectRadio(const TForm1* form, int effect)
 {
-    if (!Form1)
+    if (!form)
         return nullptr;
     QRadioButton* const radios[EffectCount] = {
-        Form1->EFFECT_Contineus_RadioButton, Form1->EFFECT_brightness_RadioButton,
-        Form1->EFFECT_gyra_RadioButton,      Form1->EFFECT_flashing_RadioButton,
-        Form1->EFFECT_mars_RadioButton,      Form1->EFFECT_soft_RadioButton,
-        Form1->EFFECT_steam_RadioButton,     Form1->EFFECT_coupler_RadioButton,
-        Form1->EFFECT_coupler1_RadioButton,  Form1->EFFECT_coupler2_RadioButton,
+        form->EFFECT_Contineus_RadioButton, form->EFFECT_brightness_RadioButton,
+        form->EFFECT_gyra_RadioButton,      form->EFFECT_flashing_RadioButton,
+        form->EFFECT_mars_RadioButton,      form->EFFECT_soft_RadioButton,
+        form->EFFECT_steam_RadioButton,     form->EFFECT_coupler_RadioButton,
+        form->EFFECT_coupler1_RadioButton,  form->EFFECT_coupler2_RadioButton,
     };
     return effect >= 0 && effect < EffectCount ? radios[effect] : nullptr;
 }
@@ -386,11 +386,11 @@ int16_t T_CVs::EffectLayout(T_CV& cv, int16_t value)
         return value;
     if (!cv.Known) {
         for (int i = 0; i < EffectCount; ++i)
-            uncheckRadio(EffectRadio(i));
+            uncheckRadio(EffectRadio(Form1, i));
         showEffectParams(-1);
     }
     if (value >= 0 && value <= 9) {
-        vcl::setChecked(EffectRadio(value), true);
+        vcl::setChecked(EffectRadio(Form1, value), true);
         showEffectParams(value);
     }
     return value;

@@ -63,9 +63,9 @@ int OutputTabOfCV(int cv);
 // number) of output tab t under the project's decoder type; -1 where that type has no such
 // output (type 1 has four, type 2 six, no type none).
 int OutputCV(int p, int t);
-// The main window's edit of parameter row p (0..7) and radio button of effect 0..9.
-QLineEdit* OutputParamEdit(int p);
-QRadioButton* EffectRadio(int effect);
+// The window's edit of parameter row p (0..7) and radio button of effect 0..9.
+QLineEdit* OutputParamEdit(const TForm1* form, int p);
+QRadioButton* EffectRadio(const TForm1* form, int effect);
 
 // The effect captions: the radio buttons' and, per parameter row, the label of each effect
 // (nullptr where the row is not used by the effect).

@@ -117,7 +117,7 @@ void TForm1::CVEdit_Exit(QObject* Sender)
     // A light-output parameter goes to the output whose tab is shown, and only to an output the
     // project's decoder type has: the tabs beyond them would reach unrelated CVs.
     for (int p = 0; p < EffectParamCount; ++p) {
-        QLineEdit* e = OutputParamEdit(p);
+        QLineEdit* e = OutputParamEdit(this, p);
         if (e && e == Sender) {
             const int n = OutputCV(p, FnTabIndex);
             if (n > 0)
@@ -187,7 +187,7 @@ void TForm1::EffectRadio_MouseUp(QObject*)
         return;
     // With no effect chosen there is nothing to send.
     for (int effect = 0; effect < EffectCount; ++effect) {
-        if (QRadioButton* r = EffectRadio(effect); r && r->isChecked()) {
+        if (QRadioButton* r = EffectRadio(this, effect); r && r->isChecked()) {
             setCV(n, effect);
             return;
         }
@@ -229,7 +229,7 @@ void TForm1::connectSettingsHandlers()
         vcl::onExit(edit, [this, edit] { CVEdit_Exit(edit); });
     }
     for (int p = 0; p < EffectParamCount; ++p) {
-        QLineEdit* edit = OutputParamEdit(p);
+        QLineEdit* edit = OutputParamEdit(this, p);
         vcl::onExit(edit, [this, edit] { CVEdit_Exit(edit); });
     }
     vcl::onExit(LocAddr_Edit, [this] { LocAddr_EditExit(LocAddr_Edit); });
@@ -243,7 +243,7 @@ void TForm1::connectSettingsHandlers()
         platform::connectGuarded(box, &QAbstractButton::clicked, this, [this, box] { CVCheckBox_MouseUp(box); });
     });
     for (int effect = 0; effect < EffectCount; ++effect) {
-        QRadioButton* r = EffectRadio(effect);
+        QRadioButton* r = EffectRadio(this, effect);
         connectGuarded(r, &QAbstractButton::clicked, this, [this, r] { EffectRadio_MouseUp(r); });
     }
     // Every check list of that page is a function mapping, its Tag the CV number less 100.

@@ -130,7 +130,7 @@ void TForm1::CVEdit_Exit(QObject* Sender)
 void TForm1::LocAddr_EditExit(QObject*)
 {
     int address = platform::StrToIntDef(LocAddr_Edit->text(), 3);
-    if (address < 0)
+    if (address < 0 || !CVs)
         return;   // no address at all: no CV is touched
     if (address > kMaxAddress) {
         address = kMaxAddress;
@@ -246,7 +246,8 @@ void TForm1::connectSettingsHandlers()
         QRadioButton* r = EffectRadio(this, effect);
         connectGuarded(r, &QAbstractButton::clicked, this, [this, r] { EffectRadio_MouseUp(r); });
     }
-    // Every check list of that page is a function mapping, its Tag the CV number less 100.
+    // Every check list of the "Доп. настройки" page is a function mapping, its Tag the CV
+    // number less 100.
     for (CheckListBox* list : Decoder2_Page->findChildren<CheckListBox*>())
         connectGuarded(list, &CheckListBox::OnClickCheck, this, [this, list] { CV100_CheckListBoxClickCheck(list); });
     for (const CVCombo& c : kCVCombos) {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "app/my_dialog.h"
 #include "app/main_form.h"
 #include "platform/widgets/drag_manager.h"
 #include "platform/widgets/panel.h"
@@ -25,7 +24,6 @@
 #include "sound/project_cvs.h"
 #include "sound/project_file.h"
 #include "sound/second_project.h"
-#include "sound/sound_type_form.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;
@@ -70,25 +68,8 @@ void putU32(Bytes& b, size_t at, uint32_t v)
 const std::vector<SoundSpec> kThreeSounds = {
     {0, QStringLiteral("гудок.wav"), 300}, {3, QStringLiteral("tick.wav"), 16000}, {7, QStringLiteral("пар.wav"), 5}};
 
-class SecondProjectTest : public testsupport::MainWindowTest {
+class SecondProjectTest : public testsupport::ProjectWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        makeForm();
-        MyDialog = new TMyDialog;
-        SoundType_Form = new TSoundType_Form;
-    }
-    void TearDown() override
-    {
-        DragManager::cancel();
-        delete MyDialog;
-        MyDialog = nullptr;
-        delete SoundType_Form;
-        SoundType_Form = nullptr;
-        DecoderVersion = 0;
-        MainWindowTest::TearDown();
-    }
 
     QString write(const QString& name, const Bytes& b)
     {
@@ -105,8 +86,7 @@ protected:
     }
     void newProject()
     {
-        dialogs().modal.push_back([](QDialog*) { return 1 + 2 * 256; });
-        Form1->CreateNewClick(Form1->CreateNew);
+        createProject();
         ASSERT_GE(Form1->SchemeType, 0);
     }
     // Drops row r of the second list on the project's list.

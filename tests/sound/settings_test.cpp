@@ -14,7 +14,6 @@
 
 #include "app/globals.h"
 #include "app/main_form.h"
-#include "app/my_dialog.h"
 #include "platform/widgets/check_list_box.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/string_grid.h"
@@ -22,7 +21,6 @@
 #include "platform/widgets/vcl.h"
 #include "sound/cv_handlers.h"
 #include "sound/project_cvs.h"
-#include "sound/sound_type_form.h"
 #include "support/main_window_fixture.h"
 #include "widgets/widget_test_util.h"
 
@@ -42,18 +40,8 @@ std::vector<CVState> snapshot()
     return s;
 }
 
-class SettingsTest : public testsupport::MainWindowTest {
+class SettingsTest : public testsupport::ProjectWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        makeForm();
-    }
-    void TearDown() override
-    {
-        DecoderVersion = 0;
-        MainWindowTest::TearDown();
-    }
 
     // A fresh CV set as the program has it for a decoder type (0: no project, basic handlers).
     void freshSet(uint8_t type)
@@ -373,10 +361,7 @@ TEST_F(CVGridTest, ControlsAreWiredToTheirHandlers)
 
 TEST_F(SettingsTest, ATypedValueSurvivesSaveCloseAndReopen)
 {
-    MyDialog = new TMyDialog;
-    SoundType_Form = new TSoundType_Form;
-    dialogs().modal.push_back([](QDialog*) { return 1 + 2 * 256; });   // steam, second generation
-    Form1->CreateNewClick(Form1->CreateNew);
+    createProject();
     ASSERT_EQ(DecoderVersion, 2);
 
     leave(Form1->Acceleration_Edit, "77");
@@ -396,11 +381,6 @@ TEST_F(SettingsTest, ATypedValueSurvivesSaveCloseAndReopen)
     EXPECT_TRUE(Form1->CV120_CheckListBox->Checked(1));
     EXPECT_TRUE(Form1->CV120_CheckListBox->Checked(6));
     EXPECT_EQ(cv(120).Value, 66);
-
-    delete MyDialog;
-    MyDialog = nullptr;
-    delete SoundType_Form;
-    SoundType_Form = nullptr;
 }
 
 } // namespace

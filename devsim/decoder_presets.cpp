@@ -62,7 +62,7 @@ ResidentDecoderConfig controllerDecoderConfig(const std::string& name, uint16_t 
     h.hardware = layout;
 
     c.cvs = factoryCvs(h.cvCount, h.version[0]);
-    c.applicationLast = 0xEFFF;
+    c.applicationLast = 0xDFFF;
     return c;
 }
 

@@ -9,7 +9,7 @@
 //                 short address table
 //   0xF000-0xFDFF loader area (the mark at 0xF000)
 //   0xFE00        info page
-// PTV2 and WZN Micro (kind 1): header page at 0x1000, application to 0xEFFF, a CV image of 167
+// PTV2 and WZN Micro (kind 1): header page at 0x1000, application to 0xDFFF, a CV image of 167
 // CVs at 0xE000, the resident code in 0xF000-0xFDFF, the info page at 0xFE00.
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include "devsim/decoder_presets.h"
 
+#include <array>
 #include <utility>
 
 namespace devsim {
@@ -27,43 +28,69 @@ std::vector<uint8_t> factoryCvs(size_t count, uint8_t version)
     return cvs;
 }
 
-ResidentDecoderConfig controllerDecoderConfig(const std::string& name, uint16_t assembly, uint8_t layout)
+// What sets one preset apart; the rest of the memory map is shared.
+struct Preset {
+    const char* name;
+    const char* firmwareName;
+    uint8_t kind;
+    uint8_t hardwareId;
+    std::array<uint8_t, 3> residentVersion;
+    std::array<uint8_t, 3> firmwareVersion;  // [0]: the CV-set generation
+    uint16_t range;                          // firmware number range and loader type
+    uint16_t cvAddress;
+    uint16_t cvCount;
+    uint16_t applicationLast;
+    uint16_t assembly;
+    uint8_t layout;
+    uint32_t flashSize;
+};
+
+ResidentDecoderConfig fromPreset(const Preset& p)
 {
     ResidentDecoderConfig c;
     InfoBlock& i = c.info;
-    i.name = name;
-    i.kind = 1;
-    i.hardwareId = 1;
-    i.version = {2, 2, 0};
-    i.date = {10, 4, 23};
-    i.name2 = name;
+    i.name = p.name;
+    i.kind = p.kind;
+    i.hardwareId = p.hardwareId;
+    i.version = p.residentVersion;
+    i.date = {15, 3, 23};
+    i.name2 = p.name;
     i.headerAddress = 0x1000;
-    i.rangeLow = 0x0200;
-    i.rangeHigh = 0x02FF;
-    i.loaderType = 0x0200;
+    i.rangeLow = p.range;
+    i.rangeHigh = uint16_t(p.range | 0xFF);
+    i.loaderType = p.range;
     i.loaderFirst = 0xF000;
     i.loaderLast = 0xFDFF;
-    i.assembly = assembly;
-    i.layout = layout;
+    i.assembly = p.assembly;
+    i.layout = p.layout;
 
     HeaderPage& h = c.header;
-    h.name = name;
-    h.hardwareId = 1;
-    h.version = {2, 2, 0};
-    h.date = {10, 4, 23};
-    h.rangeLow = 0x0210;
-    h.rangeHigh = 0x0220;
-    h.loaderType = 0x0200;
-    h.loaderFirst = 0xF000;
-    h.loaderLast = 0xFDFF;
-    h.cvAddress = 0xE000;
-    h.cvCount = 167;
-    h.assembly = assembly;
-    h.hardware = layout;
+    h.name = p.firmwareName;
+    h.hardwareId = p.hardwareId;
+    h.version = p.firmwareVersion;
+    h.date = {1, 9, 24};
+    h.rangeLow = uint16_t(p.range + 0x20);
+    h.rangeHigh = uint16_t(p.range + 0x30);
+    h.loaderType = p.range;
+    h.loaderFirst = i.loaderFirst;
+    h.loaderLast = i.loaderLast;
+    h.cvAddress = p.cvAddress;
+    h.cvCount = p.cvCount;
+    h.assembly = p.assembly;
+    h.hardware = p.layout;
 
     c.cvs = factoryCvs(h.cvCount, h.version[0]);
-    c.applicationLast = 0xDFFF;
+    c.flashSize = p.flashSize;
+    c.applicationLast = p.applicationLast;
     return c;
+}
+
+ResidentDecoderConfig controllerDecoderConfig(const char* name, uint16_t assembly, uint8_t layout)
+{
+    return fromPreset({.name = name, .firmwareName = name, .kind = 1, .hardwareId = 1,
+                       .residentVersion = {2, 2, 0}, .firmwareVersion = {2, 2, 0}, .range = 0x0200,
+                       .cvAddress = 0xE000, .cvCount = 167, .applicationLast = 0xDFFF,
+                       .assembly = assembly, .layout = layout, .flashSize = 0});
 }
 
 } // namespace
@@ -71,42 +98,10 @@ ResidentDecoderConfig controllerDecoderConfig(const std::string& name, uint16_t 
 ResidentDecoderConfig soundDecoderConfig(int megabits)
 {
     const bool big = megabits >= 16;
-    ResidentDecoderConfig c;
-    InfoBlock& i = c.info;
-    i.name = big ? "Quorix 16Mb" : "Quorix 8Mb";
-    i.kind = 2;
-    i.hardwareId = 3;
-    i.version = {1, 4, 0};
-    i.date = {15, 3, 23};
-    i.name2 = "Quorix";
-    i.headerAddress = 0x1000;
-    i.rangeLow = 0x0100;
-    i.rangeHigh = 0x01FF;
-    i.loaderType = 0x0100;
-    i.loaderFirst = 0xF000;
-    i.loaderLast = 0xFDFF;
-    i.assembly = 12;
-    i.layout = 1;
-
-    HeaderPage& h = c.header;
-    h.name = "Quorix sound";
-    h.hardwareId = 3;
-    h.version = {2, 0, 5};
-    h.date = {1, 9, 24};
-    h.rangeLow = 0x0120;
-    h.rangeHigh = 0x0130;
-    h.loaderType = 0x0100;
-    h.loaderFirst = 0xF000;
-    h.loaderLast = 0xFDFF;
-    h.cvAddress = 0xD800;
-    h.cvCount = 256;
-    h.assembly = 12;
-    h.hardware = 1;
-
-    c.cvs = factoryCvs(h.cvCount, h.version[0]);
-    c.flashSize = big ? 0x200000 : 0x100000;
-    c.applicationLast = 0xD7FF;
-    return c;
+    return fromPreset({.name = big ? "Quorix 16Mb" : "Quorix 8Mb", .firmwareName = "Quorix sound", .kind = 2,
+                       .hardwareId = 3, .residentVersion = {1, 4, 0}, .firmwareVersion = {2, 0, 5},
+                       .range = 0x0100, .cvAddress = 0xD800, .cvCount = 256, .applicationLast = 0xD7FF,
+                       .assembly = 12, .layout = 1, .flashSize = big ? 0x200000u : 0x100000u});
 }
 
 ResidentDecoderConfig ptv2Config()

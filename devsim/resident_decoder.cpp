@@ -243,9 +243,11 @@ void ResidentDecoder::handleByte(Programmer& programmer, int64_t nowMs)
         e.timeMs = nowMs;
         e.bytes = {b};
         const FaultRule* rule = faults_.find(b, faults_.countFrame(b), 0);
+        // Only the poll byte of its own polarity is the decoder's.
         e.acked = b == config_.polarity + 1 && !isAction(rule, FaultRule::Action::Ignore);
+        const bool answers = e.acked;
         addLog(std::move(e));
-        if (b == config_.polarity + 1 && !isAction(rule, FaultRule::Action::Ignore)) {
+        if (answers) {
             answer(programmer, rule, {uint8_t(config_.polarity + 2)}, nowMs);
             afterAnswer(rule, nowMs);
         }

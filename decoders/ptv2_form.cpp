@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/config.h"
 #include "app/globals.h"
@@ -123,7 +125,11 @@ constexpr const char* kOutputCaptions[kPTV2Outputs] = {
     "Выход \"Свет вперед\"", "Выход \"Свет назад\"", "Выход FL1", "Выход FL2", "Выход FL3", "Выход FL4",
 };
 
+// The grid's column widths, and the widest text of the first four: a column grows where the
+// font needs more room for it than the width allows.
 constexpr int kGridColWidths[kCVColumns] = {34, 30, 34, 56, 350};
+constexpr const char* kGridColWidest[kCVColumns - 1] = {"3000", "255", "FF", "00000000"};
+constexpr int kCellPadding = 10;
 
 // The bauds the connection tries: with the automatic choice these three in turn, otherwise the
 // one chosen on the main window's programming page.
@@ -194,8 +200,14 @@ TForm_PTV2::TForm_PTV2(QWidget* parent) : QDialog(parent)
     }
 
     CVs_InitGrid(StringGrid);
-    for (int c = 0; c < kCVColumns; ++c)
-        StringGrid->setColumnWidth(c, kGridColWidths[c]);
+    const QFontMetrics fm(StringGrid->font());
+    for (int c = 0; c < kCVColumns; ++c) {
+        int width = kGridColWidths[c];
+        if (c < kCVColumns - 1)
+            width = std::max({width, fm.horizontalAdvance(QString::fromLatin1(kGridColWidest[c])) + kCellPadding,
+                              fm.horizontalAdvance(StringGrid->Cell(c, 0)) + kCellPadding});
+        StringGrid->setColumnWidth(c, width);
+    }
 
     OpenDialog1.Filter = QStringLiteral("CVS files|*.cvs");
     SaveDialog1.Filter = OpenDialog1.Filter;
@@ -513,9 +525,12 @@ void TForm_PTV2::LocAddr_EditExit(QObject*)
     const int config = cv29.Defined ? cv29.Value : 0;
     if (address <= kMaxShortAddress) {
         // A refused short address (0) must not switch a long-address locomotive to the old
-        // short one.
-        if (StoreCV(1, address) < 0)
+        // short one; the edit shows the address in use again.
+        if (StoreCV(1, address) < 0) {
+            if (cv29.Defined)
+                StoreCV(29, cv29.Value);
             return;
+        }
         StoreCV(29, config & ~kLongAddressBit);
     } else {
         StoreCV(18, address & 0xFF);

@@ -712,15 +712,19 @@ int TForm_PTV2::ShowDecoderInfo()
     return 0;
 }
 
-int TForm_PTV2::ReadCVImage(const DecoderIdentity& id, uint8_t* image)
+int TForm_PTV2::ReadCVImage(const DecoderIdentity& id, uint8_t* image, QLabel* status)
 {
     const int n = id.cvCount;
+    showText(status, QStringLiteral("Читаем ") + QString::number(n) + QStringLiteral(" CVs"));
     // An erased or damaged header announces 0, 0xFFFF or more than the buffer holds.
     if (n <= 0 || n > kCVImageSize)
         return -2;
-    for (int at = 0; at < n; at += kReadChunk)
-        if (readDecoderMemory(id.cvImageAddress + at, image + at, std::min(kReadChunk, n - at)) != 0)
+    for (int at = 0; at < n; at += kReadChunk) {
+        if (readDecoderMemory(id.cvImageAddress + at, image + at, std::min(kReadChunk, n - at)) != 0) {
+            ShowLinkLost();
             return -1;
+        }
+    }
     return 0;
 }
 
@@ -752,12 +756,8 @@ void TForm_PTV2::ReadCVs_ButtonClick(QObject*)
         return;
     }
     const int n = id.cvCount;
-    showText(ReadStatus_Label, QStringLiteral("Читаем ") + QString::number(n) + QStringLiteral(" CVs"));
     uint8_t image[kCVImageSize] = {};
-    const int read = ReadCVImage(id, image);
-    if (read != 0) {
-        if (read == -1)
-            ShowLinkLost();
+    if (ReadCVImage(id, image, ReadStatus_Label) != 0) {
         showText(ReadStatus_Label, QStringLiteral("Неудача"));
         return;
     }
@@ -789,14 +789,11 @@ void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
         return;
     }
     const int n = id.cvCount;
-    showText(WriteStatus_Label, QStringLiteral("Читаем ") + QString::number(n) + QStringLiteral(" CVs"));
     uint8_t image[kCVImageSize] = {};
-    const int read = ReadCVImage(id, image);
+    // Nothing is written without knowing what the decoder holds.
+    const int read = ReadCVImage(id, image, WriteStatus_Label);
     if (read != 0) {
-        // Nothing is written without knowing what the decoder holds.
-        if (read == -1)
-            ShowLinkLost();
-        else
+        if (read == -2)
             showText(WriteStatus_Label, QStringLiteral("Неудача"));
         return;
     }

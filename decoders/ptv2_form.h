@@ -20,6 +20,7 @@
 
 class CheckListBox;
 class QEvent;
+class QLabel;
 class QLineEdit;
 class QMenu;
 
@@ -124,9 +125,10 @@ private:
     int StoreCV(int number, int value);
     QLineEdit* EditOfCV(int cv) const;
     void EnableDecoderButtons(bool on);
-    // The decoder's CV count checked against the image buffer and read in blocks of at most
-    // kReadChunk bytes. 0 / -1 (-2: a count the buffer cannot take).
-    int ReadCVImage(const DecoderIdentity& id, uint8_t* image);
+    // Shows "Читаем N CVs" in status, checks the decoder's CV count against the image buffer
+    // and reads the image in blocks of at most kReadChunk bytes. 0; -1 when a read failed (the
+    // link is then shown lost); -2 for a count the buffer cannot take (nothing read).
+    int ReadCVImage(const DecoderIdentity& id, uint8_t* image, QLabel* status);
     // The link is gone: every decoder control says so.
     void ShowLinkLost();
 

@@ -23,14 +23,14 @@ QWidget* dialogParent()
     return QApplication::activeWindow();
 }
 
-// The caption of a message dialog of each type, in the program's language.
+// The caption the class library gives a message dialog of each type.
 QString dlgCaption(MsgType type)
 {
     switch (type) {
-    case MsgType::Warning: return QStringLiteral("Предупреждение");
-    case MsgType::Error: return QStringLiteral("Ошибка");
-    case MsgType::Information: return QStringLiteral("Информация");
-    case MsgType::Confirmation: return QStringLiteral("Подтверждение");
+    case MsgType::Warning: return QStringLiteral("Warning");
+    case MsgType::Error: return QStringLiteral("Error");
+    case MsgType::Information: return QStringLiteral("Information");
+    case MsgType::Confirmation: return QStringLiteral("Confirm");
     case MsgType::Custom: break;
     }
     return QStringLiteral("Fonarix2");

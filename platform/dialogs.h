@@ -48,8 +48,8 @@ bool selectDirectory(const QString& caption, const QString& root, QString& dir);
 // What a dialog showed, for tests.
 struct Shown {
     enum Kind { MessageBox, MessageDlg, Modal, OpenFile, SaveFile, SelectDirectory } kind;
-    QString caption;  // message box caption; message dialog: its caption by type ("Предупреждение",
-                      // "Ошибка", "Информация", "Подтверждение", custom: "Fonarix2"); modal form: its
+    QString caption;  // message box caption; message dialog: its caption by type ("Warning",
+                      // "Error", "Information", "Confirm", custom: "Fonarix2"); modal form: its
                       // window title once shown; file dialogs: the title
     QString text;     // message text; for file dialogs the initial folder
 };

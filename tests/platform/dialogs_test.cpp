@@ -58,9 +58,9 @@ TEST_F(Dialogs, MessageDlgAnswersInOrderThenCancel)
     EXPECT_EQ(messageDlg("b", MsgType::Error, mbOK), mrNo);
     EXPECT_EQ(messageDlg("c", MsgType::Information, mbOK), mrCancel);
     ASSERT_EQ(s.count(Shown::MessageDlg), 3);
-    EXPECT_EQ(s.shown[0].caption, QStringLiteral("Подтверждение"));
-    EXPECT_EQ(s.shown[1].caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(s.shown[2].caption, QStringLiteral("Информация"));
+    EXPECT_EQ(s.shown[0].caption, QStringLiteral("Confirm"));
+    EXPECT_EQ(s.shown[1].caption, QStringLiteral("Error"));
+    EXPECT_EQ(s.shown[2].caption, QStringLiteral("Information"));
     EXPECT_EQ(s.shown[2].text, QStringLiteral("c"));
 }
 

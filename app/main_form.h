@@ -179,6 +179,7 @@ public:
     int AddRandomSound(int t);
     void AddSpeedStep_ButtonClick(QObject* Sender = nullptr);
     void DelSpeedStep_ButtonClick(QObject* Sender = nullptr);
+    void keepStepButtonsInView();
     void Panelx_Click(QObject* Sender);
     void DopPanelXMouseDown(QObject* Sender, Qt::MouseButton Button, int X, int Y);
     void SoundTables_ListBoxDblClick(QObject* Sender = nullptr);

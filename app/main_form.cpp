@@ -126,6 +126,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connectStationHandlers();
     connectKeyMapHandlers();
     connectSchemeHandlers();
+    connectSettingsHandlers();
+    connectCVGridHandlers();
+    connectSecondProjectHandlers();
 }
 
 TForm1::~TForm1()

@@ -312,6 +312,9 @@ private:
     void connectStationHandlers();  // station/main_form_station.cpp
     void connectKeyMapHandlers();   // sound/main_form_keys.cpp
     void connectSchemeHandlers();   // sound/main_form_scheme.cpp
+    void connectSettingsHandlers(); // sound/main_form_settings.cpp
+    void connectCVGridHandlers();   // sound/main_form_cvgrid.cpp
+    void connectSecondProjectHandlers();  // sound/main_form_p2.cpp
     bool wndProcInstalled_ = false;  // between FormCreate step 21 and FormClose step 3
 };
 

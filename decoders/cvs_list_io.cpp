@@ -1,0 +1,188 @@
+#include "decoders/cvs_list_io.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "app/config.h"
+#include "app/file_helpers.h"
+#include "decoders/basic_cvs.h"
+#include "platform/dialogs.h"
+#include "platform/file_dialog.h"
+#include "sound/project_file.h"
+
+namespace dlg = platform::dialogs;
+
+cvsfile::Content CVs_Content(const T_BASIC_CVs& list)
+{
+    cvsfile::Content c;
+    c.decoderName = list.DecoderName;
+    c.manufacturer = list.Manufacturer;
+    c.author = list.Author;
+    if (list.First < 0 || list.First >= T_BASIC_CVs::kMaxCVs || list.Count == 0)
+        return c;
+    c.first = list.First;
+    const int count = std::min<int>(list.Count, T_BASIC_CVs::kMaxCVs - list.First);
+    c.records.reserve(size_t(count));
+    for (int k = 0; k < count; ++k) {
+        const T_BASIC_CV& cv = list.Cv[list.First + k];
+        cvsfile::Record r;
+        r.defined = cv.Defined;
+        r.flag2 = cv.Flag2;
+        r.value = cv.Value;
+        r.row = cv.Row >= 0 && cv.Row < 0xFFFF ? uint16_t(cv.Row) : uint16_t(0xFFFF);
+        r.readOnly = cv.ReadOnly;
+        r.description = cv.Description;
+        c.records.push_back(std::move(r));
+    }
+    return c;
+}
+
+void CVs_Apply(const cvsfile::Content& c, T_BASIC_CVs& list)
+{
+    list.SetUndefAll();
+    list.DecoderName = c.decoderName;
+    list.Manufacturer = c.manufacturer;
+    list.Author = c.author;
+    for (size_t k = 0; k < c.records.size(); ++k) {
+        T_BASIC_CV* cv = list.CV(c.first + int(k) + 1);
+        if (!cv)
+            break;
+        const cvsfile::Record& r = c.records[k];
+        cv->Description = r.description;
+        // Defined only through SetValue: a value the hook refuses leaves the CV undefined, so
+        // a later list write never sends a value nobody accepted.
+        if (r.defined && cv->SetValue(r.value) >= 0) {
+            cv->Flag2 = r.flag2;
+            cv->ReadOnly = r.readOnly;
+        }
+    }
+    list.ShowInGrid();
+}
+
+int SaveCVsToBuff(QByteArray& image, const T_BASIC_CVs* list)
+{
+    image.clear();
+    if (!list || list->Count == 0 || list->First < 0)
+        return 0;
+    try {
+        image = cvsfile::write(CVs_Content(*list));
+    } catch (const std::bad_alloc&) {
+        image.clear();
+        dlg::messageBox(QStringLiteral("Ошибка malloc"),
+                        QStringLiteral("TForm_CreateDecoder::SaveCVsToBuff ERROR"));
+        return -1;
+    }
+    return int(image.size());
+}
+
+int Write_File(const QString& path, const T_BASIC_CVs* list)
+{
+    if (!list || list->Count == 0) {
+        dlg::messageBox(QStringLiteral("Файл пуст - нечего сохранять"), QString());
+        return 0;
+    }
+    QByteArray image;
+    const int length = SaveCVsToBuff(image, list);
+    if (length == 0)
+        return 0;
+    if (length < 0) {
+        dlg::messageDlg(QStringLiteral("Ошибка сохранения CV-файла #1"), dlg::MsgType::Error,
+                        dlg::mbOK);
+        return -1;
+    }
+    // Through a temporary file: a failed write never leaves a short file in place of a good one.
+    const int written = projectfile::writeFileReplacing(
+        path, reinterpret_cast<const uint8_t*>(image.constData()), size_t(image.size()));
+    if (written == -1) {
+        dlg::messageDlg(QStringLiteral("Ошибка сохранения CV-файла #2\nФайл '") + path
+                            + QStringLiteral("' не открывается"),
+                        dlg::MsgType::Error, dlg::mbOK);
+        return -1;
+    }
+    if (written != 0) {
+        dlg::messageDlg(QStringLiteral("Ошибка сохранения CV-файла #3\nФайл '") + path
+                            + QStringLiteral("' не записан"),
+                        dlg::MsgType::Error, dlg::mbOK);
+        return -1;
+    }
+    dlg::messageDlg(QStringLiteral("CV-файл сохранен в \n\n") + path, dlg::MsgType::Information,
+                    dlg::mbOK);
+    return 0;
+}
+
+int Read_File(const QString& path, T_BASIC_CVs* list)
+{
+    if (!list)
+        return -1;
+    uint8_t* raw = nullptr;
+    int size = 0;
+    ReadFileToBuff(path, &raw, &size);
+    const std::unique_ptr<uint8_t, decltype(&std::free)> buffer(raw, &std::free);
+    // A scratch description first: the list changes only for a file that passed every check.
+    cvsfile::Content c;
+    if (!buffer || cvsfile::read(buffer.get(), size_t(size), c) != cvsfile::ReadError::None) {
+        dlg::messageBox(QStringLiteral("Файл\n") + path
+                            + QStringLiteral("\nповрежден и не может быть открыт"),
+                        QStringLiteral("ERROR"));
+        return -1;
+    }
+    CVs_Apply(c, *list);
+    return 0;
+}
+
+QString CVs_WithCvsExtension(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    return extension.contains(QStringLiteral(".cvs")) ? path : path + QStringLiteral(".cvs");
+}
+
+namespace {
+
+// The folder with symbolic links and dot segments resolved, ending in '/'; a folder that does
+// not exist is taken as written.
+QString resolvedFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    QString resolved = info.canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = QDir::cleanPath(info.absoluteFilePath());
+    return resolved.endsWith(QLatin1Char('/')) ? resolved : resolved + QLatin1Char('/');
+}
+
+} // namespace
+
+bool CVs_InTemplateFolder(const QString& path, const QString& templatesDir)
+{
+    if (templatesDir.isEmpty() || path.isEmpty())
+        return false;
+    return resolvedFolder(QFileInfo(path).absolutePath()).startsWith(resolvedFolder(templatesDir));
+}
+
+bool CVs_RefuseTemplatePath(const QString& path, const T_Config& config, QString& fileName)
+{
+    if (!CVs_InTemplateFolder(path, config.TemplatesCVsDir))
+        return false;
+    dlg::messageBox(QStringLiteral("Пожалуйста, не изменяйте файлы в папке:\n") + config.TemplatesCVsDir
+                        + QStringLiteral("\nэто исходные описания, они могут еще пригодиться.\n")
+                        + QStringLiteral("\nсохраняйте измененные файлы в папке:\n") + config.MyCVsDir,
+                    QStringLiteral("Предупреждение. Файл не сохранен"));
+    fileName = config.MyCVsDir + QLatin1Char('/') + QFileInfo(path).fileName();
+    return true;
+}
+
+QString CVs_ChooseSaveAsPath(platform::FileDialog& dialog, const T_Config& config, QString& fileName)
+{
+    if (!dialog.Execute() || dialog.FileName.isEmpty())
+        return QString();
+    const QString path = CVs_WithCvsExtension(dialog.FileName);
+    if (CVs_RefuseTemplatePath(path, config, fileName))
+        return QString();
+    fileName = path;
+    return path;
+}

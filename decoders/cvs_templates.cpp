@@ -128,7 +128,7 @@ cvsfile::Content PTV_TemplateContent()
     return contentOf(QStringLiteral("PTV"), std::move(rows));
 }
 
-QString WriteCVsTemplates(const QString& templatesDir, const QString& userDir)
+QString WriteCVsTemplates(const QString& templatesDir)
 {
     const struct {
         const char* folder;
@@ -144,7 +144,5 @@ QString WriteCVsTemplates(const QString& templatesDir, const QString& userDir)
         if (!QDir().mkpath(folder) || !writeFile(path, cvsfile::write(f.content())))
             return QStringLiteral("cannot write ") + path;
     }
-    if (!QDir().mkpath(userDir))
-        return QStringLiteral("cannot make ") + userDir;
     return QString();
 }

@@ -13,6 +13,6 @@
 cvsfile::Content QRM_TemplateContent();
 cvsfile::Content PTV_TemplateContent();
 
-// Writes both files under templatesDir (folders made as needed, each file replaced whole) and
-// makes the user's folder beside it. Returns an empty string, or what failed.
-QString WriteCVsTemplates(const QString& templatesDir, const QString& userDir);
+// Writes both files under templatesDir (folders made as needed, each file replaced whole).
+// Returns an empty string, or what failed.
+QString WriteCVsTemplates(const QString& templatesDir);

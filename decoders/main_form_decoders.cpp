@@ -1,5 +1,6 @@
 // The main window's buttons that open the decoder forms.
 #include "app/main_form.h"
+#include "decoders/ptv2_form.h"
 #include "decoders/ptv_form.h"
 #include "decoders/qrm_form.h"
 
@@ -20,5 +21,20 @@ void showDecoderForm(Form*& form)
 
 void TForm1::QRM_ButtonClick(QObject*) { showDecoderForm(Form_QRM); }
 void TForm1::PTV_ButtonClick(QObject*) { showDecoderForm(Form_PTV); }
-void TForm1::PTV2_ButtonClick(QObject*) {}         // stub
+
+// Also what the decoder link does after it has connected a PTV2 or WZN Micro decoder (no
+// sender): the window then starts with empty read and write statuses.
+void TForm1::PTV2_ButtonClick(QObject* Sender)
+{
+    if (!Form_PTV2)
+        Form_PTV2 = new TForm_PTV2;
+    if (!Sender) {
+        Form_PTV2->WriteStatus_Label->clear();
+        Form_PTV2->ReadStatus_Label->clear();
+    }
+    Form_PTV2->show();
+    Form_PTV2->raise();
+    Form_PTV2->activateWindow();
+}
+
 void TForm1::AllDecoders_ButtonClick(QObject*) {}  // stub

@@ -176,6 +176,38 @@ int OutputTabOfCV(int cv)
     return -1;
 }
 
+int OutputCV(int p, int t)
+{
+    // Type 2 keeps each parameter of its six outputs in a block of ten: the output is the last digit.
+    static constexpr int kType2Base[EffectParamCount] = {70, 80, 90, 150, 160, 170, 180, 190};
+    if (p < -1 || p >= EffectParamCount)
+        return -1;
+    if (DecoderVersion == 1 && t >= 0 && t <= 3)
+        return 61 + p + 10 * t;
+    if (DecoderVersion == 2 && t >= 0 && t <= 5)
+        return p < 0 ? 60 + t : kType2Base[p] + t;
+    return -1;
+}
+
+QLineEdit* OutputParamEdit(const TForm1* form, int p)
+{
+    return form && p >= 0 && p < EffectParamCount ? form->*kOutputParams[p].edit : nullptr;
+}
+
+QRadioButton* EffectRadio(const TForm1* form, int effect)
+{
+    if (!form)
+        return nullptr;
+    QRadioButton* const radios[EffectCount] = {
+        form->EFFECT_Contineus_RadioButton, form->EFFECT_brightness_RadioButton,
+        form->EFFECT_gyra_RadioButton,      form->EFFECT_flashing_RadioButton,
+        form->EFFECT_mars_RadioButton,      form->EFFECT_soft_RadioButton,
+        form->EFFECT_steam_RadioButton,     form->EFFECT_coupler_RadioButton,
+        form->EFFECT_coupler1_RadioButton,  form->EFFECT_coupler2_RadioButton,
+    };
+    return effect >= 0 && effect < EffectCount ? radios[effect] : nullptr;
+}
+
 const char* const EffectParamLabels[EffectCount][EffectParamCount] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {"Яркость", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -247,20 +279,6 @@ void uncheckRadio(QRadioButton* r)
     r->setAutoExclusive(false);
     vcl::setChecked(r, false);
     r->setAutoExclusive(exclusive);
-}
-
-QRadioButton* effectRadio(int effect)
-{
-    if (!Form1)
-        return nullptr;
-    QRadioButton* const radios[EffectCount] = {
-        Form1->EFFECT_Contineus_RadioButton, Form1->EFFECT_brightness_RadioButton,
-        Form1->EFFECT_gyra_RadioButton,      Form1->EFFECT_flashing_RadioButton,
-        Form1->EFFECT_mars_RadioButton,      Form1->EFFECT_soft_RadioButton,
-        Form1->EFFECT_steam_RadioButton,     Form1->EFFECT_coupler_RadioButton,
-        Form1->EFFECT_coupler1_RadioButton,  Form1->EFFECT_coupler2_RadioButton,
-    };
-    return effect >= 0 && effect < EffectCount ? radios[effect] : nullptr;
 }
 
 // Shows the eight parameter rows as the given effect uses them (-1: none used).
@@ -368,11 +386,11 @@ int16_t T_CVs::EffectLayout(T_CV& cv, int16_t value)
         return value;
     if (!cv.Known) {
         for (int i = 0; i < EffectCount; ++i)
-            uncheckRadio(effectRadio(i));
+            uncheckRadio(EffectRadio(Form1, i));
         showEffectParams(-1);
     }
     if (value >= 0 && value <= 9) {
-        vcl::setChecked(effectRadio(value), true);
+        vcl::setChecked(EffectRadio(Form1, value), true);
         showEffectParams(value);
     }
     return value;

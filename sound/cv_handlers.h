@@ -10,6 +10,7 @@ class CheckListBox;
 class ComboBox;
 class QCheckBox;
 class QLineEdit;
+class QRadioButton;
 class TForm1;
 
 enum class CVForm : uint8_t {
@@ -57,6 +58,14 @@ const std::vector<CVHandlerRow>& HandlerRows(uint8_t set);
 
 // The light-output tab that shows a CV under the project's decoder type, -1 for none.
 int OutputTabOfCV(int cv);
+
+// The CV of light-output parameter p (0..7, the rows of the page in order; -1 the effect
+// number) of output tab t under the project's decoder type; -1 where that type has no such
+// output (type 1 has four, type 2 six, no type none).
+int OutputCV(int p, int t);
+// The window's edit of parameter row p (0..7) and radio button of effect 0..9.
+QLineEdit* OutputParamEdit(const TForm1* form, int p);
+QRadioButton* EffectRadio(const TForm1* form, int effect);
 
 // The effect captions: the radio buttons' and, per parameter row, the label of each effect
 // (nullptr where the row is not used by the effect).

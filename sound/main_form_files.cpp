@@ -19,6 +19,8 @@
 #include "platform/dialogs.h"
 #include "platform/widgets/drag_manager.h"
 #include "platform/widgets/string_grid.h"
+#include "sound/main_form_files.h"
+#include "sound/project_file.h"
 #include "sound/sound_list.h"
 #include "sound/memory_variant.h"
 #include "sound/pcmfile_params_form.h"
@@ -27,16 +29,14 @@
 
 namespace dlg = platform::dialogs;
 
-// A name that the project could not tell apart from another, or could not store, is refused
-// with its box; true when the name may enter the project.
-static bool acceptSoundName(TForm1* form, const QString& name)
+bool acceptSoundName(TForm1* form, const QString& name)
 {
     if (name.isEmpty() || name == kEmptyRow || !platform::fitsCp1251(name)) {
         dlg::messageBox(QStringLiteral("Недопустимое имя файла ") + name, QStringLiteral("Ошибка"));
         return false;
     }
     for (const PCMFILE& f : form->Files) {
-        if (f.Data && f.Name == name) {
+        if (f.Data && projectfile::storedSoundName(f.Name) == projectfile::storedSoundName(name)) {
             dlg::messageBox(QStringLiteral("Файл с именем ") + name + QStringLiteral(" уже есть в проекте"),
                             QStringLiteral("Ошибка"));
             return false;
@@ -45,8 +45,7 @@ static bool acceptSoundName(TForm1* form, const QString& name)
     return true;
 }
 
-// Columns 0..2 of the slot's row; the volume column is the caller's.
-static void showFileRow(TForm1* form, int slot)
+void showFileRow(TForm1* form, int slot)
 {
     const PCMFILE& f = form->Files[slot];
     StringGrid* g = form->ListFiles_StringGrid;
@@ -55,15 +54,14 @@ static void showFileRow(TForm1* form, int slot)
     g->setCell(2, slot + 1, secondsText(f.Size));
 }
 
-static void showFileCount(TForm1* form)
+void showFileCount(TForm1* form)
 {
     form->NumFiles_Label->setText(QString::number(form->NumFiles));
     form->FlashMemUsed_Label->setText(QString::number(form->TotalWavBytes));
 }
 
-// True when a sound of n bytes fits the chosen memory variant; otherwise says so. The free
-// memory is negative when the project already holds more than the variant's room.
-static bool fitsFreeMemory(TForm1* form, int64_t n)
+// The free memory is negative when the project already holds more than the variant's room.
+bool fitsFreeMemory(TForm1* form, int64_t n)
 {
     const int64_t freeMemory = int64_t(SoundMemSize) - int64_t(form->TotalWavBytes);
     if (n <= freeMemory)

@@ -53,6 +53,11 @@ bool isStored(const Sound& s) { return s.stored; }
 
 } // namespace
 
+QByteArray storedSoundName(const QString& name)
+{
+    return platform::toCp1251(name).left(kSoundNameLength);
+}
+
 uint64_t imageSize(const Project& p)
 {
     uint64_t n = kFixedSize;

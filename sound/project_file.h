@@ -97,6 +97,10 @@ struct Project {
     uint8_t cvPairs[2 * kNumCVs] = {};   // (in use, value) for CV1..CV1024
 };
 
+// A sound name as the directory stores it: cp1251, cut to its 40 bytes. Names whose stored
+// forms are equal are one name once the project has been saved and read back.
+QByteArray storedSoundName(const QString& name);
+
 // Length of the image of p: the fixed part plus the sizes of the stored sounds.
 uint64_t imageSize(const Project& p);
 // Writes the image of p into out (imageSize(p) bytes; the whole buffer is written).

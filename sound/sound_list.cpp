@@ -1,6 +1,6 @@
 #include "sound/sound_list.h"
 
-QString secondsText(int size)
+QString secondsText(int64_t size)
 {
     QString s = QString::number(double(size) / 16000.0, 'f', 7);
     while (s.endsWith(QLatin1Char('0')))

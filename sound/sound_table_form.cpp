@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "app/main_form.h"
 #include "platform/convert.h"
+#include "platform/cp1251.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
 #include "platform/widgets/drag_manager.h"
@@ -288,7 +289,8 @@ void TSoundTable_Form::Name_EditChange(QObject*)
         return;
     const QString oldName = st->GetName();
     const QString newName = Name_Edit->text();
-    if (oldName == newName)
+    // A name the project file cannot hold is not taken; leaving the edit says so.
+    if (oldName == newName || !platform::fitsCp1251(newName))
         return;
     QListWidgetItem* row = nullptr;
     if (Form1) {
@@ -307,6 +309,13 @@ void TSoundTable_Form::Name_EditExit(QObject*)
     if (!st)
         return;
     const int t = TableNo;
+    if (!platform::fitsCp1251(Name_Edit->text())) {
+        platform::dialogs::messageBox(QStringLiteral("Недопустимое имя таблицы ") + Name_Edit->text(),
+                                      QStringLiteral("Ошибка"));
+        Name_Edit->setText(st->GetName());
+        Name_Edit->setFocus();
+        return;
+    }
     if (st->GetName().isEmpty()) {
         const QString name = QStringLiteral("ST ") + QString::number(t);
         Name_Edit->setText(name);

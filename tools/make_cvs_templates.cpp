@@ -11,9 +11,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_cvs_templates <program folder>\n");
         return 2;
     }
-    const QString decoders = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/DecodersCVs");
-    const QString error = WriteCVsTemplates(decoders + QStringLiteral("/TemplatesCVs"),
-                                            decoders + QStringLiteral("/MyCVs"));
+    const QString error =
+        WriteCVsTemplates(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/DecodersCVs/TemplatesCVs"));
     if (!error.isEmpty()) {
         std::fprintf(stderr, "make_cvs_templates: %s\n", error.toLocal8Bit().constData());
         return 1;

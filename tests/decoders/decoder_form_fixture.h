@@ -37,7 +37,8 @@ protected:
         // The help texts' decimal point follows the locale; the tests read it as C.
         QLocale::setDefault(QLocale::c());
         createGlobals(dir_.path());
-        ASSERT_EQ(WriteCVsTemplates(AppConfig->TemplatesCVsDir, AppConfig->MyCVsDir), QString());
+        ASSERT_EQ(WriteCVsTemplates(AppConfig->TemplatesCVsDir), QString());
+        ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
     }
     void TearDown() override
     {

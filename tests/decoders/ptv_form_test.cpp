@@ -9,7 +9,7 @@
 #include "decoder_form_fixture.h"
 #include "decoders/ptv_cvs.h"
 #include "decoders/ptv_form.h"
-#include "form_layout_check.h"
+#include "support/layout_check.h"
 #include "widgets/widget_test_util.h"
 
 namespace {
@@ -426,8 +426,8 @@ TEST_F(PTVForm, WindowShowsEveryComponentWithItsCaptionAndNothingOverlaps)
     EXPECT_EQ(form->TemplateDir_Edit->text(), templatesDir() + "/PTV");
     EXPECT_EQ(form->pos(), QPoint(200, 100));
 
-    const QStringList problems = layoutProblems(form);
-    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    form->show();
+    EXPECT_TRUE(testsupport::layoutFits(form));
 }
 
 } // namespace

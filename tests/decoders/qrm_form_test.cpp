@@ -11,7 +11,7 @@
 #include "decoders/cvs_list_io.h"
 #include "decoders/qrm_cvs.h"
 #include "decoders/qrm_form.h"
-#include "form_layout_check.h"
+#include "support/layout_check.h"
 #include "widgets/widget_test_util.h"
 
 namespace {
@@ -353,8 +353,8 @@ TEST_F(QRMForm, WindowShowsEveryComponentWithItsCaptionAndNothingOverlaps)
     EXPECT_EQ(form->width(), 540);
     EXPECT_EQ(form->pos(), QPoint(200, 100));
 
-    const QStringList problems = layoutProblems(form);
-    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    form->show();
+    EXPECT_TRUE(testsupport::layoutFits(form));
 }
 
 } // namespace

@@ -155,24 +155,8 @@ TEST(ProjectLayout, FieldsSitAtTheirOffsetsAndReadBack)
 
 // ------------------------------------------------------------------------------ the main window
 
-class ProjectFileTest : public testsupport::MainWindowTest {
+class ProjectFileTest : public testsupport::ProjectWindowTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        makeForm();
-        MyDialog = new TMyDialog;
-        SoundType_Form = new TSoundType_Form;
-    }
-    void TearDown() override
-    {
-        delete MyDialog;
-        MyDialog = nullptr;
-        delete SoundType_Form;
-        SoundType_Form = nullptr;
-        DecoderVersion = 0;
-        MainWindowTest::TearDown();
-    }
 
     // A sound as the import leaves it: scrambled samples, the list row, the totals.
     void putSound(int slot, const QString& name, int size, uint8_t volume)

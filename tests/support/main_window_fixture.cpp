@@ -5,8 +5,11 @@
 
 #include "app/globals.h"
 #include "app/main_form.h"
+#include "app/my_dialog.h"
 #include "platform/widgets/drag_manager.h"
+#include "sound/project_cvs.h"
 #include "sound/sound_table_form.h"
+#include "sound/sound_type_form.h"
 
 namespace testsupport {
 
@@ -62,6 +65,31 @@ void SoundEditorTest::TearDown()
     delete SoundTable_Form;
     SoundTable_Form = nullptr;
     MainWindowTest::TearDown();
+}
+
+void ProjectWindowTest::SetUp()
+{
+    MainWindowTest::SetUp();
+    makeForm();
+    MyDialog = new TMyDialog;
+    SoundType_Form = new TSoundType_Form;
+}
+
+void ProjectWindowTest::TearDown()
+{
+    DragManager::cancel();
+    delete MyDialog;
+    MyDialog = nullptr;
+    delete SoundType_Form;
+    SoundType_Form = nullptr;
+    DecoderVersion = 0;
+    MainWindowTest::TearDown();
+}
+
+void ProjectWindowTest::createProject(int result)
+{
+    dialogs().modal.push_back([result](QDialog*) { return result; });
+    Form1->CreateNewClick(Form1->CreateNew);
 }
 
 } // namespace testsupport

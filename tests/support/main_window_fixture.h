@@ -45,4 +45,15 @@ protected:
     void TearDown() override;
 };
 
+// The main window made, with the two dialogs the project commands ask (MyDialog and
+// SoundType_Form); no project type is left behind.
+class ProjectWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Creates a new project through the menu, the scheme-type question answered with result
+    // (steam, second generation by default).
+    void createProject(int result = 1 + 2 * 256);
+};
+
 } // namespace testsupport

@@ -1,0 +1,173 @@
+#include "sound/second_project.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/cp1251.h"
+#include "sound/project_file.h"
+
+namespace pf = projectfile;
+
+namespace {
+
+// A project file opened for reading only. O_NONBLOCK keeps the open of a FIFO from waiting
+// for a writer; such a file is then refused as not regular.
+class FileSource : public T_P2Source {
+public:
+    explicit FileSource(const QString& path)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ >= 0)
+            size_ = uint64_t(st.st_size);
+    }
+    ~FileSource() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    uint64_t Size() const override { return size_; }
+    size_t ReadAt(uint64_t offset, uint8_t* out, size_t n) override
+    {
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd_, out + done, n - done, off_t(offset + done));
+            if (got > 0)
+                done += size_t(got);
+            else if (got < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        return done;
+    }
+
+private:
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
+
+uint32_t getU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+} // namespace
+
+size_t T_P2MemorySource::ReadAt(uint64_t offset, uint8_t* out, size_t n)
+{
+    if (offset >= size_)
+        return 0;
+    const size_t available = size_ - size_t(offset);
+    const size_t count = n < available ? n : available;
+    std::memcpy(out, data_ + offset, count);
+    return count;
+}
+
+T_P2::T_P2()
+{
+    for (int i = 0; i < NumSlots; ++i)
+        Files[i].Index = i;
+}
+
+void T_P2::showEntry(int slot, const QString& name, uint32_t size) const
+{
+    if (ShowEntryView)
+        ShowEntryView(slot, name, size);
+}
+
+void T_P2::showNumFiles() const
+{
+    if (ShowNumFilesView)
+        ShowNumFilesView(NumFiles);
+}
+
+int T_P2::Clear()
+{
+    for (int i = 0; i < NumSlots; ++i) {
+        Files[i].Clear();
+        showEntry(i, QString(), 0);
+    }
+    NumFiles = 0;
+    return 0;
+}
+
+uint8_t T_P2::Load(const QString& path)
+{
+    FileSource file(path);
+    if (!file.isOpen())
+        return 0;
+    return Read(file);
+}
+
+uint8_t T_P2::Read(T_P2Source& source)
+{
+    Clear();
+    showNumFiles();
+    // Whatever fails below leaves the rows read so far, and no sound counted.
+    auto fail = [this] {
+        NumFiles = 0;
+        return uint8_t(0);
+    };
+
+    const uint64_t fileSize = source.Size();
+    if (fileSize < uint64_t(pf::kFixedSize))
+        return fail();
+
+    // The directory. The size of an entry whose name is empty is never looked at.
+    uint32_t sizes[NumSlots] = {};
+    for (int i = 0; i < NumSlots; ++i) {
+        uint8_t entry[pf::kSoundNameLength + 4];
+        if (source.ReadAt(uint64_t(i) * pf::kEntrySize, entry, pf::kSoundNameLength) != size_t(pf::kSoundNameLength))
+            return fail();
+        // A name that fills its 40 bytes has no terminating zero: it ends with the field.
+        Files[i].Name = platform::fromCp1251Field(entry, pf::kSoundNameLength);
+        if (Files[i].Name.isEmpty())
+            continue;
+        if (source.ReadAt(uint64_t(i) * pf::kEntrySize + pf::kSoundNameLength, entry + pf::kSoundNameLength, 4) != 4)
+            return fail();
+        sizes[i] = getU32(entry + pf::kSoundNameLength);
+        showEntry(i, Files[i].Name, sizes[i]);
+        ++NumFiles;
+        showNumFiles();
+    }
+
+    // The sound data, back to back in slot order. Each size is held to the bytes the file
+    // still has before anything is allocated for it, and a slot gets its samples only when
+    // every one of them arrived: a half-filled sound must never reach the project.
+    uint64_t at = pf::kDataOffset;
+    for (int i = 0; i < NumSlots; ++i) {
+        PCMFILE& f = Files[i];
+        if (f.Name.isEmpty())
+            continue;
+        const uint32_t size = sizes[i];
+        if (size == 0 || size > fileSize - at || size > uint32_t(INT_MAX))
+            return fail();
+        auto* data = static_cast<uint8_t*>(std::malloc(size));
+        if (!data)
+            return fail();
+        if (source.ReadAt(at, data, size) != size) {
+            std::free(data);
+            return fail();
+        }
+        f.Data = data;
+        f.Size = int(size);
+        at += size;
+    }
+    return NumFiles;
+}

@@ -433,7 +433,11 @@ int TForm_CreateDecoder::addCVs(int from, int to)
     // One redisplay for the whole range: the run and its rows change only here.
     if (runGrows)
         CVs->ShowInGrid();
-    CVs_StringGrid->setRow(CVs->Cv[last - 1].Row);
+    // The CV added is the one on show, also when its row was selected already (the grid asks
+    // nothing then), so that a comment typed next goes to it.
+    const int row = CVs->Cv[last - 1].Row;
+    CVs_StringGrid->setRow(row);
+    StringGridSelectCell(row);
     return added;
 }
 

@@ -1,13 +1,13 @@
 #include "decoders/all_decoders_form.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QMenu>
 
 #include "app/config.h"
 #include "app/globals.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/create_decoder_form.h"
+#include "decoders/cvs_form_parts.h"
 #include "decoders/cvs_grid.h"
 #include "decoders/cvs_list_io.h"
 #include "platform/file_dialog.h"
@@ -17,49 +17,23 @@
 
 TForm_AllDecoders* Form_AllDecoders = nullptr;
 
-namespace {
-const QString kCvsFilter = QStringLiteral("CVS files|*.cvs");
-} // namespace
-
 TForm_AllDecoders::TForm_AllDecoders(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const struct {
-        QAction* TForm_AllDecoders::*action;
-        const char* name;
-        const char* text;
-        void (TForm_AllDecoders::*handler)();
-    } items[] = {
-        {&TForm_AllDecoders::Open, "Open", "Открыть", &TForm_AllDecoders::OpenClick},
-        {&TForm_AllDecoders::SaveAs, "SaveAs", "Сохранить Как", &TForm_AllDecoders::SaveAsClick},
-        {&TForm_AllDecoders::CreateNew, "CreateNew", "Редактировать", &TForm_AllDecoders::CreateNewClick},
-        {&TForm_AllDecoders::Exit, "Exit", "Выход", &TForm_AllDecoders::ExitClick},
-    };
-    using platform::connectGuarded;
-    for (const auto& item : items) {
-        if (item.action == &TForm_AllDecoders::Exit)
-            PopupMenu1->addSeparator();
-        QAction* a = PopupMenu1->addAction(QString::fromUtf8(item.text));
-        a->setObjectName(QString::fromUtf8(item.name));
-        this->*item.action = a;
-        connectGuarded(a, &QAction::triggered, this, [this, h = item.handler] { (this->*h)(); });
-    }
-    ToolButton1->setMenu(PopupMenu1);
+    PopupMenu1 = CVs_MakeFileMenu(this, ToolButton1, {
+        {&Open, "Open", "Открыть", [this] { OpenClick(); }},
+        {&SaveAs, "SaveAs", "Сохранить Как", [this] { SaveAsClick(); }},
+        {&CreateNew, "CreateNew", "Редактировать", [this] { CreateNewClick(); }},
+        {&Exit, "Exit", "Выход", [this] { ExitClick(); }, true},
+    });
     OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
     SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
+    CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
 
-    connectGuarded(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    using platform::connectGuarded;
     connectGuarded(ReadListCV_Button, &QPushButton::clicked, this, [this] { ReadListCV_ButtonClick(); });
     connectGuarded(WriteListCV_Button, &QPushButton::clicked, this, [this] { WriteListCV_ButtonClick(); });
-    connectGuarded(CVs_StringGrid, &StringGrid::OnSelectCell, this,
-                   [this](int, int row, bool&) { StringGridSelectCell(row); });
-    connectGuarded(CVs_StringGrid, &StringGrid::OnExit, this, [this] { StringGridExit(); });
-    connectGuarded(CVs_StringGrid, &StringGrid::OnKeyPress, this,
-                   [this](char& key) { CVs_StringGridKeyPress(CVs_StringGrid, key, CVs); });
-    connectGuarded(CVs_StringGrid, &StringGrid::OnKeyUp, this, [this](int) { CVs_StringGridKeyUp(CVs_StringGrid); });
 
     FormCreate();
 }
@@ -83,30 +57,13 @@ void TForm_AllDecoders::FormCreate()
     CV_Memo->setReadOnly(true);
     ReadOnly_CheckBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     ReadOnly_CheckBox->setFocusPolicy(Qt::NoFocus);
-    const QString folder = AppConfig ? AppConfig->MyCVsDir : QString();
-    for (platform::FileDialog* d : {OpenDialog1, SaveDialog1}) {
-        d->InitialDir = folder;
-        d->Filter = kCvsFilter;
-    }
-    CVs_InitGrid(CVs_StringGrid);
-    CVs_StringGrid->setEditing(true);
-    const int widths[] = {44, 40, 34, 76};
-    for (int c = 0; c < 4; ++c)
-        CVs_StringGrid->setColumnWidth(c, widths[c]);
-    CVs_StringGrid->horizontalHeader()->setStretchLastSection(true);
+    CVs_SetUpFileDialogs(OpenDialog1, SaveDialog1, AppConfig ? AppConfig->MyCVsDir : QString());
     NewCVs();
 }
 
 void TForm_AllDecoders::NewCVs()
 {
-    T_BASIC_CVs* old = CVs;
-    CVs = nullptr;
-    delete old;
-    CVs = new T_BASIC_CVs(CVs_StringGrid);
-    CVs->ShowInGrid();
-    Description_GroupBox->setTitle(QStringLiteral("Описание"));
-    CV_Memo->clear();
-    ReadOnly_CheckBox->setChecked(false);
+    CVs_RenewList(CVs, gridControls());
     // An empty list names no decoder: the edits must not go on showing the last file's.
     DecName_Edit->clear();
     DecManufacturer_Edit->clear();
@@ -117,7 +74,6 @@ void TForm_AllDecoders::NewCVs()
 
 void TForm_AllDecoders::OpenClick()
 {
-    OpenDialog1->Filter = kCvsFilter;
     if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
         return;
     const QString path = OpenDialog1->FileName;
@@ -192,22 +148,12 @@ int TForm_AllDecoders::writeDecoderList()
     return -1;
 }
 
-void TForm_AllDecoders::PopupMenu1Popup()
-{
-    takeTypedValue();
-}
-
 void TForm_AllDecoders::takeTypedValue()
 {
     CVs_ApplyGridCell(CVs_StringGrid->Tag(), CVs_StringGrid, CVs);
 }
 
-void TForm_AllDecoders::StringGridSelectCell(int row)
+T_CVsGridControls TForm_AllDecoders::gridControls() const
 {
-    CVs_GridSelectCell(row, {CVs_StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox}, CVs);
-}
-
-void TForm_AllDecoders::StringGridExit()
-{
-    takeTypedValue();
+    return {CVs_StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox};
 }

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "decoders/cvs_grid.h"
 #include "ui_all_decoders_form.h"
 
 class QAction;
@@ -42,9 +43,6 @@ public:
     void ExitClick();
     void ReadListCV_ButtonClick();
     void WriteListCV_ButtonClick();
-    void PopupMenu1Popup();
-    void StringGridSelectCell(int row);
-    void StringGridExit();
 
 protected:
     // The link calls: every defined CV of the list read in service mode (values stored through
@@ -56,6 +54,7 @@ protected:
 private:
     // Takes the value typed in the grid row selected last, before the list is used.
     void takeTypedValue();
+    T_CVsGridControls gridControls() const;
 };
 
 extern TForm_AllDecoders* Form_AllDecoders;

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -11,7 +10,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "app/config.h"
@@ -20,6 +18,7 @@
 #include "app/my_dialog.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/create_cvs_help_form.h"
+#include "decoders/cvs_form_parts.h"
 #include "decoders/cvs_grid.h"
 #include "decoders/cvs_list_io.h"
 #include "link/prog.h"
@@ -39,7 +38,6 @@ namespace dlg = platform::dialogs;
 
 namespace {
 
-const QString kCvsFilter = QStringLiteral("CVS files|*.cvs");
 constexpr int kMemoLimit = 1000;
 // Service mode addresses CVs with ten bits: a scan never goes past CV1024.
 constexpr int kScanLastCV = 1024;
@@ -111,35 +109,19 @@ TForm_CreateDecoder::TForm_CreateDecoder(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const struct {
-        QAction* TForm_CreateDecoder::*action;
-        const char* name;
-        const char* text;
-        void (TForm_CreateDecoder::*handler)();
-    } items[] = {
-        {&TForm_CreateDecoder::New, "New", "Создать новый", &TForm_CreateDecoder::NewClick},
-        {&TForm_CreateDecoder::Open, "Open", "Открыть", &TForm_CreateDecoder::OpenClick},
-        {&TForm_CreateDecoder::Save, "Save", "Сохранить", &TForm_CreateDecoder::SaveClick},
-        {&TForm_CreateDecoder::SaveAs, "SaveAs", "Сохранить как", &TForm_CreateDecoder::SaveAsClick},
-        {&TForm_CreateDecoder::CloseFile, "CloseFile", "Закрыть", &TForm_CreateDecoder::CloseFileClick},
-        {&TForm_CreateDecoder::Exit, "Exit", "Выход", &TForm_CreateDecoder::ExitClick},
-    };
-    using platform::connectGuarded;
-    for (const auto& item : items) {
-        if (item.action == &TForm_CreateDecoder::Exit)
-            PopupMenu1->addSeparator();
-        QAction* a = PopupMenu1->addAction(QString::fromUtf8(item.text));
-        a->setObjectName(QString::fromUtf8(item.name));
-        this->*item.action = a;
-        connectGuarded(a, &QAction::triggered, this, [this, h = item.handler] { (this->*h)(); });
-    }
-    ToolButton1->setMenu(PopupMenu1);
+    PopupMenu1 = CVs_MakeFileMenu(this, ToolButton1, {
+        {&New, "New", "Создать новый", [this] { NewClick(); }},
+        {&Open, "Open", "Открыть", [this] { OpenClick(); }},
+        {&Save, "Save", "Сохранить", [this] { SaveClick(); }},
+        {&SaveAs, "SaveAs", "Сохранить как", [this] { SaveAsClick(); }},
+        {&CloseFile, "CloseFile", "Закрыть", [this] { CloseFileClick(); }},
+        {&Exit, "Exit", "Выход", [this] { ExitClick(); }, true},
+    });
     OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
     SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
+    CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
 
-    connectGuarded(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    using platform::connectGuarded;
     connectGuarded(Help, &QToolButton::clicked, this, [this] { HelpClick(); });
     const struct {
         QPushButton* button;
@@ -159,12 +141,6 @@ TForm_CreateDecoder::TForm_CreateDecoder(QWidget* parent) : QDialog(parent)
                    [this] { DecManufacturer_EditChange(); });
     connectGuarded(DecAutor_Edit, &QLineEdit::textChanged, this, [this] { DecAutor_EditChange(); });
 
-    connectGuarded(CVs_StringGrid, &StringGrid::OnSelectCell, this,
-                   [this](int, int row, bool&) { StringGridSelectCell(row); });
-    connectGuarded(CVs_StringGrid, &StringGrid::OnExit, this, [this] { StringGridExit(); });
-    connectGuarded(CVs_StringGrid, &StringGrid::OnKeyPress, this,
-                   [this](char& key) { CVs_StringGridKeyPress(CVs_StringGrid, key, CVs); });
-    connectGuarded(CVs_StringGrid, &StringGrid::OnKeyUp, this, [this](int) { CVs_StringGridKeyUp(CVs_StringGrid); });
     // The mark follows the box whenever the user changes it, by mouse or by the space key.
     connectGuarded(ReadOnly_CheckBox, &QCheckBox::clicked, this,
                    [this] { CVs_ReadOnlyCheckBoxMouseUp(CV_Memo, ReadOnly_CheckBox, CVs); });
@@ -192,18 +168,7 @@ void TForm_CreateDecoder::FormCreate()
     SavedImage.clear();
     StopScan = 0;
     limitMemoLength(CV_Memo, kMemoLimit);
-    CVs_InitGrid(CVs_StringGrid);
-    CVs_StringGrid->setEditing(true);
-    const int widths[] = {44, 40, 34, 76};
-    for (int c = 0; c < 4; ++c)
-        CVs_StringGrid->setColumnWidth(c, widths[c]);
-    CVs_StringGrid->horizontalHeader()->setStretchLastSection(true);
-
-    const QString folder = AppConfig ? AppConfig->DecodersCVsDir : QString();
-    for (platform::FileDialog* d : {OpenDialog1, SaveDialog1}) {
-        d->InitialDir = folder;
-        d->Filter = kCvsFilter;
-    }
+    CVs_SetUpFileDialogs(OpenDialog1, SaveDialog1, AppConfig ? AppConfig->DecodersCVsDir : QString());
     NewClick();
     ScanCaption = FindReadedCVs_Button->text();
 }
@@ -212,20 +177,10 @@ void TForm_CreateDecoder::FormCreate()
 
 void TForm_CreateDecoder::NewCVs()
 {
-    // The old list goes before the new one is made: the grid's handlers must never reach a
-    // list that is being deleted.
-    T_BASIC_CVs* old = CVs;
-    CVs = nullptr;
-    delete old;
-    CVs = new T_BASIC_CVs(CVs_StringGrid);
-    CVs->ShowInGrid();
+    CVs_RenewList(CVs, gridControls());
     SavedImage.clear();
     Opened = 0;
     IsNew = 1;
-    Description_GroupBox->setTitle(QStringLiteral("Описание"));
-    CV_Memo->clear();
-    SetTag(CV_Memo, 0);
-    ReadOnly_CheckBox->setChecked(false);
     DecName_Edit->setText(CVs->DecoderName);
     DecManufacturer_Edit->setText(CVs->Manufacturer);
     DecAutor_Edit->setText(CVs->Author);
@@ -263,7 +218,6 @@ int TForm_CreateDecoder::saveListAs(const QString& captionPrefix)
     if (!AppConfig)
         return -1;
     SaveDialog1->FileName.clear();
-    SaveDialog1->Filter = kCvsFilter;
     // The editor's own name changes only with a file written: a refused or failed save leaves
     // the list, its name and its watch as they were.
     QString proposal = FileName;
@@ -290,12 +244,9 @@ int TForm_CreateDecoder::AskSaveChanges()
     if (image == SavedImage)
         return 0;
 
-    std::unique_ptr<TMyDialog> local;
     TMyDialog* dialog = MyDialog;
-    if (!dialog) {
-        local = std::make_unique<TMyDialog>();
-        dialog = local.get();
-    }
+    if (!dialog)
+        return -1;   // no way to ask: nothing is dropped unasked
     dialog->StaticText->setText(IsNew ? QStringLiteral("Новый CV-файл не сохранен.\nСохранить изменения ?")
                                       : QStringLiteral("Открытый файл \n") + FileName
                                             + QStringLiteral("\nбыл изменен.\nСохранить ?"));
@@ -330,7 +281,6 @@ void TForm_CreateDecoder::OpenClick()
 {
     if (AskSaveChanges() != 0)
         return;
-    OpenDialog1->Filter = kCvsFilter;
     if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
         return;
     const QString path = OpenDialog1->FileName;
@@ -377,11 +327,6 @@ void TForm_CreateDecoder::HelpClick()
     if (!Form_CreateCVsHelp)
         Form_CreateCVsHelp = new TForm_CreateCVsHelp;
     dlg::showModal(Form_CreateCVsHelp);
-}
-
-void TForm_CreateDecoder::PopupMenu1Popup()
-{
-    takeTypedValue();
 }
 
 bool TForm_CreateDecoder::FormClose()
@@ -437,7 +382,7 @@ int TForm_CreateDecoder::addCVs(int from, int to)
     // nothing then), so that a comment typed next goes to it.
     const int row = CVs->Cv[last - 1].Row;
     CVs_StringGrid->setRow(row);
-    StringGridSelectCell(row);
+    CVs_GridSelectCell(row, gridControls(), CVs);
     return added;
 }
 
@@ -532,14 +477,9 @@ void TForm_CreateDecoder::takeTypedValue()
     CVs_ApplyGridCell(CVs_StringGrid->Tag(), CVs_StringGrid, CVs);
 }
 
-void TForm_CreateDecoder::StringGridSelectCell(int row)
+T_CVsGridControls TForm_CreateDecoder::gridControls() const
 {
-    CVs_GridSelectCell(row, {CVs_StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox}, CVs);
-}
-
-void TForm_CreateDecoder::StringGridExit()
-{
-    takeTypedValue();
+    return {CVs_StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox};
 }
 
 // ------------------------------------------------------------------------------ the scan

@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "decoders/cvs_grid.h"
 #include "ui_create_decoder_form.h"
 
 class QAction;
@@ -64,7 +65,6 @@ public:
     void CloseFileClick();
     void ExitClick();
     void HelpClick();
-    void PopupMenu1Popup();
     void AddCV_ButtonClick();
     void SetUndefCV_ButtonClick();
     void AddRangeCVs_ButtonClick();
@@ -74,8 +74,6 @@ public:
     void DecName_EditChange();
     void DecManufacturer_EditChange();
     void DecAutor_EditChange();
-    void StringGridSelectCell(int row);
-    void StringGridExit();
     // Whether the editor may close now; an editor that may is emptied for its next showing.
     bool FormClose();
 
@@ -94,6 +92,7 @@ protected:
 private:
     // Takes the value typed in the grid row selected last, before the list is used.
     void takeTypedValue();
+    T_CVsGridControls gridControls() const;
     // Defines the CVs from..to (within 1..3000) that are not yet defined, with value 0; the list
     // is redisplayed once, and the selection ends on the last CV added. Returns how many.
     int addCVs(int from, int to);

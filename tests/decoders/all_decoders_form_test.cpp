@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <functional>
@@ -144,7 +145,7 @@ TEST_F(AllDecodersTest, SaveAsWritesTheValuesButNeverIntoTheTemplates)
     StringGrid* grid = form->CVs_StringGrid;
     grid->setRow(1);
     grid->setCell(1, 1, QStringLiteral("42"));
-    form->PopupMenu1Popup();   // the file menu takes what was typed
+    emit form->PopupMenu1->aboutToShow();   // the file menu takes what was typed
     EXPECT_EQ(form->CVs->Cv[0].Value, 42);
 
     const QString mine = AppConfig->MyCVsDir + QStringLiteral("/mine.cvs");

@@ -135,6 +135,22 @@ void expectComponents(QWidget* window, std::initializer_list<Component> componen
     }
 }
 
+// What both CV windows hold alike: the decoder's texts, the grid and the CV on show.
+const std::initializer_list<Component> kCVWindowParts = {
+    {"Open", "QAction", "Открыть"},
+    {"Exit", "QAction", "Выход"},
+    {"DecName_Label", "QLabel", "Название декодера"},
+    {"DecManufacturer_Label", "QLabel", "Производитель"},
+    {"DecAutor_Label", "QLabel", "Автор описания"},
+    {"DecName_Edit", "QLineEdit", nullptr},
+    {"DecManufacturer_Edit", "QLineEdit", nullptr},
+    {"DecAutor_Edit", "QLineEdit", nullptr},
+    {"CVs_StringGrid", "StringGrid", nullptr},
+    {"Description_GroupBox", "QGroupBox", "Описание"},
+    {"CV_Memo", "QPlainTextEdit", nullptr},
+    {"ReadOnly_CheckBox", "QCheckBox", "Только для чтения"},
+};
+
 class DecoderFormsLayout : public testsupport::MainWindowTest {
 protected:
     void SetUp() override
@@ -152,21 +168,14 @@ TEST_F(DecoderFormsLayout, Editor)
     EXPECT_EQ(editor.maximumWidth(), 630);
     EXPECT_EQ(editor.pos(), QPoint(200, 100));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Файл : новый (без имени)"));
+    expectComponents(&editor, kCVWindowParts);
     expectComponents(&editor, {
         {"ToolButton1", "QToolButton", "Файл"},
         {"Help", "QToolButton", "Помощь"},
         {"New", "QAction", "Создать новый"},
-        {"Open", "QAction", "Открыть"},
         {"Save", "QAction", "Сохранить"},
         {"SaveAs", "QAction", "Сохранить как"},
         {"CloseFile", "QAction", "Закрыть"},
-        {"Exit", "QAction", "Выход"},
-        {"DecName_Label", "QLabel", "Название декодера"},
-        {"DecManufacturer_Label", "QLabel", "Производитель"},
-        {"DecAutor_Label", "QLabel", "Автор описания"},
-        {"DecName_Edit", "QLineEdit", nullptr},
-        {"DecManufacturer_Edit", "QLineEdit", nullptr},
-        {"DecAutor_Edit", "QLineEdit", nullptr},
         {"OneCV_GroupBox", "QGroupBox", "Операции с одной CV"},
         {"CV_Label", "QLabel", "CV"},
         {"CV_Edit", "QLineEdit", nullptr},
@@ -180,11 +189,7 @@ TEST_F(DecoderFormsLayout, Editor)
         {"FindReadedCVs_Button", "QPushButton", "Найти читаемые CVs в диапазоне"},
         {"AddRangeCVs_Button", "QPushButton", "Добавить диапазон CVs"},
         {"DelRangeCVs_Button", "QPushButton", "Удалить диапазон CVs"},
-        {"CVs_StringGrid", "StringGrid", nullptr},
-        {"Description_GroupBox", "QGroupBox", "Описание"},
-        {"CV_Memo", "QPlainTextEdit", nullptr},
         {"SaveCVDescription_Button", "QPushButton", "Сохранить комментарий"},
-        {"ReadOnly_CheckBox", "QCheckBox", "Только для чтения"},
     });
     EXPECT_EQ(editor.CV_Edit->text(), QStringLiteral("1"));
     EXPECT_EQ(editor.CV_Edit->maxLength(), 4);
@@ -208,26 +213,15 @@ TEST_F(DecoderFormsLayout, GenericForm)
     EXPECT_EQ(form.minimumWidth(), 540);
     EXPECT_EQ(form.maximumWidth(), 540);
     EXPECT_EQ(form.pos(), QPoint(200, 100));
+    expectComponents(&form, kCVWindowParts);
     expectComponents(&form, {
         {"ToolButton1", "QToolButton", " Файл "},
-        {"Open", "QAction", "Открыть"},
         {"SaveAs", "QAction", "Сохранить Как"},
         {"CreateNew", "QAction", "Редактировать"},
-        {"Exit", "QAction", "Выход"},
-        {"DecName_Label", "QLabel", "Название декодера"},
-        {"DecManufacturer_Label", "QLabel", "Производитель"},
-        {"DecAutor_Label", "QLabel", "Автор описания"},
-        {"DecName_Edit", "QLineEdit", nullptr},
-        {"DecManufacturer_Edit", "QLineEdit", nullptr},
-        {"DecAutor_Edit", "QLineEdit", nullptr},
         {"ReadListCV_Button", "QPushButton", "Читать CVs"},
         {"WriteListCV_Button", "QPushButton", "Записать CVs"},
         {"ReadStatus_Label", "QLabel", ""},
         {"WriteStatus_Label", "QLabel", ""},
-        {"CVs_StringGrid", "StringGrid", nullptr},
-        {"Description_GroupBox", "QGroupBox", "Описание"},
-        {"CV_Memo", "QPlainTextEdit", nullptr},
-        {"ReadOnly_CheckBox", "QCheckBox", "Только для чтения"},
     });
     for (QLineEdit* e : {form.DecName_Edit, form.DecManufacturer_Edit, form.DecAutor_Edit})
         EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();

@@ -30,6 +30,7 @@ TForm_AllDecoders::TForm_AllDecoders(QWidget* parent) : QDialog(parent)
     OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
     SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
+    CVs_NoDefaultButton(this);
 
     using platform::connectGuarded;
     connectGuarded(ReadListCV_Button, &QPushButton::clicked, this, [this] { ReadListCV_ButtonClick(); });

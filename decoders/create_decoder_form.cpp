@@ -120,6 +120,7 @@ TForm_CreateDecoder::TForm_CreateDecoder(QWidget* parent) : QDialog(parent)
     OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
     SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
+    CVs_NoDefaultButton(this);
 
     using platform::connectGuarded;
     connectGuarded(Help, &QToolButton::clicked, this, [this] { HelpClick(); });

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "decoders/basic_cvs.h"
@@ -50,6 +51,14 @@ void CVs_SetUpGrid(QWidget* form, const T_CVsGridControls& controls, QMenu* file
     connectGuarded(grid, &StringGrid::OnKeyPress, form,
                    [grid, list](char& key) { CVs_StringGridKeyPress(grid, key, list()); });
     connectGuarded(grid, &StringGrid::OnKeyUp, form, [grid](int) { CVs_StringGridKeyUp(grid); });
+}
+
+void CVs_NoDefaultButton(QWidget* form)
+{
+    for (QPushButton* b : form->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 }
 
 void CVs_SetUpFileDialogs(platform::FileDialog* open, platform::FileDialog* save, const QString& folder)

@@ -31,6 +31,10 @@ QMenu* CVs_MakeFileMenu(QWidget* form, QToolButton* button, std::initializer_lis
 void CVs_SetUpGrid(QWidget* form, const T_CVsGridControls& controls, QMenu* fileMenu,
                    std::function<T_BASIC_CVs*()> list);
 
+// Enter in an edit or the grid presses no button of form (a dialog would press its first push
+// button, which here adds a CV or starts a decoder read).
+void CVs_NoDefaultButton(QWidget* form);
+
 // Both dialogs start in folder with the .cvs filter.
 void CVs_SetUpFileDialogs(platform::FileDialog* open, platform::FileDialog* save, const QString& folder);
 

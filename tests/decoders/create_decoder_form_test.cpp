@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -536,6 +538,20 @@ TEST_F(EditorTest, HelpOpensModallyAndCloses)
     Form_CreateCVsHelp->show();
     Form_CreateCVsHelp->Close_ButtonClick();
     EXPECT_FALSE(Form_CreateCVsHelp->isVisible());
+}
+
+TEST_F(EditorTest, EnterInAnEditPressesNoButton)
+{
+    editor->show();
+    editor->activateWindow();
+    editor->CV_Edit->setText(QStringLiteral("5"));
+    for (QLineEdit* edit : {editor->CV_Edit, editor->From_Edit, editor->DecName_Edit}) {
+        edit->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+    }
+    EXPECT_TRUE(definedCVs().empty());
+    EXPECT_TRUE(editor->isVisible());
 }
 
 // ------------------------------------------------------------------------------ the scan

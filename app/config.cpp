@@ -1,5 +1,6 @@
 #include "app/config.h"
 
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,13 @@ constexpr int kMaxFolderBytes = kFieldSize - 1;  // the field always ends with a
 constexpr int kProjectsAt = 1000;
 constexpr int kSoftAt = 2000;
 constexpr int kDecodersCVsAt = 3000;
+
+// The default folders inside the program folder, and the two inside the CV descriptions' one.
+const QString kProjectsFolder = QStringLiteral("/Projects_V1");
+const QString kSoftFolder = QStringLiteral("/Soft");
+const QString kDecodersCVsFolder = QStringLiteral("/DecodersCVs");
+const QString kTemplatesFolder = QStringLiteral("/TemplatesCVs");
+const QString kMyCVsFolder = QStringLiteral("/MyCVs");
 
 // Cuts text to what fits a field: at most kMaxFolderBytes once encoded. Every character takes
 // one byte in code page 1251 (one it cannot hold becomes '?'), so the cut goes by characters.
@@ -65,14 +73,30 @@ T_Config::T_Config(const QString& programDir)
         // Missing or short: the defaults, written at once.
         ComPort = 0;
         DccTimeOut = 976;
-        ProjectsDir = ProgramDir + QStringLiteral("/Projects_V1");
-        SoftDir = ProgramDir + QStringLiteral("/Soft");
-        DecodersCVsDir = ProgramDir + QStringLiteral("/DecodersCVs");
+        ProjectsDir = ProgramDir + kProjectsFolder;
+        SoftDir = ProgramDir + kSoftFolder;
+        DecodersCVsDir = ProgramDir + kDecodersCVsFolder;
         Save();
     }
 
-    TemplatesCVsDir = DecodersCVsDir + QStringLiteral("/TemplatesCVs");
-    MyCVsDir = DecodersCVsDir + QStringLiteral("/MyCVs");
+    TemplatesCVsDir = DecodersCVsDir + kTemplatesFolder;
+    MyCVsDir = DecodersCVsDir + kMyCVsFolder;
+    MakeDefaultFolders();
+}
+
+void T_Config::MakeDefaultFolders() const
+{
+    if (!QDir(ProgramDir).exists())
+        return;
+    QStringList missing;
+    if (ProjectsDir == ProgramDir + kProjectsFolder)
+        missing << ProjectsDir;
+    if (SoftDir == ProgramDir + kSoftFolder)
+        missing << SoftDir;
+    if (DecodersCVsDir == ProgramDir + kDecodersCVsFolder)
+        missing << TemplatesCVsDir << MyCVsDir;
+    for (const QString& folder : missing)
+        QDir().mkpath(folder);  // a failure shows later, as a dialog that opens elsewhere
 }
 
 bool T_Config::Save()

@@ -13,6 +13,12 @@ public:
     // Returns true when the file was written.
     bool Save();
 
+    // Makes the default folders that are missing (projects, firmware, CV descriptions with
+    // their template and user folders), so that the file dialogs open on them from the first
+    // start on. Run at construction. A folder the user chose instead is left alone, and
+    // nothing is made when the program folder itself is missing.
+    void MakeDefaultFolders() const;
+
     QString FileName;        // "config.cfg"
     QString ProgramDir;      // the program folder
     uint8_t ComPort = 0;     // COM port number, 0 = none

@@ -6,11 +6,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QHeaderView>
 #include <QDir>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -55,6 +56,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // high) belong to the window manager here, so the client keeps the same room.
     setMinimumSize(600, 746 - 28);
     resize(1012, 718);
+
+    // What follows the window besides the frame (layOutFrame): the sound notebook keeps to
+    // the bottom of its page, the two scheme boxes fill theirs.
+    vcl::setAlign(Sound_TabbedNotebook, vcl::Align::Bottom);
+    vcl::setAlign(SSheme_ScrollBox, vcl::Align::Client);
+    vcl::setAlign(FenScrollBox, vcl::Align::Client);
+    // The programmer's status line is longer than the tool bar has room for: it stands in
+    // the notebook's tab row, right of the page tabs, at its full width.
+    auto* statusCorner = new QWidget(this);
+    statusCorner->setObjectName(QStringLiteral("Programmer_Corner"));
+    auto* statusLayout = new QHBoxLayout(statusCorner);
+    statusLayout->setContentsMargins(4, 1, 2, 1);
+    statusLayout->addWidget(Programmer_Edit);
+    Main_TabbedNotebook->setCornerWidget(statusCorner, Qt::TopRightCorner);
 
     // Light-output tabs; the seventh has no caption.
     for (const char* t : {"Свет вперед", "Свет назад", "Выход FL1", "Выход FL2", "Выход FL3", "Выход FL4", ""})
@@ -306,11 +321,6 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     setHeaders(ListFiles_StringGrid, {QStringLiteral("Файл"), QStringLiteral("Байт"), QStringLiteral("Время"),
                                       QStringLiteral("Vol")});
     setHeaders(ListFiles2_StringGrid, {QStringLiteral("Файл"), QStringLiteral("Байт"), QStringLiteral("Время")});
-    // The random list keeps its table number in a column too narrow to see; the name shows.
-    // (A layout file cannot give a grid's column widths.)
-    RND_StringGrid->horizontalHeader()->setMinimumSectionSize(0);
-    RND_StringGrid->setColumnWidth(0, 3);
-    RND_StringGrid->setColumnWidth(1, 144);
     // 14.
     ProgrammSND_Button->setEnabled(false);
     UpdateDecoderSoft_Button->setEnabled(false);
@@ -325,14 +335,11 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     // 18.
     if (CVs)
         CVs->SetBasicDescriptions();
-    // 19.
-    Connect_Panel->resize(Connect_Panel->width(), 26);
-    Main_TabbedNotebook->setGeometry(Main_TabbedNotebook->x(), 30, Main_TabbedNotebook->width(), height() - 30);
-    {
-        const int clientHeight = Main_TabbedNotebook->height() - Main_TabbedNotebook->tabBar()->sizeHint().height();
-        Sound_TabbedNotebook->setGeometry(Sound_TabbedNotebook->x(), clientHeight - 380 - 28,
-                                          Sound_TabbedNotebook->width(), 380);
-    }
+    // 19. The notebook's page lies below its tab row and frame (28 pixels): the sound
+    // notebook stands at the page's bottom.
+    layOutFrame();
+    Sound_TabbedNotebook->setGeometry(Sound_TabbedNotebook->x(), Main_TabbedNotebook->height() - 380 - 28,
+                                      Sound_TabbedNotebook->width(), 380);
     // 20.
     Project2_Panel->hide();
     // 21. From here on the end-of-play event is the frame's (see event()).
@@ -364,6 +371,18 @@ void TForm1::loadStatusBitmap(QImage*& bitmap, const QString& fileName)
     const QString path = dir + QStringLiteral("/Imgs/") + fileName;
     if (!bitmap->load(path, "BMP"))
         platform::dialogs::messageBox(QStringLiteral("Не найден файл ") + path, QStringLiteral("ОШИБКА"));
+}
+
+void TForm1::layOutFrame()
+{
+    Connect_Panel->setGeometry(Connect_Panel->x(), Connect_Panel->y(), width() - Connect_Panel->x(), 26);
+    Main_TabbedNotebook->setGeometry(Main_TabbedNotebook->x(), 30, width() - Main_TabbedNotebook->x(), height() - 30);
+}
+
+void TForm1::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layOutFrame();
 }
 
 // ------------------------------------------------------------------------------ pages

@@ -179,6 +179,7 @@ public:
     int AddRandomSound(int t);
     void AddSpeedStep_ButtonClick(QObject* Sender = nullptr);
     void DelSpeedStep_ButtonClick(QObject* Sender = nullptr);
+    void keepStepButtonsInView();
     void Panelx_Click(QObject* Sender);
     void DopPanelXMouseDown(QObject* Sender, Qt::MouseButton Button, int X, int Y);
     void SoundTables_ListBoxDblClick(QObject* Sender = nullptr);
@@ -297,8 +298,12 @@ protected:
     // further; everything else to QWidget.
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The frame's geometry of FormCreate step 19, again after every resize: the tool bar and
+    // the notebook follow the window (the pages' own boxes follow through their Align).
+    void layOutFrame();
     void selectPage(int page);
     void loadStatusBitmap(QImage*& bitmap, const QString& fileName);
     // Builds the components from the layout files (app/main_form_ui.cpp).

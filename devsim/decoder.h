@@ -16,20 +16,24 @@ public:
 
     // A direct-mode service packet (three instruction bytes, no error byte) on the programming
     // track. True when the decoder acknowledges it.
-    virtual bool servicePacket(const uint8_t* packet, size_t n) = 0;
+    virtual bool servicePacket(const uint8_t* packet, size_t n, int64_t nowMs) = 0;
+
+    // The programmer started the link on the track (before it polls).
+    virtual void linkStarted(int64_t nowMs) = 0;
 
     // The link poll: P is 0xA0 or 0xB0 (the track polarity tried). Returns the answer byte, or
     // -1 when the decoder stays silent at this polarity.
-    virtual int linkPoll(uint8_t p) = 0;
+    virtual int linkPoll(uint8_t p, int64_t nowMs) = 0;
 
-    // The link selected the decoder: from now on every byte from the PC reaches onLinkBytes.
-    virtual void linkSelected() = 0;
+    // The programmer selected linkId on the track: from now on every byte from the PC reaches
+    // onLinkBytes (a decoder that is not the one selected just stays silent).
+    virtual void linkSelected(uint8_t linkId, int64_t nowMs) = 0;
 
-    // Bytes from the PC while linked. The decoder answers through programmer.reply().
+    // Bytes from the PC while linked. The decoder answers through programmer.send().
     virtual void onLinkBytes(Programmer& programmer, const uint8_t* data, size_t n, int64_t nowMs) = 0;
 
     // The link ended (break or the line back to 19200 baud).
-    virtual void linkEnded() = 0;
+    virtual void linkEnded(int64_t nowMs) = 0;
 };
 
 } // namespace devsim

@@ -1,7 +1,7 @@
-// devsim: the simulated programmer on a pseudo-terminal, for trying the program without the
-// device and for end-to-end tests of the real serial code.
+// devsim: the simulated programmer, with a decoder on its track, on a pseudo-terminal, for
+// trying the program without the devices and for end-to-end tests of the real serial code.
 //
-//   devsim --folder <program folder> --com N [--name TEXT] [--version M.m]
+//   devsim --folder <program folder> --com N [--decoder KIND] [--name TEXT] [--version M.m]
 //
 // The pty is linked as <program folder>/ports/COMN, where the program's port list finds it;
 // every frame and line event is printed; SIGINT / SIGTERM remove the link and end the program.
@@ -9,17 +9,33 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "devsim/decoder_presets.h"
 #include "devsim/programmer.h"
 #include "devsim/pty_transport.h"
 #include "platform/cp1251.h"
 
 namespace {
 
+const char kUsage[] =
+    "usage: devsim --folder <program folder> --com N [--decoder KIND] [--name TEXT] [--version M.m]\n"
+    "  --folder DIR     the program folder; the port is linked as DIR/ports/COMN\n"
+    "  --com N          the port number, 1..255\n"
+    "  --decoder KIND   the decoder on the programming track (default none):\n"
+    "                     none     an empty track\n"
+    "                     plain    a decoder of another maker, service mode only\n"
+    "                     sound8   a Quorix 8Mb sound decoder\n"
+    "                     sound16  a Quorix 16Mb sound decoder\n"
+    "                     ptv2     a PTV2 locomotive decoder\n"
+    "                     wzn      a WZN Micro locomotive decoder\n"
+    "  --name TEXT      the programmer's name (default \"ZE ZOZI 2\")\n"
+    "  --version M.m    the programmer's version\n";
+
 int usage(const char* why)
 {
-    std::fprintf(stderr, "devsim: %s\nusage: devsim --folder <program folder> --com N [--name TEXT] [--version M.m]\n", why);
+    std::fprintf(stderr, "devsim: %s\n%s", why, kUsage);
     return 2;
 }
 
@@ -44,8 +60,13 @@ int main(int argc, char** argv)
     QString folder;
     int com = -1;
     devsim::ProgrammerConfig config;
+    std::string decoderKind = "none";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (i + 1 >= argc)
             return usage(("missing value after " + arg).c_str());
         const std::string value = argv[++i];
@@ -55,6 +76,8 @@ int main(int argc, char** argv)
             com = number(value, 1, 255);
             if (com < 0)
                 return usage("--com takes a number 1..255");
+        } else if (arg == "--decoder") {
+            decoderKind = value;
         } else if (arg == "--name") {
             // The device speaks code page 1251, as the program reads it.
             bool ok = false;
@@ -76,6 +99,10 @@ int main(int argc, char** argv)
     }
     if (folder.isEmpty() || com < 0)
         return usage("--folder and --com are required");
+    bool knownDecoder = false;
+    std::unique_ptr<devsim::Decoder> decoder = devsim::makeDecoder(decoderKind, &knownDecoder);
+    if (!knownDecoder)
+        return usage(("unknown decoder " + decoderKind).c_str());
 
     // Signals are taken by sigwait() below; block them before the transport's thread starts so
     // that it inherits the mask and never takes one itself.
@@ -87,6 +114,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     devsim::Programmer programmer(config);
+    programmer.setDecoder(decoder.get());
     programmer.setLogObserver([](const devsim::LogEntry& entry) {
         std::cout << devsim::describe(entry) << std::endl;
     });
@@ -97,12 +125,13 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "devsim: " << transport.linkPath().toStdString() << " -> " << transport.slavePath()
-              << " (" << platform::fromCp1251(QByteArray::fromStdString(config.name)).toStdString() << " " << int(config.verMajor) << "." << int(config.verMinor) << ")"
+              << " (" << platform::fromCp1251(QByteArray::fromStdString(config.name)).toStdString() << " " << int(config.verMajor) << "." << int(config.verMinor) << ", decoder " << decoderKind << ")"
               << std::endl;
 
     int sig = 0;
     sigwait(&stopSignals, &sig);
     transport.stop();
+    programmer.setDecoder(nullptr);
     std::cout << "devsim: stopped" << std::endl;
     return 0;
 }

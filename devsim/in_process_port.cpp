@@ -156,9 +156,16 @@ InProcessSim::~InProcessSim()
 {
     platform::setSerialPortFactory({});
     platform::setClock(nullptr);
+    programmer_.setDecoder(nullptr);
     // Ports the program still holds now fail instead of reaching a dead programmer.
     ports_->endpoint = nullptr;
     ports_->clock = nullptr;
+}
+
+void InProcessSim::clearTrack()
+{
+    programmer_.setDecoder(nullptr);
+    decoder_.reset();
 }
 
 void InProcessSim::setBusy(int number, bool busy)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "devsim/endpoint.h"
 #include "devsim/programmer.h"
@@ -78,10 +79,25 @@ public:
     void refuseBaud(int baud) { ports_->refusedBauds.insert(baud); }
     void unplug(bool gone = true) { ports_->unplugged = gone; }
 
+    // Puts a decoder made from args on the programmer's track, owned by the simulator (the one
+    // there before is taken off):  auto& d = sim.putOnTrack<ResidentDecoder>(soundDecoderConfig());
+    template <class D, class... Args>
+    D& putOnTrack(Args&&... args)
+    {
+        auto decoder = std::make_unique<D>(std::forward<Args>(args)...);
+        D& d = *decoder;
+        programmer_.setDecoder(&d);
+        decoder_ = std::move(decoder);
+        return d;
+    }
+    // Takes the decoder off the track (nothing answers there any more).
+    void clearTrack();
+
 private:
     platform::VirtualClock clock_;
     Programmer programmer_;
     std::shared_ptr<SimPorts> ports_;
+    std::unique_ptr<Decoder> decoder_;
 };
 
 } // namespace devsim

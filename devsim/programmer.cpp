@@ -16,6 +16,8 @@ constexpr int64_t kFrameGapMs = 100;
 
 constexpr uint8_t kAccepted = 'b';
 constexpr uint8_t kAlive = 'c';
+constexpr uint8_t kAcked = 'x';
+constexpr uint8_t kNotAcked = 'y';
 
 const LineSettings kProgrammerLine{19200, 1};
 
@@ -63,7 +65,7 @@ void Programmer::resetToProgrammerMode(int64_t nowMs)
     passthrough_ = false;
     rx_.clear();
     if (decoder_)
-        decoder_->linkEnded();
+        decoder_->linkEnded(nowMs);
     if (changed)
         addLog(LogEntry::Kind::LinkReset, nowMs);
 }
@@ -188,6 +190,16 @@ void Programmer::handleFrame(const Frame& parsed, int64_t nowMs)
     case 0x91:  // baud switch
         known = len == 3 && lineForCode(p[0], nullptr);
         break;
+    case 0x70:  // service packet
+        known = len == 5;
+        break;
+    case 0x80:  // link start
+        known = len == 2;
+        break;
+    case 0x8A:  // decoder poll
+    case 0x81:  // link select
+        known = len == 3;
+        break;
     default:
         known = false;
     }
@@ -223,6 +235,42 @@ void Programmer::handleFrame(const Frame& parsed, int64_t nowMs)
         switchLine(next, at);
         break;
     }
+    default:
+        handleTrackFrame(frame, nowMs);
+    }
+}
+
+void Programmer::handleTrackFrame(const Frame& frame, int64_t nowMs)
+{
+    const uint8_t cmd = frame.command();
+    const uint8_t* p = frame.payload();
+    switch (cmd) {
+    case 0x70: {
+        // The packet goes out on the track; once it is done the answer says whether the
+        // decoder acknowledged it.
+        const int64_t done = nowMs + config_.serviceMs;
+        const bool acked = decoder_ && decoder_->servicePacket(p, 3, nowMs);
+        reply(cmd, frame.occurrence, 0, {kAccepted}, done);
+        reply(cmd, frame.occurrence, 1, {acked ? kAcked : kNotAcked}, done);
+        break;
+    }
+    case 0x80:
+        if (decoder_)
+            decoder_->linkStarted(nowMs);
+        reply(cmd, frame.occurrence, 0, {kAccepted}, nowMs);
+        break;
+    case 0x8A: {
+        const int answer = decoder_ ? decoder_->linkPoll(p[0], nowMs) : -1;
+        if (answer >= 0)
+            reply(cmd, frame.occurrence, 0, {static_cast<uint8_t>(answer)}, nowMs);
+        break;
+    }
+    case 0x81:
+        reply(cmd, frame.occurrence, 0, {kAccepted}, nowMs);
+        startPassthrough();
+        if (decoder_)
+            decoder_->linkSelected(p[0], nowMs);
+        break;
     }
 }
 
@@ -230,27 +278,14 @@ void Programmer::reply(uint8_t command, int occurrence, int stage, std::vector<u
 {
     Lock lock(mutex_);
     int64_t due = nowMs + config_.answerDelayMs;
-    if (const FaultRule* rule = faults_.find(command, occurrence, stage)) {
-        switch (rule->action) {
-        case FaultRule::Action::Ignore:
-        case FaultRule::Action::Silence:
-            return;
-        case FaultRule::Action::Delay:
-            due += rule->delayMs;
-            break;
-        case FaultRule::Action::Replace:
-            bytes = rule->bytes;
-            break;
-        case FaultRule::Action::Short:
-            if (rule->count >= 0 && static_cast<size_t>(rule->count) < bytes.size())
-                bytes.resize(static_cast<size_t>(rule->count));
-            break;
-        case FaultRule::Action::Garbage:
-            bytes.insert(bytes.begin(), rule->bytes.begin(), rule->bytes.end());
-            break;
-        }
-    }
-    queue(bytes, due);
+    if (shapeAnswer(faults_.find(command, occurrence, stage), bytes, due))
+        queue(bytes, due);
+}
+
+void Programmer::send(std::vector<uint8_t> bytes, int64_t dueMs)
+{
+    Lock lock(mutex_);
+    queue(bytes, dueMs);
 }
 
 void Programmer::queue(const std::vector<uint8_t>& bytes, int64_t dueMs)

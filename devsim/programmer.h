@@ -13,10 +13,15 @@
 //   99 02            identify         -> major, minor, name, 0
 //   91 03 code       baud switch      -> 'c' at the old rate, then the device switches
 //                    (codes 11..15 = 19200, 28800, 38400, 57600, 115200; two stop bits above 20000)
-// Any other command is logged as unknown and not answered, unless a handler was installed for
-// it with setFrameHandler() (how decoder support plugs in). A break, or the PC setting its line
-// back to 19200 (how every link reset ends; on a pty the break itself is invisible), returns
-// the device to 19200 baud and programmer mode and ends a pass-through link.
+// and the frames that reach the decoder on its track (see decoder.h):
+//   70 05 b1 b2 b3   service packet   -> 'b', then 'x' when the decoder acknowledged, else 'y'
+//   80 02            link start       -> 'b'
+//   8A 03 P          decoder poll     -> the decoder's answer (0xA2 / 0xB2) or nothing
+//   81 03 id         link select      -> 'b'; from then on bytes pass through to the decoder
+// Any other command is logged as unknown and not answered. setFrameHandler() replaces the
+// handling of one command (tests use it to make up devices). A break, or the PC setting its
+// line back to 19200 (how every link reset ends; on a pty the break itself is invisible),
+// returns the device to 19200 baud and programmer mode and ends a pass-through link.
 //
 // Thread-safe: the pty transport drives it from its own thread while tests read the logs.
 #include <cstdint>
@@ -37,6 +42,8 @@ struct ProgrammerConfig {
     uint8_t verMajor = 2;
     uint8_t verMinor = 5;
     int answerDelayMs = 1;           // time from a frame's arrival to its answer being readable
+    int serviceMs = 40;              // a service packet's time on the track (with its resets and
+                                     // repeats) before the programmer answers
 };
 
 class Programmer : public Endpoint {
@@ -66,6 +73,11 @@ public:
     // after the fault rules have had their say. Sent at the device's present line settings.
     // For handlers and decoders; occurrence is the frame's.
     void reply(uint8_t command, int occurrence, int stage, std::vector<uint8_t> bytes, int64_t nowMs);
+
+    // Queues bytes from the track side (a linked decoder's answer) exactly as given, due at
+    // dueMs at the device's line settings. The programmer's fault rules do not apply; a
+    // decoder applies its own.
+    void send(std::vector<uint8_t> bytes, int64_t dueMs);
 
     // Extension points for the decoder side.
     void setFrameHandler(uint8_t command, FrameHandler handler);
@@ -115,6 +127,7 @@ private:
     void resetToProgrammerMode(int64_t nowMs);
     void parse(int64_t nowMs);
     void handleFrame(const Frame& frame, int64_t nowMs);
+    void handleTrackFrame(const Frame& frame, int64_t nowMs);
     void queue(const std::vector<uint8_t>& bytes, int64_t dueMs);
 
     mutable std::recursive_mutex mutex_;

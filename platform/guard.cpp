@@ -1,6 +1,7 @@
 #include "platform/guard.h"
 
 #include "platform/convert.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/pump.h"
 
@@ -38,6 +39,7 @@ void guarded(const std::function<void()>& fn)
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    setUpDesktop(*this);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -58,6 +58,8 @@ auto connectGuarded(Sender* sender, Signal signal, Context* context, Fn fn)
     });
 }
 
+// The program's application object (the tests make one too): it sets up the desktop
+// (platform/desktop.h) and catches what a handler let escape.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -12,6 +13,7 @@
 #include "app/globals.h"
 #include "platform/convert.h"
 #include "platform/guard.h"
+#include "platform/placement.h"
 #include "platform/widgets/drag_manager.h"
 #include "platform/widgets/paint_box.h"
 #include "platform/widgets/panel.h"
@@ -148,6 +150,14 @@ void TForm1::AddSpeedStep_ButtonClick(QObject*)
         AddSpeedStep_Button->setEnabled(false);
     NumST_Label->setText(QString::number(NumSoundTables));
     RedrawSchemeDiagrams();
+    keepStepButtonsInView();
+}
+
+// The step buttons move with the last step: the scheme scrolls so that they stay in view.
+void TForm1::keepStepButtonsInView()
+{
+    SSheme_ScrollBox->ensureWidgetVisible(DelSpeedStep_Button);
+    SSheme_ScrollBox->ensureWidgetVisible(AddSpeedStep_Button);
 }
 
 void TForm1::DelSpeedStep_ButtonClick(QObject*)
@@ -182,6 +192,7 @@ void TForm1::DelSpeedStep_ButtonClick(QObject*)
     AddSpeedStep_Button->setEnabled(true);
     bar->setValue(scroll);
     DrawSchemeDiagram();
+    keepStepButtonsInView();
 }
 
 // ------------------------------------------------------------------------------ diagram
@@ -307,6 +318,14 @@ void TForm1::OpenTableEditor(int t)
         SoundTable[t].Panel->setColor(SelPanelColor);
     if (!(SoundTable_Form->windowFlags() & Qt::WindowStaysOnTopHint))
         SoundTable_Form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!SoundTable_Form->isVisible()) {
+        // Beside the scheme, whose panels are dragged onto it; a window the user has placed
+        // while it stays open is left where it is. (Not yet shown, its frame is taken to be
+        // as thick as the main window's.)
+        const QSize frame = SoundTable_Form->size() + (frameGeometry().size() - size());
+        const QRect scheme(Sound_TabbedNotebook->mapToGlobal(QPoint(0, 0)), Sound_TabbedNotebook->size());
+        SoundTable_Form->move(platform::placeBeside(frame, scheme, frameGeometry(), screen()->availableGeometry()));
+    }
     SoundTable_Form->show();
     SoundTable_Form->raise();
     SoundTable_Form->activateWindow();

@@ -243,6 +243,28 @@ void StringGrid::setDefaultRowHeight(int h)
     verticalHeader()->setDefaultSectionSize(h);
 }
 
+QString StringGrid::ColWidths() const
+{
+    QStringList widths;
+    for (int c = 0; c < columnCount(); ++c)
+        widths << QString::number(columnWidth(c));
+    return widths.join(QLatin1Char(','));
+}
+
+void StringGrid::setColWidths(const QString& widths)
+{
+    const QStringList parts = widths.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int c = 0; c < parts.size() && c < columnCount(); ++c) {
+        bool ok = false;
+        const int w = parts[c].trimmed().toInt(&ok);
+        if (!ok || w < 0)
+            continue;
+        if (w < horizontalHeader()->minimumSectionSize())
+            horizontalHeader()->setMinimumSectionSize(w);
+        setColumnWidth(c, w);
+    }
+}
+
 int StringGrid::Row() const
 {
     const QModelIndex cur = currentIndex();

@@ -20,6 +20,8 @@
 //                       double click opens the in-place editor (default off)
 //   setRowSelect(bool)  the original's goRowSelect: whole rows are highlighted (default off)
 //   setDefaultRowHeight(h)
+//   ColWidths() / setColWidths("214,70,60,40")  the columns' widths in pixels, as a layout
+//                       file gives them (a property); any width, however narrow, is taken
 // Current cell
 //   Row(), Col()        the current cell (FixedRows / FixedCols while the grid has no other)
 //   setRow(r), setCol(c), setCurrent(c, r)  move it; OnSelectCell is asked first, as for the
@@ -56,6 +58,7 @@ class StringGrid : public QTableWidget {
     Q_PROPERTY(int FixedCols READ FixedCols WRITE setFixedCols)
     Q_PROPERTY(bool Editing READ Editing WRITE setEditing)
     Q_PROPERTY(bool RowSelect READ RowSelect WRITE setRowSelect)
+    Q_PROPERTY(QString ColWidths READ ColWidths WRITE setColWidths)
 public:
     explicit StringGrid(QWidget* parent = nullptr);
 
@@ -78,6 +81,8 @@ public:
     bool RowSelect() const { return rowSelect_; }
     void setRowSelect(bool on);
     void setDefaultRowHeight(int h);
+    QString ColWidths() const;
+    void setColWidths(const QString& widths);
 
     int Row() const;
     int Col() const;

@@ -178,7 +178,49 @@ private:
     std::function<void(Qt::MouseButton, int, int)> fn_;
 };
 
+// Lives on the aligned control (so it goes with it) and watches the parent's size.
+class AlignHook : public QObject {
+public:
+    AlignHook(QWidget* w, Align align) : QObject(w), control_(w), align_(align)
+    {
+        w->parentWidget()->installEventFilter(this);
+        // A parent not yet shown has no size of its own yet: it gets one, and so a resize
+        // event, when it is laid out for the first time.
+        if (w->parentWidget()->isVisible())
+            apply();
+    }
+
+    void apply()
+    {
+        const QSize room = control_->parentWidget()->size();
+        const int h = control_->height();
+        switch (align_) {
+        case Align::Top: control_->setGeometry(0, 0, room.width(), h); break;
+        case Align::Bottom: control_->setGeometry(0, room.height() - h, room.width(), h); break;
+        case Align::Client: control_->setGeometry(0, 0, room.width(), room.height()); break;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::Resize)
+            apply();
+        return false;
+    }
+
+private:
+    QWidget* control_;
+    Align align_;
+};
+
 } // namespace
+
+void setAlign(QWidget* w, Align align)
+{
+    if (w && w->parentWidget())
+        new AlignHook(w, align);
+}
 
 void onExit(QWidget* w, std::function<void()> fn)
 {

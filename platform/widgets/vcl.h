@@ -79,4 +79,10 @@ void onClick(QAbstractButton* b, std::function<void()> fn);
 // Sets the checked state; the click hook above runs only when the state really changes.
 void setChecked(QAbstractButton* b, bool checked);
 
+// The original's Align property: the control keeps to the top or the bottom of its parent at
+// its own height and the parent's full width, or fills the parent (Client), after every
+// resize of the parent (and at once when the parent is already on screen).
+enum class Align { Top, Bottom, Client };
+void setAlign(QWidget* w, Align align);
+
 } // namespace vcl

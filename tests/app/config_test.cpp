@@ -175,12 +175,33 @@ TEST_F(ConfigTest, FailedSaveLeavesThePreviousFileWhole)
     EXPECT_EQ(c.ComPort, 9);  // the settings stay in memory
 }
 
+TEST_F(ConfigTest, FirstStartMakesTheDefaultFolders)
+{
+    const T_Config c(dirPath());
+    for (const QString& folder : {c.ProjectsDir, c.SoftDir, c.DecodersCVsDir, c.TemplatesCVsDir, c.MyCVsDir})
+        EXPECT_TRUE(QDir(folder).exists()) << folder.toStdString();
+}
+
+TEST_F(ConfigTest, OnlyMissingDefaultFoldersAreMade)
+{
+    // Projects at its default place (deleted since), the others where the user put them.
+    const QString custom = dirPath() + "/elsewhere";
+    writeAll(cfgPath(), makeConfig(0, 976, platform::toCp1251(dirPath() + "/Projects_V1"),
+                                   platform::toCp1251(custom + "/soft"), platform::toCp1251(custom + "/cvs")));
+    const T_Config c(dirPath());
+    EXPECT_TRUE(QDir(c.ProjectsDir).exists());
+    EXPECT_FALSE(QDir(custom).exists()) << "a folder the user chose is not made behind their back";
+    EXPECT_FALSE(QDir(dirPath() + "/Soft").exists());
+    EXPECT_FALSE(QDir(dirPath() + "/DecodersCVs").exists());
+}
+
 TEST_F(ConfigTest, UnwritableFolderKeepsDefaultsInMemory)
 {
     T_Config c(dirPath() + "/does/not/exist");
     EXPECT_EQ(c.ComPort, 0);
     EXPECT_EQ(c.DccTimeOut, 976);
     EXPECT_EQ(c.SoftDir, dirPath() + "/does/not/exist/Soft");
+    EXPECT_FALSE(QDir(dirPath() + "/does").exists()) << "no folder is made for a missing program folder";
     EXPECT_FALSE(c.Save());
 }
 

@@ -2,6 +2,8 @@
 // end-of-play event, the status bitmaps, help, and closing.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -273,6 +275,64 @@ TEST_F(MainFormTest, ProjectPopupCarriesTheProjectCommands)
                                   QStringLiteral("Сохранить"), QStringLiteral("Сохранить как"),
                                   QStringLiteral("Закрыть"), QStringLiteral("Выход")}));
     EXPECT_EQ(Form1->ToolButton1->menu(), Form1->PopupMenu1);
+}
+
+// A screen reader reaches the project commands under " Файл ", and switches pages as a click does.
+TEST_F(MainFormTest, ProjectMenuAndPageButtonsWorkThroughAccessibility)
+{
+    makeForm();
+    Form1->show();
+    QAccessibleInterface* file = QAccessible::queryAccessibleInterface(Form1->ToolButton1);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->childCount(), 1);
+    QAccessibleInterface* menu = file->child(0);
+    ASSERT_NE(menu, nullptr);
+    QStringList commands;
+    for (int i = 0; i < menu->childCount(); ++i)
+        commands << menu->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(commands.contains(QStringLiteral("Открыть проект"))) << commands.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(commands.contains(QStringLiteral("Выход")));
+
+    QAccessibleInterface* decoder2 = QAccessible::queryAccessibleInterface(Form1->Decoder2);
+    ASSERT_NE(decoder2, nullptr);
+    decoder2->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(Form1->Main_TabbedNotebook->currentIndex(), 2);
+    EXPECT_TRUE(Form1->Decoder2->isChecked());
+    EXPECT_FALSE(Form1->StationAndCV->isChecked());
+    // Toggling the page's own button keeps it down, as a click does.
+    decoder2->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(Form1->Decoder2->isChecked());
+    EXPECT_EQ(Form1->Main_TabbedNotebook->currentIndex(), 2);
+}
+
+// The frame's geometry follows the window: the notebook fills it below the tool bar and the
+// sound notebook stays at the bottom of its page, whichever page was shown at the resize.
+TEST_F(MainFormTest, ContentFollowsTheWindow)
+{
+    makeForm();
+    Form1->show();
+    auto soundNotebookAtBottom = [] {
+        QCoreApplication::sendPostedEvents();
+        const QWidget* page = Form1->Sound_Page;
+        EXPECT_EQ(Form1->Sound_TabbedNotebook->geometry(), QRect(0, page->height() - 380, page->width(), 380));
+        EXPECT_EQ(Form1->SSheme_ScrollBox->geometry(), Form1->Scheme_Page->rect());
+    };
+    Form1->SoundKeyClick();
+    soundNotebookAtBottom();
+    EXPECT_EQ(Form1->Sound_TabbedNotebook->y(), 660 - 380) << "at the default size";
+
+    Form1->StationAndCVClick();
+    Form1->resize(1280, 1000);
+    EXPECT_EQ(Form1->Connect_Panel->geometry(), QRect(0, 0, 1280, 26));
+    EXPECT_EQ(Form1->Main_TabbedNotebook->geometry(), QRect(0, 30, 1280, 970));
+    Form1->SoundKeyClick();
+    soundNotebookAtBottom();
+    EXPECT_GT(Form1->Sound_Page->width(), 1260);
+    EXPECT_GT(Form1->Sound_Page->height(), 930);
+
+    Form1->resize(Form1->minimumSize());
+    EXPECT_EQ(Form1->Main_TabbedNotebook->geometry(), QRect(0, 30, 600, 746 - 28 - 30));
+    soundNotebookAtBottom();
 }
 
 } // namespace

@@ -47,8 +47,10 @@ TEST(Programmer, AnswersTheCommandsItKnows)
         {"time-out word", {0x61, 0x04, 0x03, 0xD0}, {'b'}, Kind::Frame},
         {"identify", {0x99, 0x02}, {2, 5, 'Z', 'E', ' ', 'Z', 'O', 'Z', 'I', ' ', '2', 0}, Kind::Frame},
         {"baud switch", {0x91, 0x03, 0x0E}, {'c'}, Kind::Frame},
-        {"link start (not handled yet)", {0x80, 0x02}, {}, Kind::Unknown},
-        {"service frame (not handled yet)", {0x70, 0x05, 0x78, 0x07, 0xE0}, {}, Kind::Unknown},
+        {"link start", {0x80, 0x02}, {'b'}, Kind::Frame},
+        {"service frame, empty track", {0x70, 0x05, 0x78, 0x07, 0xE0}, {'b', 'y'}, Kind::Frame},
+        {"poll, empty track", {0x8A, 0x03, 0xA0}, {}, Kind::Frame},
+        {"service frame too short", {0x70, 0x04, 0x78, 0x07}, {}, Kind::Unknown},
         {"baud code out of range", {0x91, 0x03, 0x10}, {}, Kind::Unknown},
         {"ping with a payload", {0x7A, 0x03, 0x00}, {}, Kind::Unknown},
     };
@@ -249,15 +251,16 @@ namespace {
 struct EchoDecoder : devsim::Decoder {
     Bytes got;
     int ended = 0;
-    bool servicePacket(const uint8_t*, size_t) override { return true; }
-    int linkPoll(uint8_t p) override { return p + 2; }
-    void linkSelected() override {}
+    bool servicePacket(const uint8_t*, size_t, int64_t) override { return true; }
+    void linkStarted(int64_t) override {}
+    int linkPoll(uint8_t p, int64_t) override { return p + 2; }
+    void linkSelected(uint8_t, int64_t) override {}
     void onLinkBytes(Programmer& prog, const uint8_t* d, size_t n, int64_t now) override
     {
         got.insert(got.end(), d, d + n);
-        prog.reply(d[0], 1, 0, Bytes(d, d + n), now);
+        prog.send(Bytes(d, d + n), now + 1);
     }
-    void linkEnded() override { ++ended; }
+    void linkEnded(int64_t) override { ++ended; }
 };
 } // namespace
 

@@ -6,6 +6,15 @@
 //   TEST_F(SimTest, Something) { PROG prog; ... sim().programmer().frames() ...; dialogs().shown }
 //
 // or, without the gtest fixture:  testsupport::SimEnvironment env;  env.sim.programmer() ...
+//
+// A decoder on the programming track (owned by the simulator; see devsim/decoder_presets.h,
+// devsim/resident_decoder.h and devsim/service_decoder.h):
+//   auto& d = sim().putOnTrack<devsim::ResidentDecoder>(devsim::soundDecoderConfig(16));
+//   d.setCvRange(8, 0, 200);                                            // the '<' check refuses CV8 > 200
+//   d.addFault(devsim::FaultRule::refuse(devsim::command::ErasePage, 2)); // the 2nd page erase: 0xEE
+//   ... run the program ...
+//   d.memory(0xD800, 256); d.flash(0, n); d.commands(devsim::command::WriteFlashPage); d.log()
+// or a decoder of another maker, service mode only:  sim().putOnTrack<devsim::PlainDecoder>()
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -13,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "devsim/decoder_presets.h"
 #include "devsim/in_process_port.h"
 #include "platform/dialogs.h"
 

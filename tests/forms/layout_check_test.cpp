@@ -1,0 +1,99 @@
+// The layout check itself: each kind of defect on a small window of its own, and silence on a
+// window without any.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+
+#include "platform/widgets/panel.h"
+#include "platform/widgets/string_grid.h"
+#include "support/layout_check.h"
+
+namespace {
+
+using testsupport::LayoutRules;
+using testsupport::layoutProblems;
+
+template <class W>
+W* make(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+TEST(LayoutCheck, ReportsEachKindOfDefect)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("Window"));
+    window.resize(400, 300);
+    make<QLabel>(&window, "Cut_Label", {4, 4, 40, 17})->setText(QStringLiteral("Параметры случайных включений:"));
+    make<QPushButton>(&window, "Under_Button", {30, 30, 80, 25})->setText(QStringLiteral("Ok"));
+    make<QLineEdit>(&window, "Over_Edit", {100, 40, 60, 21});
+    make<QComboBox>(&window, "Narrow_ComboBox", {4, 70, 44, 22})->addItems({QStringLiteral("F1"), QStringLiteral("Нет")});
+    make<QCheckBox>(&window, "Outside_CheckBox", {380, 100, 60, 19})->setText(QStringLiteral("F1"));
+    auto* box = make<QGroupBox>(&window, "Titled_GroupBox", {4, 130, 200, 60});
+    box->setTitle(QStringLiteral("Включение звуков"));
+    make<QLabel>(box, "OnTitle_Label", {4, 2, 50, 17})->setText(QStringLiteral("F1"));
+    make<Panel>(&window, "Brake_Panel", {220, 130, 60, 40})->setCaption(QStringLiteral("Тормозные колодки"));
+    auto* tabs = make<QTabWidget>(&window, "Pages_TabWidget", {4, 200, 390, 90});
+    tabs->addTab(new QWidget, QStringLiteral("Первая"));
+    auto* second = new QWidget;
+    second->setObjectName(QStringLiteral("Second_Page"));
+    tabs->addTab(second, QStringLiteral("Вторая"));
+    auto* grid = make<StringGrid>(second, "Files_StringGrid", {0, 0, 200, 60});
+    grid->setColCount(2);
+    grid->setRowCount(2);
+    grid->setCell(0, 0, QStringLiteral("Описание"));
+    grid->setColWidths(QStringLiteral("20,250"));
+    window.show();
+
+    const QString all = layoutProblems(&window).join(QLatin1Char('\n'));
+    for (const char* expected : {
+             "QLabel Cut_Label (4,4 40x17): \"Параметры случайных включений:\" needs",
+             "QPushButton Under_Button (30,30 80x25) overlaps QLineEdit Over_Edit (100,40 60x21) in QWidget Window",
+             "ComboBox Narrow_ComboBox", "\"Нет\" needs",
+             "QCheckBox Outside_CheckBox (380,100 60x19) reaches out of QWidget Window (0,0 400x300)",
+             "QLabel OnTitle_Label (4,2 50x17) covers the title of QGroupBox Titled_GroupBox",
+             "Panel Brake_Panel (220,130 60x40): \"Тормозные колодки\" needs",
+             "StringGrid Files_StringGrid (0,0 200x60): \"Описание\" needs",
+             "its columns need 270 pixels",
+             "[with Pages_TabWidget page 1 \"Вторая\"]",
+         })
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\nin:\n" << all.toStdString();
+    EXPECT_EQ(tabs->currentIndex(), 0) << "the pages shown are put back";
+}
+
+TEST(LayoutCheck, AWellLaidOutWindowAndAllowedOverlapsPass)
+{
+    QWidget window;
+    window.resize(300, 200);
+    make<QLabel>(&window, "Caption_Label", {4, 4, 120, 17})->setText(QStringLiteral("Всего таблиц :"));
+    make<QLineEdit>(&window, "Value_Edit", {130, 2, 60, 21})->setText(QStringLiteral("44"));
+    auto* area = make<QScrollArea>(&window, "Scheme_ScrollBox", {4, 30, 290, 160});
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("Scheme_Contents"));
+    contents->resize(600, 140);
+    area->setWidget(contents);
+    make<QWidget>(contents, "Diagram_PaintBox", {0, 0, 600, 140});
+    make<Panel>(contents, "Stop_Panel", {400, 20, 120, 50})->setCaption(QStringLiteral("Stop"));
+    window.show();
+
+    EXPECT_TRUE(testsupport::layoutFits(&window, {{{"Diagram_PaintBox", "*_Panel"}}}));
+    const QStringList without = layoutProblems(&window);
+    ASSERT_EQ(without.size(), 1);
+    EXPECT_TRUE(without[0].contains(QLatin1String("Diagram_PaintBox"))) << without[0].toStdString();
+
+    // A child beyond the scrolled contents cannot be reached.
+    make<Panel>(contents, "Lost_Panel", {400, 120, 120, 50})->show();
+    EXPECT_FALSE(testsupport::layoutFits(&window, {{{"Diagram_PaintBox", "*_Panel"}}}));
+}
+
+} // namespace

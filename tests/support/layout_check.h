@@ -1,0 +1,46 @@
+#pragma once
+// The layout check of a window at its current size: nothing overlaps and every caption fits.
+//
+//   auto* w = new TOptions;  w->show();
+//   EXPECT_TRUE(testsupport::layoutFits(w));
+//   EXPECT_TRUE(testsupport::layoutFits(Form1, {.mayOverlap = {{"PaintBox1", "*_Panel"}}}));
+//
+// It walks every widget that is visible in the window (every page of every tab widget in
+// turn, restoring the current pages afterwards) and reports, one line each:
+// - two visible sibling widgets that overlap, unless the rules let one lie on the other;
+// - a widget that reaches out of its parent (children of a scroll area's contents included:
+//   the contents must be large enough to scroll to every child), or covers a group box title;
+// - a caption that does not fit its widget by the metrics of the widget's own font, with a
+//   few pixels of slack for another desktop's rendering of the same font: labels, push, tool
+//   and check buttons, radio buttons, panels, group box titles, tab bars, every combo box
+//   item (any one of them may be shown) and the fixed header cells of string grids; a grid's
+//   columns must also fit its width (no sideways scrolling).
+// Only widgets with an object name take part (Qt's own inner widgets, named "qt_...", and
+// anonymous ones do not).
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace testsupport {
+
+struct LayoutRules {
+    // Sibling widgets meant to lie on one another, by object name, in either order. A name
+    // may hold the wildcards '*' and '?' ("*_Panel", "*").
+    std::vector<std::pair<QString, QString>> mayOverlap;
+};
+
+// Pixels a caption must leave free beyond what the font needs.
+constexpr int kCaptionSlack = 3;
+
+// Every problem of the window, one readable line each (empty when it is well laid out).
+QStringList layoutProblems(QWidget* window, const LayoutRules& rules = {});
+
+// The same as an assertion: its failure message names the window and lists every problem.
+::testing::AssertionResult layoutFits(QWidget* window, const LayoutRules& rules = {});
+
+} // namespace testsupport

@@ -151,10 +151,10 @@ int TForm_AllDecoders::writeDecoderList()
 
 void TForm_AllDecoders::takeTypedValue()
 {
-    CVs_ApplyGridCell(CVs_StringGrid->Tag(), CVs_StringGrid, CVs);
+    CVs_ApplyGridCell(StringGrid->Tag(), StringGrid, CVs);
 }
 
 T_CVsGridControls TForm_AllDecoders::gridControls() const
 {
-    return {CVs_StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox};
+    return {StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox};
 }

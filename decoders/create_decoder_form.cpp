@@ -382,7 +382,7 @@ int TForm_CreateDecoder::addCVs(int from, int to)
     // The CV added is the one on show, also when its row was selected already (the grid asks
     // nothing then), so that a comment typed next goes to it.
     const int row = CVs->Cv[last - 1].Row;
-    CVs_StringGrid->setRow(row);
+    StringGrid->setRow(row);
     CVs_GridSelectCell(row, gridControls(), CVs);
     return added;
 }
@@ -475,12 +475,12 @@ void TForm_CreateDecoder::DecAutor_EditChange()
 
 void TForm_CreateDecoder::takeTypedValue()
 {
-    CVs_ApplyGridCell(CVs_StringGrid->Tag(), CVs_StringGrid, CVs);
+    CVs_ApplyGridCell(StringGrid->Tag(), StringGrid, CVs);
 }
 
 T_CVsGridControls TForm_CreateDecoder::gridControls() const
 {
-    return {CVs_StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox};
+    return {StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox};
 }
 
 // ------------------------------------------------------------------------------ the scan

@@ -111,7 +111,7 @@ TEST_F(AllDecodersTest, OpenShowsTheFileAndADamagedOneLeavesTheFormEmpty)
     EXPECT_EQ(form->DecName_Edit->text(), QStringLiteral("Any decoder"));
     EXPECT_EQ(form->DecManufacturer_Edit->text(), QStringLiteral("Anyone"));
     EXPECT_EQ(form->DecAutor_Edit->text(), QStringLiteral("Me"));
-    StringGrid* grid = form->CVs_StringGrid;
+    StringGrid* grid = form->StringGrid;
     EXPECT_EQ(grid->RowCount(), 5);
     EXPECT_EQ(grid->Cell(1, 4), QStringLiteral("200"));
     EXPECT_EQ(grid->Cell(1, 2), QString());
@@ -142,7 +142,7 @@ TEST_F(AllDecodersTest, OpenShowsTheFileAndADamagedOneLeavesTheFormEmpty)
 TEST_F(AllDecodersTest, SaveAsWritesTheValuesButNeverIntoTheTemplates)
 {
     open(write(QStringLiteral("good.cvs"), sampleFile()));
-    StringGrid* grid = form->CVs_StringGrid;
+    StringGrid* grid = form->StringGrid;
     grid->setRow(1);
     grid->setCell(1, 1, QStringLiteral("42"));
     emit form->PopupMenu1->aboutToShow();   // the file menu takes what was typed
@@ -190,8 +190,8 @@ TEST_F(AllDecodersTest, StatusTextsOfTheListReadAndWrite)
         QString during;
         int typedValue = -1;
         // The value typed last reaches the list before the link sees it.
-        form->CVs_StringGrid->setRow(4);
-        form->CVs_StringGrid->setCell(1, 4, QStringLiteral("17"));
+        form->StringGrid->setRow(4);
+        form->StringGrid->setCell(1, 4, QStringLiteral("17"));
         auto call = [&, c] {
             during = status->text();
             typedValue = form->CVs->Cv[3].Value;

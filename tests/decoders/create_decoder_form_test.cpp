@@ -119,7 +119,7 @@ protected:
 
     QString file(const QString& name) const { return env.programDir() + QLatin1Char('/') + name; }
     T_BASIC_CVs& list() { return *editor->CVs; }
-    StringGrid* grid() { return editor->CVs_StringGrid; }
+    StringGrid* grid() { return editor->StringGrid; }
 
     void answer(int result) { dialogs().modal.push_back([result](QDialog*) { return result; }); }
     int questions() { return dialogs().count(dlg::Shown::Modal); }

@@ -1,22 +1,18 @@
 // The layouts of the CV description editor, its help window and the generic decoder form at
-// their default size: every component under its name with its caption, nothing overlapping a
-// sibling, nothing outside its parent, and every caption (the longest texts the program puts
-// there included) within its control by the font's own measure.
+// their default size: every component under its name with its caption, and the window tidy by
+// the layout check (support/layout_check.h), also with the longest texts the program puts into
+// its captions and status labels.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QToolButton>
 #include <memory>
 
@@ -24,59 +20,12 @@
 #include "decoders/create_cvs_help_form.h"
 #include "decoders/create_decoder_form.h"
 #include "platform/widgets/string_grid.h"
+#include "support/layout_check.h"
 #include "support/main_window_fixture.h"
 
 namespace {
 
-// The controls a .ui file placed: named, and not the inner parts of a composite control.
-QList<QWidget*> placedChildren(QWidget* parent)
-{
-    QList<QWidget*> out;
-    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) && !w->isWindow())
-            out << w;
-    return out;
-}
-
-// The room a group box leaves its controls below its title.
-QRect groupInside(const QGroupBox* box)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(box);
-    option.text = box->title();
-    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
-    return QRect(0, label.bottom() + 1, box->width(), box->height() - label.bottom() - 1);
-}
-
-// Whether text fits w as w would show it (a button, label, check box or group box title).
-bool fits(QWidget* w, const QString& text, QString* why)
-{
-    QSize need;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        const QString old = b->text();
-        b->setText(text);
-        need = b->sizeHint();
-        b->setText(old);
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        const QString old = l->text();
-        l->setText(text);
-        need = l->sizeHint();
-        l->setText(old);
-    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        need = QSize(g->fontMetrics().horizontalAdvance(text) + 2 * g->style()->pixelMetric(QStyle::PM_LayoutLeftMargin),
-                     g->fontMetrics().height());
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        need = QSize(e->fontMetrics().horizontalAdvance(text), e->minimumSizeHint().height());
-    } else {
-        return true;
-    }
-    if (need.width() <= w->width() && need.height() <= w->height())
-        return true;
-    *why = QStringLiteral("'%1' needs %2x%3, has %4x%5")
-               .arg(text).arg(need.width()).arg(need.height()).arg(w->width()).arg(w->height());
-    return false;
-}
+using testsupport::layoutFits;
 
 QString captionOf(QWidget* w)
 {
@@ -87,29 +36,6 @@ QString captionOf(QWidget* w)
     if (auto* g = qobject_cast<QGroupBox*>(w))
         return g->title();
     return QString();
-}
-
-// Walks the window: siblings apart, inside their parent, captions whole.
-void expectTidy(QWidget* parent)
-{
-    const QList<QWidget*> children = placedChildren(parent);
-    const QRect room = qobject_cast<QGroupBox*>(parent) ? groupInside(static_cast<QGroupBox*>(parent))
-                                                        : parent->rect();
-    for (int i = 0; i < children.size(); ++i) {
-        QWidget* w = children[i];
-        const std::string name = w->objectName().toStdString();
-        EXPECT_TRUE(room.contains(w->geometry())) << name << " leaves its parent";
-        for (int j = i + 1; j < children.size(); ++j)
-            EXPECT_FALSE(w->geometry().intersects(children[j]->geometry()))
-                << name << " overlaps " << children[j]->objectName().toStdString();
-        QString why;
-        const QString caption = captionOf(w);
-        if (!caption.isEmpty()) {
-            EXPECT_TRUE(fits(w, caption, &why)) << name << ": " << why.toStdString();
-        }
-        if (qobject_cast<QGroupBox*>(w))
-            expectTidy(w);
-    }
 }
 
 struct Component {
@@ -145,7 +71,7 @@ const std::initializer_list<Component> kCVWindowParts = {
     {"DecName_Edit", "QLineEdit", nullptr},
     {"DecManufacturer_Edit", "QLineEdit", nullptr},
     {"DecAutor_Edit", "QLineEdit", nullptr},
-    {"CVs_StringGrid", "StringGrid", nullptr},
+    {"StringGrid", "StringGrid", nullptr},
     {"Description_GroupBox", "QGroupBox", "Описание"},
     {"CV_Memo", "QPlainTextEdit", nullptr},
     {"ReadOnly_CheckBox", "QCheckBox", "Только для чтения"},
@@ -195,15 +121,14 @@ TEST_F(DecoderFormsLayout, Editor)
     EXPECT_EQ(editor.CV_Edit->maxLength(), 4);
     EXPECT_EQ(editor.From_Edit->text(), QStringLiteral("1"));
     EXPECT_EQ(editor.To_Edit->text(), QStringLiteral("10"));
-    EXPECT_EQ(editor.CVs_StringGrid->Cell(4, 0), QStringLiteral("Описание"));
-    expectTidy(&editor);
+    EXPECT_EQ(editor.StringGrid->Cell(4, 0), QStringLiteral("Описание"));
+    editor.show();
+    EXPECT_TRUE(layoutFits(&editor));
 
-    // The longest texts the scan shows, and the widest numbers, fit as well.
-    QString why;
-    EXPECT_TRUE(fits(editor.FindReadedCVs_Button, QStringLiteral("Остановить чтение:   CV1024 = 255"), &why))
-        << why.toStdString();
-    EXPECT_TRUE(fits(editor.CV_Edit, QStringLiteral("3000"), &why)) << why.toStdString();
-    EXPECT_TRUE(fits(editor.Description_GroupBox, QStringLiteral("CV 3000"), &why)) << why.toStdString();
+    // The longest texts of a scan and of a CV on show.
+    editor.FindReadedCVs_Button->setText(QStringLiteral("Остановить чтение:   CV1024 = 255"));
+    editor.Description_GroupBox->setTitle(QStringLiteral("CV 3000"));
+    EXPECT_TRUE(layoutFits(&editor));
 }
 
 TEST_F(DecoderFormsLayout, GenericForm)
@@ -225,14 +150,19 @@ TEST_F(DecoderFormsLayout, GenericForm)
     });
     for (QLineEdit* e : {form.DecName_Edit, form.DecManufacturer_Edit, form.DecAutor_Edit})
         EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
-    expectTidy(&form);
+    form.show();
+    EXPECT_TRUE(layoutFits(&form));
 
-    // The status texts at their longest.
-    QString why;
-    for (const char* text : {"OK. считано 1024 CVs", "читаем CV#1024", "ошибка чтения"})
-        EXPECT_TRUE(fits(form.ReadStatus_Label, QString::fromUtf8(text), &why)) << why.toStdString();
-    for (const char* text : {"OK. записано 1024 CVs", "пишем CV#1024=255", "ошибка записи"})
-        EXPECT_TRUE(fits(form.WriteStatus_Label, QString::fromUtf8(text), &why)) << why.toStdString();
+    // The status texts at their longest (the list operations show their progress there too).
+    const char* const statuses[][2] = {
+        {"OK. считано 1024 CVs", "OK. записано 1024 CVs"},
+        {"читаем CV#1024", "Ошибка записи CV#1024=255"},
+    };
+    for (const auto& texts : statuses) {
+        form.ReadStatus_Label->setText(QString::fromUtf8(texts[0]));
+        form.WriteStatus_Label->setText(QString::fromUtf8(texts[1]));
+        EXPECT_TRUE(layoutFits(&form)) << texts[0] << " / " << texts[1];
+    }
 }
 
 TEST_F(DecoderFormsLayout, HelpWindow)
@@ -241,7 +171,8 @@ TEST_F(DecoderFormsLayout, HelpWindow)
     expectComponents(&help, {{"Memo1", "QPlainTextEdit", nullptr}, {"Close_Button", "QPushButton", "Закрыть"}});
     EXPECT_EQ(help.windowTitle(), QStringLiteral("Help"));
     EXPECT_TRUE(help.Memo1->isReadOnly());
-    expectTidy(&help);
+    help.show();
+    EXPECT_TRUE(layoutFits(&help));
     // Every line of the text is seen whole across the memo's width (it scrolls only downwards).
     const QPlainTextEdit* memo = help.Memo1;
     const int room = memo->contentsRect().width() - memo->verticalScrollBar()->sizeHint().width()

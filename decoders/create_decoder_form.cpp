@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "app/config.h"
@@ -52,7 +53,7 @@ int numberOf(const QString& text)
 
 // While a scan pumps between two CVs, the user's input goes nowhere, except that a left-button
 // press on the scan button asks the scan to stop (and is swallowed, so it never clicks it).
-// Close requests of the window system wait too: the editor must not go while it scans.
+// Close requests of the window system are dropped too: the editor must not go while it scans.
 class ScanInputFilter : public QObject {
 public:
     ScanInputFilter(QWidget* button, uint8_t* stop) : button_(button), stop_(stop) {}

@@ -1,8 +1,160 @@
 #include "decoders/all_decoders_form.h"
 
+#include <QAction>
+#include <QMenu>
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "decoders/basic_cvs.h"
+#include "decoders/create_decoder_form.h"
+#include "decoders/cvs_form_parts.h"
+#include "decoders/cvs_grid.h"
+#include "decoders/cvs_list_io.h"
+#include "platform/file_dialog.h"
+#include "platform/guard.h"
+#include "platform/pump.h"
+#include "platform/widgets/string_grid.h"
+
 TForm_AllDecoders* Form_AllDecoders = nullptr;
 
 TForm_AllDecoders::TForm_AllDecoders(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+
+    PopupMenu1 = CVs_MakeFileMenu(this, ToolButton1, {
+        {&Open, "Open", "Открыть", [this] { OpenClick(); }},
+        {&SaveAs, "SaveAs", "Сохранить Как", [this] { SaveAsClick(); }},
+        {&CreateNew, "CreateNew", "Редактировать", [this] { CreateNewClick(); }},
+        {&Exit, "Exit", "Выход", [this] { ExitClick(); }, true},
+    });
+    OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
+    SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
+    CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
+    CVs_NoDefaultButton(this);
+
+    using platform::connectGuarded;
+    connectGuarded(ReadListCV_Button, &QPushButton::clicked, this, [this] { ReadListCV_ButtonClick(); });
+    connectGuarded(WriteListCV_Button, &QPushButton::clicked, this, [this] { WriteListCV_ButtonClick(); });
+
+    FormCreate();
+}
+
+TForm_AllDecoders::~TForm_AllDecoders()
+{
+    if (Form_AllDecoders == this)
+        Form_AllDecoders = nullptr;
+    T_BASIC_CVs* list = CVs;
+    CVs = nullptr;
+    delete list;
+    delete OpenDialog1;
+    delete SaveDialog1;
+}
+
+void TForm_AllDecoders::FormCreate()
+{
+    move(200, 100);
+    // The memo and the box show what the description says; descriptions and marks are made in
+    // the editor, so nothing typed here could be kept.
+    CV_Memo->setReadOnly(true);
+    ReadOnly_CheckBox->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ReadOnly_CheckBox->setFocusPolicy(Qt::NoFocus);
+    CVs_SetUpFileDialogs(OpenDialog1, SaveDialog1, AppConfig ? AppConfig->MyCVsDir : QString());
+    NewCVs();
+}
+
+void TForm_AllDecoders::NewCVs()
+{
+    CVs_RenewList(CVs, gridControls());
+    // An empty list names no decoder: the edits must not go on showing the last file's.
+    DecName_Edit->clear();
+    DecManufacturer_Edit->clear();
+    DecAutor_Edit->clear();
+    FileName.clear();
+    setWindowTitle(QStringLiteral("Файл : не открыт"));
+}
+
+void TForm_AllDecoders::OpenClick()
+{
+    if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
+        return;
+    const QString path = OpenDialog1->FileName;
+    NewCVs();
+    if (Read_File(path, CVs) != 0)
+        return;
+    FileName = path;
+    setWindowTitle(QStringLiteral("Файл  \"") + path + QLatin1Char('"'));
+    DecName_Edit->setText(CVs->DecoderName);
+    DecManufacturer_Edit->setText(CVs->Manufacturer);
+    DecAutor_Edit->setText(CVs->Author);
+}
+
+void TForm_AllDecoders::SaveAsClick()
+{
+    if (!AppConfig)
+        return;
+    SaveDialog1->FileName.clear();
+    const QString path = CVs_ChooseSaveAsPath(*SaveDialog1, *AppConfig, FileName);
+    if (path.isEmpty())
+        return;
+    setWindowTitle(QStringLiteral("Файл  \"") + path + QLatin1Char('"'));
+    Write_File(path, CVs);
+}
+
+void TForm_AllDecoders::CreateNewClick()
+{
+    if (!Form_CreateDecoder)
+        Form_CreateDecoder = new TForm_CreateDecoder;
+    Form_CreateDecoder->show();
+    Form_CreateDecoder->raise();
+    Form_CreateDecoder->activateWindow();
+}
+
+void TForm_AllDecoders::ExitClick()
+{
+    close();
+}
+
+void TForm_AllDecoders::ReadListCV_ButtonClick()
+{
+    // A value typed last is taken before the list goes to the decoder.
+    takeTypedValue();
+    ReadStatus_Label->setText(QStringLiteral("чтение..."));
+    platform::pumpMessages(1);
+    const int n = readDecoderList();
+    ReadStatus_Label->setText(n < 0 ? QStringLiteral("ошибка чтения")
+                                      : QStringLiteral("OK. считано ") + QString::number(n)
+                                            + QStringLiteral(" CVs"));
+}
+
+void TForm_AllDecoders::WriteListCV_ButtonClick()
+{
+    takeTypedValue();
+    WriteStatus_Label->setText(QStringLiteral("запись..."));
+    platform::pumpMessages(1);
+    const int n = writeDecoderList();
+    if (n == -1)
+        WriteStatus_Label->setText(QStringLiteral("ошибка записи"));
+    else if (n >= 0)
+        WriteStatus_Label->setText(QStringLiteral("OK. записано ") + QString::number(n)
+                                   + QStringLiteral(" CVs"));
+}
+
+int TForm_AllDecoders::readDecoderList()
+{
+    return -1;
+}
+
+int TForm_AllDecoders::writeDecoderList()
+{
+    return -1;
+}
+
+void TForm_AllDecoders::takeTypedValue()
+{
+    CVs_ApplyGridCell(StringGrid->Tag(), StringGrid, CVs);
+}
+
+T_CVsGridControls TForm_AllDecoders::gridControls() const
+{
+    return {StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox};
 }

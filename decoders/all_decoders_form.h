@@ -1,13 +1,60 @@
 #pragma once
-// The window's frame: its layout and caption; its work is added with the subsystem that owns it.
+// The generic decoder form: serves any DCC decoder that has a .cvs description. The user opens
+// a description, reads the decoder's CVs through the programmer in service mode, changes values
+// in the grid, writes them back and saves the values as a .cvs file of their own. Its list is a
+// plain T_BASIC_CVs without hooks; the memo and the read-only box only show a CV's description
+// and mark (descriptions are made in the CV description editor, "Редактировать").
 #include <QDialog>
+#include <QString>
 
+#include "decoders/cvs_grid.h"
 #include "ui_all_decoders_form.h"
+
+class QAction;
+class QMenu;
+class T_BASIC_CVs;
+namespace platform { class FileDialog; }
 
 class TForm_AllDecoders : public QDialog, public Ui::TForm_AllDecoders {
     Q_OBJECT
 public:
     explicit TForm_AllDecoders(QWidget* parent = nullptr);
+    ~TForm_AllDecoders() override;
+
+    // Non-visual components.
+    QMenu* PopupMenu1 = nullptr;    // the " Файл " menu
+    QAction* Open = nullptr;        // "Открыть"
+    QAction* SaveAs = nullptr;      // "Сохранить Как"
+    QAction* CreateNew = nullptr;   // "Редактировать"
+    QAction* Exit = nullptr;        // "Выход"
+    platform::FileDialog* OpenDialog1 = nullptr;
+    platform::FileDialog* SaveDialog1 = nullptr;
+
+    T_BASIC_CVs* CVs = nullptr;     // owned; replaced whole by NewCVs
+    QString FileName;               // the open .cvs file, empty when none
+
+    void FormCreate();
+    void NewCVs();
+
+    // Handlers.
+    void OpenClick();
+    void SaveAsClick();
+    void CreateNewClick();
+    void ExitClick();
+    void ReadListCV_ButtonClick();
+    void WriteListCV_ButtonClick();
+
+protected:
+    // The link calls: every defined CV of the list read in service mode (values stored through
+    // SetValue), and every defined CV that is not read-only written, with progress in the
+    // status label. Each returns the number of CVs handled, or -1.
+    virtual int readDecoderList();
+    virtual int writeDecoderList();
+
+private:
+    // Takes the value typed in the grid row selected last, before the list is used.
+    void takeTypedValue();
+    T_CVsGridControls gridControls() const;
 };
 
 extern TForm_AllDecoders* Form_AllDecoders;

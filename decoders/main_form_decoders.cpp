@@ -1,5 +1,6 @@
 // The main window's buttons that open the decoder forms.
 #include "app/main_form.h"
+#include "decoders/all_decoders_form.h"
 #include "decoders/ptv2_form.h"
 #include "decoders/ptv_form.h"
 #include "decoders/qrm_form.h"
@@ -32,9 +33,8 @@ void TForm1::PTV2_ButtonClick(QObject* Sender)
         Form_PTV2->WriteStatus_Label->clear();
         Form_PTV2->ReadStatus_Label->clear();
     }
-    Form_PTV2->show();
-    Form_PTV2->raise();
-    Form_PTV2->activateWindow();
+    showDecoderForm(Form_PTV2);
 }
 
-void TForm1::AllDecoders_ButtonClick(QObject*) {}  // stub
+// "Другие декодеры": the generic decoder form.
+void TForm1::AllDecoders_ButtonClick(QObject*) { showDecoderForm(Form_AllDecoders); }

@@ -1,0 +1,234 @@
+#pragma once
+// Shared by the station benches: the station switched on against the in-process programmer
+// simulator with the main window shown, recorders for the station timer's deliveries, the
+// packets on the wire and the event loop's long stretches, and the figures they print.
+// Informational only: nothing here is a gate.
+#include "bench/bench_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "app/main_form.h"
+#include "devsim/in_process_port.h"
+#include "station/locs.h"
+
+namespace stationbench {
+
+inline double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+inline double maxOf(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+// The wall clock every recorder reads, started when the program starts.
+inline const QElapsedTimer& wall()
+{
+    static const QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer;
+}
+
+inline double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The application, timing every event it delivers from the event loop (not the nested ones).
+// The longest few are kept with their receiver, so a report can say what held the loop.
+class TimedApplication : public QApplication {
+public:
+    struct Stretch {
+        double ms = 0;
+        double cpuMs = 0;  // of it, the time this thread ran: the rest the machine gave to others
+        std::string what;
+    };
+
+    TimedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* e) override
+    {
+        if (depth_ > 0 || !receiver)
+            return QApplication::notify(receiver, e);
+        const QEvent::Type type = e->type();
+        const char* cls = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        ++depth_;
+        const qint64 start = wall().nsecsElapsed();
+        const double cpuStart = threadCpuMs();
+        const bool r = QApplication::notify(receiver, e);
+        const double ms = double(wall().nsecsElapsed() - start) / 1e6;
+        const double cpuMs = threadCpuMs() - cpuStart;
+        --depth_;
+        if (type == QEvent::UpdateRequest)
+            paintMs.push_back(ms);
+        if (longest.size() < kKept || ms > longest.back().ms) {
+            Stretch s{ms, cpuMs, std::string(cls) + (name.isEmpty() ? "" : " " + name.toStdString()) + " event "
+                              + std::to_string(int(type))};
+            longest.insert(std::upper_bound(longest.begin(), longest.end(), s,
+                                            [](const Stretch& a, const Stretch& b) { return a.ms > b.ms; }),
+                           s);
+            if (longest.size() > kKept)
+                longest.pop_back();
+        }
+        return r;
+    }
+
+    void printLongest() const
+    {
+        std::printf("longest events:");
+        for (const Stretch& s : longest)
+            std::printf("  %.1f ms, cpu %.1f ms (%s)", s.ms, s.cpuMs, s.what.c_str());
+        std::printf("\n");
+    }
+
+    std::vector<double> paintMs;  // each delivery of a window's update request: one repaint
+    std::vector<Stretch> longest;
+
+private:
+    static constexpr size_t kKept = 5;
+    int depth_ = 0;
+};
+
+// Notes the delivery time of every timer event of the watched timer, before the tick runs.
+class TickRecorder : public QObject {
+public:
+    std::vector<qint64> deliveriesNs;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Timer)
+            deliveriesNs.push_back(wall().nsecsElapsed());
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+// The station on against the simulator: program folder, globals, main window shown, the
+// station switched on; then every DCC packet the programmer takes is time-stamped in wall time.
+class RunningStation {
+public:
+    RunningStation()
+    {
+        sim.setAvailable({1});
+        createGlobals(folder.path());
+        AppConfig->ComPort = 1;
+        Form1 = new TForm1;
+        Form1->FormCreate(Form1);
+        Form1->show();
+        Form1->activateWindow();
+        QApplication::processEvents();
+        Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);
+        sim.programmer().clearLogs();
+        sim.programmer().setLogObserver([this](const devsim::LogEntry& e) {
+            if (e.kind == devsim::LogEntry::Kind::Frame && e.command() == kDccPacketCommand)
+                packetsNs.push_back(wall().nsecsElapsed());
+        });
+    }
+    ~RunningStation()
+    {
+        sim.programmer().setLogObserver({});
+        delete Form1;
+        Form1 = nullptr;
+        destroyGlobals();
+    }
+    RunningStation(const RunningStation&) = delete;
+    RunningStation& operator=(const RunningStation&) = delete;
+
+    BenchProgramFolder folder;
+    devsim::InProcessSim sim;
+    std::vector<qint64> packetsNs;
+
+private:
+    static constexpr uint8_t kDccPacketCommand = 0x60;
+};
+
+// Runs the event loop for the given seconds; returns when the station timer was delivered.
+inline std::vector<qint64> runFor(int seconds)
+{
+    TickRecorder recorder;
+    Form1->DCC_Timer->installEventFilter(&recorder);
+    // A loop of its own: quitting the application would close the window, and the port with it.
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    Form1->DCC_Timer->removeEventFilter(&recorder);
+    return recorder.deliveriesNs;
+}
+
+// Lateness of each tick against the timer's own schedule: its start plus whole periods. The
+// first delivery may itself be late, so the schedule is anchored at the earliest delivery
+// relative to it; a tick more than a whole period late starts a new stretch of the schedule.
+struct TickFigures {
+    std::vector<double> latenessMs;
+    std::vector<double> intervalMs;
+    int restarts = 0;
+};
+
+inline TickFigures tickFigures(const std::vector<qint64>& t, qint64 periodNs)
+{
+    TickFigures f;
+    size_t begin = 0;
+    while (begin < t.size()) {
+        size_t end = begin + 1;
+        while (end < t.size() && t[end] - t[end - 1] < 2 * periodNs)
+            ++end;
+        if (end < t.size())
+            ++f.restarts;
+        qint64 anchor = t[begin];
+        for (size_t i = begin; i < end; ++i)
+            anchor = std::min(anchor, t[i] - qint64(i - begin) * periodNs);
+        for (size_t i = begin; i < end; ++i)
+            f.latenessMs.push_back(double(t[i] - anchor - qint64(i - begin) * periodNs) / 1e6);
+        begin = end;
+    }
+    for (size_t i = 1; i < t.size(); ++i)
+        f.intervalMs.push_back(double(t[i] - t[i - 1]) / 1e6);
+    return f;
+}
+
+inline double largestGapMs(const std::vector<qint64>& t)
+{
+    qint64 gap = 0;
+    for (size_t i = 1; i < t.size(); ++i)
+        gap = std::max(gap, t[i] - t[i - 1]);
+    return double(gap) / 1e6;
+}
+
+// The lines both benches print about the ticks and the packets.
+inline void printTicks(const std::vector<qint64>& deliveriesNs, const RunningStation& station)
+{
+    const TickFigures f = tickFigures(deliveriesNs, qint64(Form1->DCC_Timer->interval()) * 1000000);
+    std::printf("ticks %zu, packets sent %zu, station on %d, schedule restarts %d\n", deliveriesNs.size(),
+                station.packetsNs.size(), StationOn, f.restarts);
+    std::printf("tick lateness: p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", percentile(f.latenessMs, 0.50),
+                percentile(f.latenessMs, 0.99), maxOf(f.latenessMs));
+    std::printf("tick interval: p1 %.3f ms  p50 %.3f ms  p99 %.3f ms\n", percentile(f.intervalMs, 0.01),
+                percentile(f.intervalMs, 0.50), percentile(f.intervalMs, 0.99));
+    std::printf("largest gap between packets: %.3f ms\n", largestGapMs(station.packetsNs));
+}
+
+} // namespace stationbench

@@ -9,10 +9,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMetaEnum>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "app/globals.h"
 #include "app/main_form.h"
 #include "devsim/in_process_port.h"
+#include "platform/guard.h"
 #include "station/locs.h"
 
 namespace stationbench {
@@ -57,9 +60,11 @@ inline double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The application, timing every event it delivers from the event loop (not the nested ones).
-// The longest few are kept with their receiver, so a report can say what held the loop.
-class TimedApplication : public QApplication {
+// The program's application object, timing every event it delivers from the event loop (not
+// the nested ones). The heaviest few (by the time this thread ran, which a busy machine does
+// not inflate as much as the wall time) are kept with their receiver, so that a report can say
+// what held the loop.
+class TimedApplication : public platform::Application {
 public:
     struct Stretch {
         double ms = 0;
@@ -67,46 +72,48 @@ public:
         std::string what;
     };
 
-    TimedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    TimedApplication(int& argc, char** argv) : platform::Application(argc, argv) {}
 
     bool notify(QObject* receiver, QEvent* e) override
     {
         if (depth_ > 0 || !receiver)
-            return QApplication::notify(receiver, e);
+            return platform::Application::notify(receiver, e);
         const QEvent::Type type = e->type();
         const char* cls = receiver->metaObject()->className();
         const QString name = receiver->objectName();
         ++depth_;
         const qint64 start = wall().nsecsElapsed();
         const double cpuStart = threadCpuMs();
-        const bool r = QApplication::notify(receiver, e);
+        const bool r = platform::Application::notify(receiver, e);
         const double ms = double(wall().nsecsElapsed() - start) / 1e6;
         const double cpuMs = threadCpuMs() - cpuStart;
         --depth_;
         if (type == QEvent::UpdateRequest)
             paintMs.push_back(ms);
-        if (longest.size() < kKept || ms > longest.back().ms) {
-            Stretch s{ms, cpuMs, std::string(cls) + (name.isEmpty() ? "" : " " + name.toStdString()) + " event "
-                              + std::to_string(int(type))};
-            longest.insert(std::upper_bound(longest.begin(), longest.end(), s,
-                                            [](const Stretch& a, const Stretch& b) { return a.ms > b.ms; }),
-                           s);
-            if (longest.size() > kKept)
-                longest.pop_back();
+        if (heaviest.size() < kKept || cpuMs > heaviest.back().cpuMs) {
+            const char* typeName = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+            Stretch s{ms, cpuMs,
+                      std::string(typeName ? typeName : "event") + " to " + cls
+                          + (name.isEmpty() ? "" : " " + name.toStdString())};
+            heaviest.insert(std::upper_bound(heaviest.begin(), heaviest.end(), s,
+                                             [](const Stretch& a, const Stretch& b) { return a.cpuMs > b.cpuMs; }),
+                            s);
+            if (heaviest.size() > kKept)
+                heaviest.pop_back();
         }
         return r;
     }
 
-    void printLongest() const
+    void printHeaviest() const
     {
-        std::printf("longest events:");
-        for (const Stretch& s : longest)
-            std::printf("  %.1f ms, cpu %.1f ms (%s)", s.ms, s.cpuMs, s.what.c_str());
+        std::printf("heaviest events (cpu / wall):");
+        for (const Stretch& s : heaviest)
+            std::printf("  %.1f / %.1f ms %s", s.cpuMs, s.ms, s.what.c_str());
         std::printf("\n");
     }
 
     std::vector<double> paintMs;  // each delivery of a window's update request: one repaint
-    std::vector<Stretch> longest;
+    std::vector<Stretch> heaviest;
 
 private:
     static constexpr size_t kKept = 5;
@@ -127,11 +134,22 @@ protected:
     }
 };
 
-// The station on against the simulator: program folder, globals, main window shown, the
-// station switched on; then every DCC packet the programmer takes is time-stamped in wall time.
-class RunningStation {
+// What both benches start from: the program's application object (offscreen unless a platform
+// is set), the run's length in seconds (the first argument, else the default), and the station
+// switched on against the simulator with the main window shown. From then on every DCC packet
+// the programmer takes is time-stamped in wall time.
+class StationBench {
+    struct OffscreenUnlessSet {
+        OffscreenUnlessSet()
+        {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    };
+
 public:
-    RunningStation()
+    StationBench(int& argc, char** argv, int defaultSeconds)
+        : app(argc, argv), seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultSeconds)
     {
         sim.setAvailable({1});
         createGlobals(folder.path());
@@ -142,22 +160,32 @@ public:
         Form1->activateWindow();
         QApplication::processEvents();
         Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);
+        if (StationOn != 1)
+            std::printf("station did not switch on\n");
         sim.programmer().clearLogs();
         sim.programmer().setLogObserver([this](const devsim::LogEntry& e) {
             if (e.kind == devsim::LogEntry::Kind::Frame && e.command() == kDccPacketCommand)
                 packetsNs.push_back(wall().nsecsElapsed());
         });
     }
-    ~RunningStation()
+    ~StationBench()
     {
         sim.programmer().setLogObserver({});
         delete Form1;
         Form1 = nullptr;
         destroyGlobals();
     }
-    RunningStation(const RunningStation&) = delete;
-    RunningStation& operator=(const RunningStation&) = delete;
+    StationBench(const StationBench&) = delete;
+    StationBench& operator=(const StationBench&) = delete;
 
+    bool stationOn() const { return StationOn == 1; }
+
+private:
+    OffscreenUnlessSet platform_;
+
+public:
+    TimedApplication app;
+    const int seconds;
     BenchProgramFolder folder;
     devsim::InProcessSim sim;
     std::vector<qint64> packetsNs;
@@ -166,7 +194,7 @@ private:
     static constexpr uint8_t kDccPacketCommand = 0x60;
 };
 
-// Runs the event loop for the given seconds; returns when the station timer was delivered.
+// Runs the event loop for the given seconds; returns the times the station timer was delivered.
 inline std::vector<qint64> runFor(int seconds)
 {
     TickRecorder recorder;
@@ -219,7 +247,7 @@ inline double largestGapMs(const std::vector<qint64>& t)
 }
 
 // The lines both benches print about the ticks and the packets.
-inline void printTicks(const std::vector<qint64>& deliveriesNs, const RunningStation& station)
+inline void printTicks(const std::vector<qint64>& deliveriesNs, const StationBench& station)
 {
     const TickFigures f = tickFigures(deliveriesNs, qint64(Form1->DCC_Timer->interval()) * 1000000);
     std::printf("ticks %zu, packets sent %zu, station on %d, schedule restarts %d\n", deliveriesNs.size(),

@@ -17,8 +17,6 @@
 #include <QCheckBox>
 #include <QToolButton>
 
-#include <cstdlib>
-
 #include "platform/widgets/track_bar.h"
 
 using namespace stationbench;
@@ -80,36 +78,30 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-
-    RunningStation station;
-    if (StationOn != 1) {
-        std::printf("station did not switch on\n");
+    StationBench bench(argc, argv, 30);
+    if (!bench.stationOn())
         return 1;
-    }
     for (int n = 2; n <= 7; ++n)
         Form1->AddSpeedStep_ButtonClick(Form1->AddSpeedStep_Button);
     Locs->Add(1000);  // a second locomotive in the refresh
     QCoreApplication::processEvents();
-    app.paintMs.clear();
-    app.longest.clear();
+    bench.app.paintMs.clear();
+    bench.app.heaviest.clear();
 
     Driver driver;
     QTimer hand;
     hand.setTimerType(Qt::PreciseTimer);
     QObject::connect(&hand, &QTimer::timeout, [&] { driver.frame(); });
     hand.start(16);
-    const std::vector<qint64> ticks = runFor(seconds);
+    const std::vector<qint64> ticks = runFor(bench.seconds);
     hand.stop();
 
     std::printf("station driven for %d s: %d speed-bar moves, %d function toggles, %d page switches; "
                 "%zu repaints, each p50 %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                seconds, driver.moves, driver.toggles, driver.switches, app.paintMs.size(),
-                percentile(app.paintMs, 0.50), percentile(app.paintMs, 0.99), maxOf(app.paintMs));
-    printTicks(ticks, station);
-    app.printLongest();
+                bench.seconds, driver.moves, driver.toggles, driver.switches, bench.app.paintMs.size(),
+                percentile(bench.app.paintMs, 0.50), percentile(bench.app.paintMs, 0.99),
+                maxOf(bench.app.paintMs));
+    printTicks(ticks, bench);
+    bench.app.printHeaviest();
     return 0;
 }

@@ -9,22 +9,13 @@
 //   bench_station_timer [seconds]     (default 10; runs offscreen unless a platform is set)
 #include "bench/station_bench.h"
 
-#include <cstdlib>
-
 using namespace stationbench;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-
-    RunningStation station;
-    if (StationOn != 1) {
-        std::printf("station did not switch on\n");
+    StationBench bench(argc, argv, 10);
+    if (!bench.stationOn())
         return 1;
-    }
     Locs->Add(1000);
     Locs->SetFunction(1000, 5, 1);
     Locs->SetFunction(1000, 14, 1);
@@ -38,13 +29,13 @@ int main(int argc, char** argv)
         paintMs.push_back(double(wall().nsecsElapsed() - start) / 1e6);
     });
     painter.start(16);
-    const std::vector<qint64> ticks = runFor(seconds);
+    const std::vector<qint64> ticks = runFor(bench.seconds);
     painter.stop();
 
     std::printf("station timer over %d s with the main window repainted every 16 ms (%zu repaints, "
                 "each p50 %.3f ms, p99 %.3f ms)\n",
-                seconds, paintMs.size(), percentile(paintMs, 0.50), percentile(paintMs, 0.99));
-    printTicks(ticks, station);
-    app.printLongest();
+                bench.seconds, paintMs.size(), percentile(paintMs, 0.50), percentile(paintMs, 0.99));
+    printTicks(ticks, bench);
+    bench.app.printHeaviest();
     return 0;
 }

@@ -209,7 +209,9 @@ inline std::vector<qint64> runFor(int seconds)
 
 // Lateness of each tick against the timer's own schedule: its start plus whole periods. The
 // first delivery may itself be late, so the schedule is anchored at the earliest delivery
-// relative to it; a tick more than a whole period late starts a new stretch of the schedule.
+// relative to it. A tick more than a whole period late starts a new stretch of the schedule (the
+// timer drops the periods it missed), and that tick counts as late by as much as it missed its
+// due time in the old one.
 struct TickFigures {
     std::vector<double> latenessMs;
     std::vector<double> intervalMs;
@@ -220,17 +222,23 @@ inline TickFigures tickFigures(const std::vector<qint64>& t, qint64 periodNs)
 {
     TickFigures f;
     size_t begin = 0;
+    qint64 nextDue = 0;  // in the schedule of the stretch before
     while (begin < t.size()) {
         size_t end = begin + 1;
         while (end < t.size() && t[end] - t[end - 1] < 2 * periodNs)
             ++end;
-        if (end < t.size())
-            ++f.restarts;
         qint64 anchor = t[begin];
         for (size_t i = begin; i < end; ++i)
             anchor = std::min(anchor, t[i] - qint64(i - begin) * periodNs);
-        for (size_t i = begin; i < end; ++i)
-            f.latenessMs.push_back(double(t[i] - anchor - qint64(i - begin) * periodNs) / 1e6);
+        for (size_t i = begin; i < end; ++i) {
+            qint64 late = t[i] - anchor - qint64(i - begin) * periodNs;
+            if (i == begin && begin > 0)
+                late = std::max(late, t[i] - nextDue);
+            f.latenessMs.push_back(double(late) / 1e6);
+        }
+        nextDue = anchor + qint64(end - begin) * periodNs;
+        if (end < t.size())
+            ++f.restarts;
         begin = end;
     }
     for (size_t i = 1; i < t.size(); ++i)

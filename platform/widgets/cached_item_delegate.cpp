@@ -3,8 +3,9 @@
 #include <QAbstractScrollArea>
 #include <QCache>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
-#include <QPixmap>
+#include <cmath>
 
 namespace {
 
@@ -35,10 +36,11 @@ size_t qHash(const ItemLook& k, size_t seed = 0)
                       k.alignment, k.palette, k.background);
 }
 
-// The pictures of all views together, bounded by their bytes: a few pages of items.
-QCache<ItemLook, QPixmap>& pictures()
+// The pictures of all views together, bounded by their bytes: a few pages of items. (Images
+// rather than pixmaps: they may outlive the application object.)
+QCache<ItemLook, QImage>& pictures()
 {
-    static QCache<ItemLook, QPixmap> cache(4 * 1024 * 1024);
+    static QCache<ItemLook, QImage> cache(4 * 1024 * 1024);
     return cache;
 }
 
@@ -62,10 +64,12 @@ void CachedItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     QStyleOptionViewItem look(option);
     initStyleOption(&look, index);
     const QColor background = plainBackground(option.widget);
-    const bool plain = background.isValid() && look.icon.isNull() && look.backgroundBrush.style() == Qt::NoBrush
+    const qreal dpr = p->device() ? p->device()->devicePixelRatio() : 0;
+    // A copied picture matches the item only on whole device pixels: not on fractional scales.
+    const bool plain = background.isValid() && dpr >= 1 && dpr == std::floor(dpr) && look.icon.isNull() && look.backgroundBrush.style() == Qt::NoBrush
                        && !index.data(Qt::ForegroundRole).isValid()
                        && !(look.features & (QStyleOptionViewItem::Alternate | QStyleOptionViewItem::HasDecoration));
-    if (!plain || option.rect.isEmpty() || !p->device()) {
+    if (!plain || option.rect.isEmpty()) {
         QStyledItemDelegate::paint(p, option, index);
         return;
     }
@@ -84,14 +88,14 @@ void CachedItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     key.font = look.font;
     key.palette = look.palette.cacheKey();
     key.style = option.widget ? option.widget->style() : nullptr;
-    key.dpr = p->device()->devicePixelRatio();
+    key.dpr = dpr;
     key.background = background.rgba();
 
-    if (const QPixmap* picture = pictures().object(key)) {
-        p->drawPixmap(option.rect.topLeft(), *picture);
+    if (const QImage* picture = pictures().object(key)) {
+        p->drawImage(option.rect.topLeft(), *picture);
         return;
     }
-    auto* picture = new QPixmap(option.rect.size() * key.dpr);
+    auto* picture = new QImage(option.rect.size() * key.dpr, QImage::Format_RGB32);
     picture->setDevicePixelRatio(key.dpr);
     picture->fill(background);
     {
@@ -100,9 +104,8 @@ void CachedItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
         painter.translate(-option.rect.topLeft());
         QStyledItemDelegate::paint(&painter, option, index);
     }
-    p->drawPixmap(option.rect.topLeft(), *picture);
-    const qsizetype bytes = qsizetype(picture->width()) * picture->height() * 4;
-    pictures().insert(key, picture, bytes);
+    p->drawImage(option.rect.topLeft(), *picture);
+    pictures().insert(key, picture, picture->sizeInBytes());
 }
 
 int CachedItemDelegate::cachedPictures()

@@ -36,15 +36,15 @@ void PaintBox::Repaint()
     repaintingFromImage_ = false;
 }
 
-// Only the part that needs painting is cleared, drawn by the owner and shown: a box inside a
-// scroll box (the scheme diagram) is several times wider than what shows of it.
+// Only the part that needs painting is cleared and drawn by the owner (the painter below is
+// clipped to it as well): a box inside a scroll box, as the scheme diagram, is several times
+// wider than what shows of it.
 void PaintBox::paintEvent(QPaintEvent* e)
 {
-    const QRect area = e->rect();
     if (!repaintingFromImage_)
-        paintImage(area);
+        paintImage(e->rect());
     QPainter p(this);
-    p.drawImage(area.topLeft(), image_, area);
+    p.drawImage(QPoint(0, 0), image_);
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* e)

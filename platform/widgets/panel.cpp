@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 Panel::Panel(QWidget* parent) : QFrame(parent)
 {
@@ -56,14 +57,19 @@ bool Panel::Dragging() const
 // of its properties changes, so its picture is kept and copied.
 void Panel::paintEvent(QPaintEvent*)
 {
+    QPainter p(this);
     const qreal dpr = devicePixelRatioF();
+    // A copied picture matches the panel only on whole device pixels: not on fractional scales.
+    if (dpr != std::floor(dpr)) {
+        paintPicture(p);
+        return;
+    }
     if (picture_.isNull() || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr) {
         picture_ = QPixmap(size() * dpr);
         picture_.setDevicePixelRatio(dpr);
         QPainter painter(&picture_);
         paintPicture(painter);
     }
-    QPainter p(this);
     p.drawPixmap(0, 0, picture_);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -58,9 +59,10 @@ TEST(CachedItemDelegate, CheckListLooksAsTheStylePaintsItAfterEveryChange)
     }
     EXPECT_NE(t.kept.grab().toImage(), first) << "the changes show";
 
-    // The same looks again cost no new pictures.
+    // The same looks again cost no new pictures (none are kept on a fractional scale).
     const int kept = CachedItemDelegate::cachedPictures();
-    EXPECT_GT(kept, 0);
+    const qreal dpr = t.kept.devicePixelRatioF();
+    EXPECT_EQ(kept > 0, dpr == std::floor(dpr));
     t.kept.grab();
     EXPECT_EQ(CachedItemDelegate::cachedPictures(), kept);
 }

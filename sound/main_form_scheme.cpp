@@ -14,6 +14,7 @@
 #include "platform/convert.h"
 #include "platform/guard.h"
 #include "platform/placement.h"
+#include "platform/widgets/cached_item_delegate.h"
 #include "platform/widgets/drag_manager.h"
 #include "platform/widgets/paint_box.h"
 #include "platform/widgets/panel.h"
@@ -96,6 +97,8 @@ void TForm1::connectSchemeHandlers()
         [this](QObject* source, int x, int y, bool& accept) { RND_StringGridDragOver(RND_StringGrid, source, x, y, accept); },
         [this](QObject* source, int x, int y) { RND_StringGridDragDrop(RND_StringGrid, source, x, y); });
     new ListBoxMouseHook(SoundTables_ListBox, this);
+    // The list of tables is repainted whole each time the sound page comes into view.
+    SoundTables_ListBox->setItemDelegate(new CachedItemDelegate(SoundTables_ListBox));
     // A link may change while another page is shown (the table editor stays on top); the
     // diagram of a scheme page is brought up to date whenever that page comes into view.
     connectGuarded(Sound_TabbedNotebook, &QTabWidget::currentChanged, this, [this](int index) {

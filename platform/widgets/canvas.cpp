@@ -1,8 +1,20 @@
 #include "platform/widgets/canvas.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 #include <cstdlib>
+
+QRect Canvas::ClipRect() const
+{
+    if (!image_)
+        return {};
+    return clip_.isEmpty() ? image_->rect() : clip_ & image_->rect();
+}
+
+void Canvas::clipTo(QPainter& p) const
+{
+    if (!clip_.isEmpty())
+        p.setClipRect(clip_);
+}
 
 void Canvas::LineTo(int x, int y)
 {
@@ -13,6 +25,7 @@ void Canvas::LineTo(int x, int y)
     const QColor c = vcl::toQColor(Pen.Color);
     if (Pen.Width > 1) {
         QPainter p(image_);
+        clipTo(p);
         p.setPen(QPen(c, Pen.Width, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(from, pen_);
         return;
@@ -22,7 +35,7 @@ void Canvas::LineTo(int x, int y)
     const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
     const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
     int err = dx + dy;
-    const QRect bounds = image_->rect();
+    const QRect bounds = ClipRect();
     while (x0 != x || y0 != y) {
         if (bounds.contains(x0, y0))
             image_->setPixelColor(x0, y0, c);
@@ -43,6 +56,7 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
     if (!image_ || image_->isNull() || right <= left || bottom <= top)
         return;
     QPainter p(image_);
+    clipTo(p);
     const int w = Pen.Width < 1 ? 1 : Pen.Width;
     if (!Brush.Clear)
         p.fillRect(QRect(left, top, right - left, bottom - top), vcl::toQColor(Brush.Color));
@@ -64,6 +78,7 @@ void Canvas::FillRect(int left, int top, int right, int bottom)
     if (!image_ || image_->isNull() || right <= left || bottom <= top)
         return;
     QPainter p(image_);
+    clipTo(p);
     p.fillRect(QRect(left, top, right - left, bottom - top), vcl::toQColor(Brush.Color));
 }
 
@@ -72,6 +87,7 @@ void Canvas::Ellipse(int left, int top, int right, int bottom)
     if (!image_ || image_->isNull() || right <= left || bottom <= top)
         return;
     QPainter p(image_);
+    clipTo(p);
     p.setPen(QPen(vcl::toQColor(Pen.Color), Pen.Width < 1 ? 1 : Pen.Width));
     if (Brush.Clear)
         p.setBrush(Qt::NoBrush);
@@ -85,6 +101,7 @@ void Canvas::TextOut(int x, int y, const QString& text)
     if (!image_ || image_->isNull() || text.isEmpty())
         return;
     QPainter p(image_);
+    clipTo(p);
     p.setFont(Font);
     const QFontMetrics fm(Font);
     if (!Brush.Clear)
@@ -100,13 +117,21 @@ void Canvas::Draw(int x, int y, const QImage& picture)
     if (!image_ || image_->isNull() || picture.isNull())
         return;
     QPainter p(image_);
+    clipTo(p);
     p.drawImage(QPoint(x, y), picture);
 }
 
 void Canvas::Clear()
 {
-    if (image_ && !image_->isNull())
+    if (!image_ || image_->isNull())
+        return;
+    if (clip_.isEmpty()) {
         image_->fill(vcl::toQColor(Brush.Color));
+        return;
+    }
+    QPainter p(image_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(ClipRect(), vcl::toQColor(Brush.Color));
 }
 
 QColor Canvas::Pixel(int x, int y) const

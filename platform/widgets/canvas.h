@@ -8,11 +8,13 @@
 //     clear); FillRect fills with the brush only; TextOut puts the text's top-left corner at
 //     (x, y) on the brush colour (none when the brush is clear).
 // Colours are TColor (0x00BBGGRR). A Canvas does not own its image; it opens a QPainter per
-// call, so the image may be used by others between calls.
+// call, so the image may be used by others between calls. While a clip rectangle is set (a
+// paint box sets the part being painted), nothing lands outside it.
 #include "platform/widgets/vcl.h"
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -47,11 +49,18 @@ public:
     void Ellipse(int left, int top, int right, int bottom);
     void TextOut(int x, int y, const QString& text);
     void Draw(int x, int y, const QImage& picture);
-    // Fills the whole image with the brush colour (a fresh bitmap's background).
+    // Fills the whole image (within the clip) with the brush colour (a fresh bitmap's background).
     void Clear();
     QColor Pixel(int x, int y) const;
 
+    // The part of the image drawing may change: the clip rectangle, else the whole image.
+    QRect ClipRect() const;
+    void setClip(const QRect& r) { clip_ = r; }  // an empty rectangle removes the clip
+
 private:
+    void clipTo(QPainter& p) const;
+
     QImage* image_;
     QPoint pen_;
+    QRect clip_;
 };

@@ -1,5 +1,7 @@
 #include "platform/widgets/check_list_box.h"
 
+#include "platform/widgets/cached_item_delegate.h"
+
 namespace {
 // The last check state OnClickCheck knows of, so that other item changes (text, colour)
 // are not taken for clicks.
@@ -8,6 +10,10 @@ constexpr int KnownStateRole = Qt::UserRole + 0x4C;
 
 CheckListBox::CheckListBox(QWidget* parent) : QListWidget(parent)
 {
+    // Every item is a check box and one line of text: one size fits all, and a page of these
+    // lists comes into view without measuring each item's text again.
+    setUniformItemSizes(true);
+    setItemDelegate(new CachedItemDelegate(this));
     connect(model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { prepare(first, last); });
     connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {

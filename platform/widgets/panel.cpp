@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 Panel::Panel(QWidget* parent) : QFrame(parent)
 {
@@ -16,7 +17,7 @@ void Panel::setCaption(const QString& text)
     if (caption_ == text)
         return;
     caption_ = text;
-    update();
+    changed();
 }
 
 void Panel::setColor(TColor c)
@@ -24,12 +25,20 @@ void Panel::setColor(TColor c)
     if (color_ == c)
         return;
     color_ = c;
-    update();
+    changed();
 }
 
 void Panel::setBevelOuter(Bevel b)
 {
+    if (bevel_ == b)
+        return;
     bevel_ = b;
+    changed();
+}
+
+void Panel::changed()
+{
+    picture_ = QPixmap();
     update();
 }
 
@@ -43,9 +52,44 @@ bool Panel::Dragging() const
     return DragManager::dragging() && DragManager::source() == this;
 }
 
+// A page holds dozens of panels and repaints them all whenever it comes into view; laying out
+// and shaping the captions each time kept the event loop busy. A panel looks the same until one
+// of its properties changes, so its picture is kept and copied.
 void Panel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    // A copied picture matches the panel only on whole device pixels: not on fractional scales.
+    if (dpr != std::floor(dpr)) {
+        paintPicture(p);
+        return;
+    }
+    if (picture_.isNull() || picture_.size() != size() * dpr || picture_.devicePixelRatio() != dpr) {
+        picture_ = QPixmap(size() * dpr);
+        picture_.setDevicePixelRatio(dpr);
+        QPainter painter(&picture_);
+        paintPicture(painter);
+    }
+    p.drawPixmap(0, 0, picture_);
+}
+
+void Panel::changeEvent(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::EnabledChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        picture_ = QPixmap();
+        break;
+    default:
+        break;
+    }
+    QFrame::changeEvent(e);
+}
+
+void Panel::paintPicture(QPainter& p) const
+{
     const QRect r = rect();
     p.fillRect(r, vcl::toQColor(color_));
     if (bevel_ != None && r.width() > 1 && r.height() > 1) {

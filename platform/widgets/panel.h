@@ -14,6 +14,7 @@
 #include "platform/widgets/vcl.h"
 
 #include <QFrame>
+#include <QPixmap>
 #include <QString>
 
 class Panel : public QFrame {
@@ -49,15 +50,20 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    void changed();
+    void paintPicture(QPainter& p) const;
+
     QString caption_;
     int tag_ = 0;
     TColor color_ = clBtnFace;
     Bevel bevel_ = Raised;
     QPoint pressGlobal_;
     bool pressed_ = false;
+    QPixmap picture_;  // the panel as last painted; empty once a property changed
 };

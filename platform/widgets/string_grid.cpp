@@ -1,6 +1,7 @@
 #include "platform/widgets/string_grid.h"
 
 #include "platform/cp1251.h"
+#include "platform/widgets/cached_item_delegate.h"
 #include "platform/widgets/drag_manager.h"
 #include "platform/widgets/vcl.h"
 
@@ -11,12 +12,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 // Draws fixed cells as headers and makes the in-place editor known to the grid.
-class StringGridDelegate : public QStyledItemDelegate {
+class StringGridDelegate : public CachedItemDelegate {
 public:
-    explicit StringGridDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    explicit StringGridDelegate(StringGrid* grid) : CachedItemDelegate(grid), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override
@@ -35,7 +35,7 @@ public:
         if (!grid_->isFixed(index.column(), index.row())) {
             QStyleOptionViewItem o(option);
             o.state &= ~QStyle::State_HasFocus;
-            QStyledItemDelegate::paint(p, o, index);
+            CachedItemDelegate::paint(p, o, index);
             return;
         }
         const QRect r = option.rect;

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -46,6 +48,40 @@ TEST(Panel, CaptionColourAndTagAsTheFormsSetThem)
     EXPECT_EQ(p.Tag(), 22);
     const QImage img = p.grab().toImage();
     EXPECT_EQ(img.pixelColor(50, 2), QColor(0, 255, 0)); // inside the bevel
+}
+
+// The panel shows a kept picture of itself: every property that changes its look must show.
+TEST(Panel, EveryChangeOfItsLookShows)
+{
+    Panel p;
+    p.resize(100, 20);
+    p.setColor(clLime);
+    const QImage lime = p.grab().toImage();
+    EXPECT_EQ(lime.pixelColor(50, 2), QColor(0, 255, 0));
+
+    p.setColor(clRed);
+    EXPECT_EQ(p.grab().toImage().pixelColor(50, 2), QColor(255, 0, 0));
+    p.setColor(clLime);
+    EXPECT_EQ(p.grab().toImage(), lime) << "back to the same look";
+
+    const std::function<void()> changes[] = {
+        [&] { p.setCaption("Stop"); },
+        [&] { p.setBevelOuter(Panel::Lowered); },
+        [&] { p.setEnabled(false); },
+        [&] { p.resize(100, 30); },
+        [&] {
+            QFont f = p.font();
+            f.setPointSize(f.pointSize() + 4);
+            p.setFont(f);
+        },
+    };
+    QImage before = p.grab().toImage();
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        const QImage now = p.grab().toImage();
+        EXPECT_NE(now, before) << "change " << i;
+        before = now;
+    }
 }
 
 TEST(Panel, DoubleClickComesBeforeItsMouseDown)
@@ -108,6 +144,37 @@ TEST(Canvas, RightAndBottomAreExclusive)
     c.Ellipse(5, 5, 5, 9); // empty
 }
 
+TEST(Canvas, NothingLandsOutsideTheClip)
+{
+    QImage img(12, 12, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    Canvas c(&img);
+    EXPECT_EQ(c.ClipRect(), img.rect());
+    c.setClip(QRect(2, 2, 4, 4));  // x and y 2..5
+    EXPECT_EQ(c.ClipRect(), QRect(2, 2, 4, 4));
+    c.Brush.Color = clRed;
+    c.Pen.Color = clRed;
+    c.FillRect(0, 0, 12, 1);
+    c.MoveTo(0, 3);
+    c.LineTo(12, 3);
+    c.Rectangle(0, 5, 12, 12);
+    c.Ellipse(0, 0, 12, 12);
+    c.TextOut(0, 0, "WWWW");
+    QImage picture(12, 12, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    c.Draw(0, 0, picture);
+    c.Brush.Color = clBlue;
+    c.Clear();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(img.pixelColor(x, y).alpha() != 0, x >= 2 && x < 6 && y >= 2 && y < 6) << x << "," << y;
+    EXPECT_EQ(img.pixelColor(3, 3), QColor(0, 0, 255));
+
+    c.setClip(QRect());
+    c.Clear();
+    EXPECT_EQ(img.pixelColor(11, 11), QColor(0, 0, 255));
+}
+
 TEST(PaintBox, OnPaintDrawsOnItsOwnImage)
 {
     PaintBox box;
@@ -125,6 +192,41 @@ TEST(PaintBox, OnPaintDrawsOnItsOwnImage)
     EXPECT_EQ(box.image().pixelColor(10, 10).alpha(), 0); // the rest stays transparent
     const QImage shown = box.grab().toImage();
     EXPECT_EQ(shown.pixelColor(5, 5), QColor(255, 0, 0));
+}
+
+// A paint covers the part that needs it: OnPaint draws within it, the rest of the image keeps
+// what was painted before, and only that part is shown anew.
+TEST(PaintBox, APaintCoversOnlyThePartThatNeedsIt)
+{
+    PaintBox box;
+    box.resize(40, 20);
+    TColor colour = clBlue;
+    std::vector<QRect> clips;
+    QObject::connect(&box, &PaintBox::OnPaint, [&] {
+        clips.push_back(box.Canvas().ClipRect());
+        box.Canvas().Brush.Color = colour;
+        box.Canvas().FillRect(0, 0, 40, 20);
+    });
+    box.Repaint();
+    ASSERT_EQ(clips, std::vector<QRect>{QRect(0, 0, 40, 20)});
+
+    colour = clRed;
+    QImage shown(40, 20, QImage::Format_ARGB32);
+    shown.fill(Qt::white);
+    box.render(&shown, QPoint(10, 5), QRegion(10, 5, 8, 6));
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[1], QRect(10, 5, 8, 6));
+    EXPECT_EQ(box.image().pixelColor(10, 5), QColor(255, 0, 0));
+    EXPECT_EQ(box.image().pixelColor(17, 10), QColor(255, 0, 0));
+    EXPECT_EQ(box.image().pixelColor(9, 5), QColor(0, 0, 255)) << "outside: as painted before";
+    EXPECT_EQ(box.image().pixelColor(18, 11), QColor(0, 0, 255));
+    EXPECT_EQ(shown.pixelColor(12, 7), QColor(255, 0, 0));
+    EXPECT_EQ(shown.pixelColor(2, 2), QColor(Qt::white));
+
+    // Drawing outside a paint is not clipped.
+    box.Canvas().Brush.Color = clLime;
+    box.Canvas().FillRect(0, 0, 40, 20);
+    EXPECT_EQ(box.image().pixelColor(0, 0), QColor(0, 255, 0));
 }
 
 TEST(ComboBox, ChangeOnlyOnTheUsersChoiceAndDropDownFirst)

@@ -28,7 +28,7 @@
 #include "platform/guard.h"
 #include "platform/pump.h"
 #include "platform/widgets/tag.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
 #include "sound/sound_table_form.h"
 

@@ -17,7 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/widgets/string_grid.h"
 #include "sound/memory_variant.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "sound/sound_list.h"
 #include "sound/compiler_layout.h"
 #include "sound/memory_variant.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 #include "sound/sound_volume.h"
 

@@ -32,7 +32,7 @@
 #include "platform/widgets/tag.h"
 #include "platform/widgets/vcl.h"
 #include "sound/sound_list.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/project_file.h"
 #include "sound/sound_table.h"
 #include "sound/sound_type_form.h"

@@ -17,7 +17,7 @@
 #include "platform/widgets/string_grid.h"
 #include "sound/compiler_layout.h"
 #include "sound/memory_variant.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 #include "support/main_window_fixture.h"
 

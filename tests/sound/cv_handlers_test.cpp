@@ -11,7 +11,7 @@
 #include "platform/widgets/check_list_box.h"
 #include "platform/widgets/combo_box.h"
 #include "sound/cv_handlers.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 #include "support/main_window_fixture.h"
 

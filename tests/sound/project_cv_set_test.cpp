@@ -11,7 +11,7 @@
 #include "app/globals.h"
 #include "app/main_form.h"
 #include "platform/widgets/string_grid.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "support/main_window_fixture.h"
 
 namespace {

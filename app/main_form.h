@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/file_dialog.h"
 #include "platform/widgets/vcl.h"
@@ -28,6 +29,7 @@
 #include "ui_main_programming_page.h"
 
 class PROG;
+class QAbstractButton;
 class QAction;
 class QCloseEvent;
 class QLineEdit;
@@ -308,13 +310,25 @@ private:
     void loadStatusBitmap(QImage*& bitmap, const QString& fileName);
     // Builds the components from the layout files (app/main_form_ui.cpp).
     void setupForms();
+
+    // Each subsystem wires its own controls (and installs the views its models show through)
+    // in its own folder; the constructor calls them in this order.
     void connectFrameHandlers();
-    void connectStationHandlers();  // station/main_form_station.cpp
+    void connectSoundHandlers();    // sound/main_form_sound.cpp, with the five below
     void connectKeyMapHandlers();   // sound/main_form_keys.cpp
     void connectSchemeHandlers();   // sound/main_form_scheme.cpp
     void connectSettingsHandlers(); // sound/main_form_settings.cpp
     void connectCVGridHandlers();   // sound/main_form_cvgrid.cpp
     void connectSecondProjectHandlers();  // sound/main_form_p2.cpp
+    void connectLinkHandlers();     // link/main_form_link.cpp
+    void connectDecoderHandlers();  // decoders/main_form_decoders.cpp
+    void connectStationHandlers();  // station/main_form_station.cpp
+    // A push or tool button whose click runs the handler named after it.
+    struct ButtonHandler {
+        QAbstractButton* button;
+        void (TForm1::*handler)(QObject*);
+    };
+    void connectButtons(std::initializer_list<ButtonHandler> buttons);
     bool wndProcInstalled_ = false;  // between FormCreate step 21 and FormClose step 3
 };
 

@@ -1,0 +1,51 @@
+// The sound page's wiring: the project menu, the sound list and its buttons, the memory
+// variant, the second project and the CV grid's transfer buttons; then the controls of the key
+// map, the scheme editor, the decoder-settings pages, the CV grid and the second project.
+#include "app/main_form.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/guard.h"
+#include "platform/widgets/string_grid.h"
+#include "platform/widgets/vcl.h"
+
+void TForm1::connectSoundHandlers()
+{
+    using platform::connectGuarded;
+    connectGuarded(CreateNew, &QAction::triggered, this, [this] { CreateNewClick(CreateNew); });
+    connectGuarded(OpenProject, &QAction::triggered, this, [this] { OpenProjectClick(OpenProject); });
+    connectGuarded(SaveProject, &QAction::triggered, this, [this] { SaveProjectClick(SaveProject); });
+    connectGuarded(SaveAsProject, &QAction::triggered, this, [this] { SaveAsProjectClick(SaveAsProject); });
+    connectGuarded(CloseProject, &QAction::triggered, this, [this] { CloseProjectClick(CloseProject); });
+
+    connectButtons({
+        {AddWav_Button, &TForm1::AddWav_ButtonClick},
+        {AddFile_Button, &TForm1::AddFile_ButtonClick},
+        {DelFile_Button, &TForm1::DelFile_ButtonClick},
+        {Play_BitBtn, &TForm1::Play_BitBtnClick},
+        {PlayLoop_BitBtn, &TForm1::PlayLoop_BitBtnClick},
+        {StopPlay_BitBtn, &TForm1::StopPlay_BitBtnClick},
+        {OpenProject2_Button, &TForm1::OpenProject2_ButtonClick},
+        {CloseProject2_Button, &TForm1::CloseProject2_ButtonClick},
+        {All_CVs_Read_Button, &TForm1::All_CVs_Read_ButtonClick},
+        {All_CVs_Write_Button, &TForm1::All_CVs_Write_ButtonClick},
+    });
+
+    // The sound list: a press may start dragging a sound, a double click opens its volume.
+    connectGuarded(ListFiles_StringGrid, &StringGrid::OnMouseDown, this, [this](Qt::MouseButton b, int x, int y) {
+        ListFiles_StringGridMouseDown(ListFiles_StringGrid, b, x, y);
+    });
+    connectGuarded(ListFiles_StringGrid, &StringGrid::OnDblClick, this,
+                   [this] { ListFiles_StringGridDblClick(ListFiles_StringGrid); });
+    // The memory variant follows whichever radio button becomes checked.
+    vcl::onClick(F8Mb_RadioButton, [this] { FxxMb_RadioButtonClick(F8Mb_RadioButton); });
+    vcl::onClick(F16Mb_RadioButton, [this] { FxxMb_RadioButtonClick(F16Mb_RadioButton); });
+
+    connectKeyMapHandlers();
+    connectSchemeHandlers();
+    connectSettingsHandlers();
+    connectCVGridHandlers();
+    connectSecondProjectHandlers();
+}

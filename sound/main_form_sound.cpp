@@ -1,15 +1,59 @@
 // The sound page's wiring: the project menu, the sound list and its buttons, the memory
 // variant, the second project and the CV grid's transfer buttons; then the controls of the key
-// map, the scheme editor, the decoder-settings pages, the CV grid and the second project.
+// map, the scheme editor, the decoder-settings pages, the CV grid and the second project. Also
+// the views through which the sound models show themselves on this window.
 #include "app/main_form.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "platform/guard.h"
+#include "platform/widgets/panel.h"
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/vcl.h"
+#include "sound/pcm_file.h"
+#include "sound/sound_player.h"
+#include "sound/sound_table.h"
+
+namespace {
+
+// A table's name wherever the main window shows it.
+void showTableName(const SOUNDTABLE& t)
+{
+    if (!Form1)
+        return;
+    if (t.Panel) {
+        // An extra-sound table may stand in the random list several times: rename every row.
+        const int tag = t.Panel->Tag();
+        if (tag >= 2 && tag <= 18) {
+            StringGrid* rnd = Form1->RND_StringGrid;
+            const QString key = QString::number(tag);
+            for (int r = 0; r <= rnd->RowCount() - 2; ++r)
+                if (rnd->Cell(0, r) == key)
+                    rnd->setCell(1, r, t.Name);
+        }
+        t.Panel->setCaption(t.Name);
+    }
+    Form1->UpdateKeyEditsForTable(t.Number);
+}
+
+void showVolume(int slot, int percent)
+{
+    if (Form1)
+        Form1->ListFiles_StringGrid->setCell(3, slot + 1, QString::number(percent) + QLatin1Char('%'));
+}
+
+// On the audio thread: only a posted event, the window runs OnPlayFinished in its own.
+void postPlayFinished()
+{
+    if (Form1)
+        QCoreApplication::postEvent(Form1, new QEvent(QEvent::Type(WM_SOUND_PLAY_FINISHED)));
+}
+
+} // namespace
 
 void TForm1::connectSoundHandlers()
 {
@@ -48,4 +92,8 @@ void TForm1::connectSoundHandlers()
     connectSettingsHandlers();
     connectCVGridHandlers();
     connectSecondProjectHandlers();
+
+    SOUNDTABLE::ShowNameView = showTableName;
+    PCMFILE::ShowVolumeView = showVolume;
+    T_SoundPlayer::PlayFinishedView = postPlayFinished;
 }

@@ -4,6 +4,7 @@
 // The first 22 bytes are laid out as the packed image copies them, so keep their order.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class Panel;
 
@@ -35,7 +36,12 @@ struct SOUNDTABLE {
 
     SOUNDTABLE();
 
-    // The model's operations; the project model fills them in.
+    // What the windows show of a table: the main window its name (the panel's caption, its rows
+    // in the random list, the key edits bound to it), the table editor its flags. Each window
+    // installs its own; unset, a change reaches the record alone.
+    static inline std::function<void(const SOUNDTABLE& table)> ShowNameView;
+    static inline std::function<void(const SOUNDTABLE& table)> ShowFlagsView;
+
     void Reset();
     void SetName(const QString& name);
     QString GetName() const;

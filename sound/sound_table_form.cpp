@@ -51,6 +51,11 @@ void setTextIfDifferent(QLineEdit* e, const QString& text)
 
 TSoundTable_Form::TSoundTable_Form(QWidget* parent) : QDialog(parent)
 {
+    // A table's flags shown while the editor holds that table.
+    SOUNDTABLE::ShowFlagsView = [](const SOUNDTABLE& t) {
+        if (SoundTable_Form && SoundTable_Form->TableNo == t.Number)
+            vcl::setChecked(SoundTable_Form->RequireEngine_CheckBox, (t.Flags & 0x80) != 0);
+    };
     setupUi(this);
     using platform::connectGuarded;
 

@@ -28,6 +28,7 @@
 #include "ui_main_station_page.h"
 #include "ui_main_programming_page.h"
 
+struct CompileInput;
 class PROG;
 class QAbstractButton;
 class QAction;
@@ -204,10 +205,12 @@ public:
     // image compiler
     // Releases the old image buffer and allocates FlashSize bytes; false when memory is short.
     bool AllocDecoderImage();
+    // The project's model and controls as the image compiler and the project file take them.
+    CompileInput ReadCompileInput();
+    // Compiles into DecoderImage: the image length, 0 with the error text, -1 after the
+    // project error box, -2 without sound files (sound/image_compiler.h).
     int CompileProject(QString* errorText);
-    int CompileSoundTable(int t, QString* errorText);
-    int ResolveSoundName(uint8_t* reference, const QString& name, uint8_t* listState, QString* errorText);
-    int FindSoundRow(const QString& name);
+    // 1 when table t may be played at random, else -1 after the project error box.
     int CheckRandomTable(int t);
     // second project
     void OpenProject2_ButtonClick(QObject* Sender = nullptr);

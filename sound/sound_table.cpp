@@ -7,10 +7,8 @@ SOUNDTABLE::SOUNDTABLE() = default;
 // as it is (the compiler packs it afresh).
 void SOUNDTABLE::Reset()
 {
-    uint8_t* slotBytes[12] = {&Init1, &Loop1, &End1, &Init2, &Loop2, &End2,
-                          &Init3, &Loop3, &End3, &Init4, &Loop4, &End4};
-    for (uint8_t* s : slotBytes)
-        *s = 255;
+    for (uint8_t SOUNDTABLE::* s : kSlotBytes)
+        this->*s = 255;
     End4 = 254;
     SMax = SMaxOver = SMin = SMinOver = 0;
     AccTreshold = 0;

@@ -48,3 +48,10 @@ struct SOUNDTABLE {
     uint8_t SetFlags(uint8_t flags);
     int PackImage();
 };
+
+// The twelve slot bytes of a table in slot order (Init1, Loop1, End1, ... End4).
+inline constexpr uint8_t SOUNDTABLE::* kSlotBytes[12] = {
+    &SOUNDTABLE::Init1, &SOUNDTABLE::Loop1, &SOUNDTABLE::End1, &SOUNDTABLE::Init2,
+    &SOUNDTABLE::Loop2, &SOUNDTABLE::End2,  &SOUNDTABLE::Init3, &SOUNDTABLE::Loop3,
+    &SOUNDTABLE::End3,  &SOUNDTABLE::Init4, &SOUNDTABLE::Loop4, &SOUNDTABLE::End4,
+};

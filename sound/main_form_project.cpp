@@ -96,6 +96,18 @@ void prepareSaveDialog(platform::FileDialog* d)
     d->Filter = QStringLiteral("Файл проекта .kt2|*.kt2");
 }
 
+// A project from its file, or an empty one after the message when the file cannot be loaded.
+void loadOrReset(TForm1* form, const QString& path)
+{
+    DecoderVersion = 0;
+    form->ResetProject();
+    if (form->LoadProject(path) < 0) {
+        dlg::messageBox(kDamaged, QStringLiteral("Ошибка открытия файла"));
+        DecoderVersion = 0;
+        form->ResetProject();
+    }
+}
+
 // Builds the image; a conversion error in an edit is shown in the standard box and reported
 // as a failed build, so that no caller mistakes it for "nothing to save".
 int buildImageShowingErrors(TForm1* form, uint8_t** image)
@@ -538,13 +550,7 @@ int TForm1::OpenCommandLineProjects(const QStringList& arguments)
             continue;
         if (AskSaveChanges() < 0)
             continue;
-        DecoderVersion = 0;
-        ResetProject();
-        if (LoadProject(arg) < 0) {
-            dlg::messageBox(kDamaged, QStringLiteral("Ошибка открытия файла"));
-            DecoderVersion = 0;
-            ResetProject();
-        }
+        loadOrReset(this, arg);
     }
     return int(arguments.size()) - 1;
 }
@@ -614,13 +620,7 @@ void TForm1::OpenProjectClick(QObject*)
     const QString name = OpenDialog1->FileName;
     if (name.isEmpty())
         return;
-    DecoderVersion = 0;
-    ResetProject();
-    if (LoadProject(name) < 0) {
-        dlg::messageBox(kDamaged, QStringLiteral("Ошибка открытия файла"));
-        DecoderVersion = 0;
-        ResetProject();
-    }
+    loadOrReset(this, name);
 }
 
 void TForm1::SaveProjectClick(QObject*)

@@ -409,6 +409,29 @@ TEST_F(ProjectFileTest, OutOfRangeTableNumbersLoadAndBindNothing)
     EXPECT_EQ(Form1->Files[2].Volume, 80);
 }
 
+// The largest random list and a memory text that fills its field load like any other.
+TEST_F(ProjectFileTest, FieldsAtTheirLimitsLoadWithoutAMessage)
+{
+    const uint8_t samples[10] = {};
+    auto p = smallProject(samples, 10);
+    p->header.randomCount = 17;
+    for (int j = 0; j < 17; ++j)
+        p->header.random[j] = uint8_t(2 + j);   // the extra sounds' tables 2..18
+    Bytes b = imageOf(*p);
+    std::memset(&b[268034], 'Q', 20);   // the zero that ends it is the next byte's
+    b[268054] = 0;
+    const QString file = path(QStringLiteral("limits.kt2"));
+    writeBytes(file, b);
+
+    DecoderVersion = 0;
+    Form1->ResetProject();
+    ASSERT_EQ(Form1->LoadProject(file), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(Form1->RND_StringGrid->RowCount(), 18);
+    for (int j = 0; j < 17; ++j)
+        EXPECT_EQ(Form1->RND_StringGrid->Cell(0, j), QString::number(2 + j));
+}
+
 TEST_F(ProjectFileTest, CancelKeepsTheProjectForNewOpenAndClose)
 {
     newProject();

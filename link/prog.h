@@ -3,12 +3,13 @@
 //
 // It is one class, as the link is one object, but its work is split by capability into files of
 // their own: prog.cpp holds the port and the programmer's own commands; the decoder commands,
-// service mode, the decoder link set-up, the firmware file (a pure reader), the firmware and
-// loader upload and the sound upload each get theirs (decoder_commands.cpp, service_mode.cpp,
-// link_setup.cpp, firmware_file.cpp, firmware_upload.cpp, sound_upload.cpp). The link never
-// reads the settings or touches a window: its caller hands it the port number and the time-out
-// word, and what it shows goes to the installed LinkView (link/link_view.h). The main window's
-// side lives in prog_form.cpp (its LinkView) and main_form_link.cpp (its link handlers).
+// service mode, the decoder link set-up, the firmware and loader upload and the sound upload each
+// get theirs (decoder_commands.cpp, service_mode.cpp, link_setup.cpp, firmware_upload.cpp,
+// sound_upload.cpp). What they read and check lives beside them as plain code over bytes
+// (decoder_info, firmware_file). The link never reads the settings or touches a window: its
+// caller hands it the port number and the time-out word, and what it shows goes to the
+// installed LinkView (link/link_view.h). The main window's side lives in prog_form.cpp (its
+// LinkView) and main_form_link.cpp (its link handlers).
 #include <QString>
 #include <cstdint>
 #include <memory>

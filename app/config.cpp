@@ -72,7 +72,7 @@ T_Config::T_Config(const QString& programDir)
     } else {
         // Missing or short: the defaults, written at once.
         ComPort = 0;
-        DccTimeOut = 976;
+        DccTimeOut = kDefaultDccTimeOut;
         ProjectsDir = ProgramDir + kProjectsFolder;
         SoftDir = ProgramDir + kSoftFolder;
         DecodersCVsDir = ProgramDir + kDecodersCVsFolder;

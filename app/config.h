@@ -4,6 +4,9 @@
 #include <QString>
 #include <cstdint>
 
+// The programmer's time-out word when no setting says otherwise (400 ms in ticks of 0.4096 ms).
+inline constexpr uint16_t kDefaultDccTimeOut = 976;
+
 class T_Config {
 public:
     // Reads programDir/config.cfg; a missing or short file gives the defaults, written at once.
@@ -22,7 +25,7 @@ public:
     QString FileName;        // "config.cfg"
     QString ProgramDir;      // the program folder
     uint8_t ComPort = 0;     // COM port number, 0 = none
-    uint16_t DccTimeOut = 976;  // in ticks of 0.4096 ms
+    uint16_t DccTimeOut = kDefaultDccTimeOut;  // in ticks of 0.4096 ms
     QString ProjectsDir;
     QString SoftDir;
     QString DecodersCVsDir;

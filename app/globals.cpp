@@ -2,7 +2,7 @@
 
 #include "app/config.h"
 #include "platform/port_list.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/second_project.h"
 #include "sound/sound_player.h"
 #include "sound/sound_table.h"

@@ -28,7 +28,7 @@
 #include "platform/guard.h"
 #include "platform/pump.h"
 #include "platform/widgets/tag.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
 #include "sound/sound_table_form.h"
 
@@ -123,12 +123,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // 4. No project, no saved image (member initialisers).
 
     connectFrameHandlers();
+    connectSoundHandlers();
+    connectLinkHandlers();
+    connectDecoderHandlers();
     connectStationHandlers();
-    connectKeyMapHandlers();
-    connectSchemeHandlers();
-    connectSettingsHandlers();
-    connectCVGridHandlers();
-    connectSecondProjectHandlers();
 }
 
 TForm1::~TForm1()
@@ -169,97 +167,16 @@ void TForm1::connectFrameHandlers()
     connectGuarded(Programming, &QToolButton::clicked, this, [this] { ProgrammingClick(Programming); });
     connectGuarded(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(PopupMenu1); });
     connectGuarded(ExitProgramm, &QAction::triggered, this, [this] { ExitProgrammClick(ExitProgramm); });
-    connectGuarded(CreateNew, &QAction::triggered, this, [this] { CreateNewClick(CreateNew); });
-    connectGuarded(OpenProject, &QAction::triggered, this, [this] { OpenProjectClick(OpenProject); });
-    connectGuarded(SaveProject, &QAction::triggered, this, [this] { SaveProjectClick(SaveProject); });
-    connectGuarded(SaveAsProject, &QAction::triggered, this, [this] { SaveAsProjectClick(SaveAsProject); });
-    connectGuarded(CloseProject, &QAction::triggered, this, [this] { CloseProjectClick(CloseProject); });
-    connectGuarded(DCC_Timer, &QTimer::timeout, this, [this] { DCC_TimerTimer(DCC_Timer); });
+}
 
-    // Push and tool buttons of the pages: a click runs the handler named after the button.
-    struct ButtonHandler {
-        QAbstractButton* button;
-        void (TForm1::*handler)(QObject*);
-    };
-    const ButtonHandler buttons[] = {
-        {AddWav_Button, &TForm1::AddWav_ButtonClick},
-        {AddFile_Button, &TForm1::AddFile_ButtonClick},
-        {DelFile_Button, &TForm1::DelFile_ButtonClick},
-        {Play_BitBtn, &TForm1::Play_BitBtnClick},
-        {PlayLoop_BitBtn, &TForm1::PlayLoop_BitBtnClick},
-        {StopPlay_BitBtn, &TForm1::StopPlay_BitBtnClick},
-        {AddSpeedStep_Button, &TForm1::AddSpeedStep_ButtonClick},
-        {DelSpeedStep_Button, &TForm1::DelSpeedStep_ButtonClick},
-        {Del_RND_Button, &TForm1::Del_RND_ButtonClick},
-        {OpenProject2_Button, &TForm1::OpenProject2_ButtonClick},
-        {CloseProject2_Button, &TForm1::CloseProject2_ButtonClick},
-        {All_CVs_Read_Button, &TForm1::All_CVs_Read_ButtonClick},
-        {All_CVs_Write_Button, &TForm1::All_CVs_Write_ButtonClick},
-        {ConnectToDecoder_Button, &TForm1::ConnectToDecoder_ButtonClick},
-        {Test_Button, &TForm1::Test_ButtonClick},
-        {StopTest_Button, &TForm1::StopTest_ButtonClick},
-        {SM_test_Button, &TForm1::SM_test_ButtonClick},
-        {Read_1b_Button, &TForm1::Read_1b_ButtonClick},
-        {Write_1B_Button, &TForm1::Write_1B_ButtonClick},
-        {WriteBlock_Button, &TForm1::WriteBlock_ButtonClick},
-        {EraseButton, &TForm1::EraseButtonClick},
-        {EraseAll_Button, &TForm1::EraseAll_ButtonClick},
-        {Read_MC_Button, &TForm1::Read_MC_ButtonClick},
-        {MC_LoadData_Button1, &TForm1::MC_LoadData_Button1Click},
-        {Prog_RAM_Button, &TForm1::Prog_RAM_ButtonClick},
-        {Erase_Loader_Button, &TForm1::Erase_Loader_ButtonClick},
-        {WriteDnHeader_Button, &TForm1::WriteDnHeader_ButtonClick},
-        {OpenBIM_Button, &TForm1::OpenBIM_ButtonClick},
-        {UpdateDecoderSoft_Button, &TForm1::UpdateDecoderSoft_ButtonClick},
-        {OpenBIMorBIL_Button, &TForm1::OpenBIMorBIL_ButtonClick},
-        {Prog_BIM_Button, &TForm1::Prog_BIM_ButtonClick},
-        {ProgrammSND_Button, &TForm1::ProgrammSND_ButtonClick},
-        {QRM_Button, &TForm1::QRM_ButtonClick},
-        {PTV_Button, &TForm1::PTV_ButtonClick},
-        {PTV2_Button, &TForm1::PTV2_ButtonClick},
-        {AllDecoders_Button, &TForm1::AllDecoders_ButtonClick},
-        {OpModeGo_Button, &TForm1::OpModeGo_ButtonClick},
-        {StationOFF_Button, &TForm1::StationOFF_ButtonClick},
-        {AddLoc_SpeedButton, &TForm1::AddLoc_SpeedButtonClick},
-        {ImmediateStop_Button, &TForm1::ImmediateStop_ButtonClick},
-        {DirRev_Loc1_Button, &TForm1::DirRev_Loc1_ButtonClick},
-        {DirForw_Loc1_Button, &TForm1::DirForw_Loc1_ButtonClick},
-        {AddAcc_SpeedButton, &TForm1::AddAcc_SpeedButtonClick},
-        {AccDecoder_Switch_Out0_SpeedButton, &TForm1::AccDecoder_Switch_OutTag_SpeedButtonClick},
-        {AccDecoder_Switch_Out1_SpeedButton, &TForm1::AccDecoder_Switch_OutTag_SpeedButtonClick},
-        {AccDecoder_Switch_Out2_SpeedButton, &TForm1::AccDecoder_Switch_OutTag_SpeedButtonClick},
-        {AccDecoder_Switch_Out3_SpeedButton, &TForm1::AccDecoder_Switch_OutTag_SpeedButtonClick},
-        {CV_Read_Button, &TForm1::CV_Read_ButtonClick},
-        {CV_Write_Button, &TForm1::CV_Write_ButtonClick},
-    };
+void TForm1::connectButtons(std::initializer_list<ButtonHandler> buttons)
+{
     for (const ButtonHandler& b : buttons) {
         QAbstractButton* sender = b.button;
         auto handler = b.handler;
-        connectGuarded(sender, &QAbstractButton::clicked, this, [this, sender, handler] { (this->*handler)(sender); });
+        platform::connectGuarded(sender, &QAbstractButton::clicked, this,
+                                 [this, sender, handler] { (this->*handler)(sender); });
     }
-
-    // Scheme and extra-sound panels: a double click opens the table, a press may start a drag
-    // (the brake and gear panels are no drag sources).
-    const QList<Panel*> panels = Sound_Page->findChildren<Panel*>();
-    for (Panel* p : panels) {
-        if (p == ListFiles_Panel || p == Project2_Panel || Tag(p) <= 0)
-            continue;
-        connectGuarded(p, &Panel::OnDblClick, this, [this, p] { Panelx_Click(p); });
-        if (p != Bremse_Panel && p != Gear_Panel)
-            connectGuarded(p, &Panel::OnMouseDown, this, [this, p](Qt::MouseButton b, int x, int y) {
-                DopPanelXMouseDown(p, b, x, y);
-            });
-    }
-
-    // The sound list: a press may start dragging a sound, a double click opens its volume.
-    connectGuarded(ListFiles_StringGrid, &StringGrid::OnMouseDown, this, [this](Qt::MouseButton b, int x, int y) {
-        ListFiles_StringGridMouseDown(ListFiles_StringGrid, b, x, y);
-    });
-    connectGuarded(ListFiles_StringGrid, &StringGrid::OnDblClick, this,
-                   [this] { ListFiles_StringGridDblClick(ListFiles_StringGrid); });
-    // The memory variant follows whichever radio button becomes checked.
-    vcl::onClick(F8Mb_RadioButton, [this] { FxxMb_RadioButtonClick(F8Mb_RadioButton); });
-    vcl::onClick(F16Mb_RadioButton, [this] { FxxMb_RadioButtonClick(F16Mb_RadioButton); });
 }
 
 // ------------------------------------------------------------------------------ FormCreate
@@ -279,7 +196,7 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     FnTabIndex = 0;
     Fn_TabControl->setCurrentIndex(0);
     // 5. The link object opens the configured port at once (nothing for COM number 0).
-    Prog = new PROG();
+    Prog = new PROG(AppConfig ? AppConfig->ComPort : 0);
     // 6.
     SchemeBitmap = ExtraSchemeBitmap = ExtraSchemeBackground = SchemeBackground = nullptr;
     CurDiagramBitmap = nullptr;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/file_dialog.h"
 #include "platform/widgets/vcl.h"
@@ -27,7 +28,9 @@
 #include "ui_main_station_page.h"
 #include "ui_main_programming_page.h"
 
+struct CompileInput;
 class PROG;
+class QAbstractButton;
 class QAction;
 class QCloseEvent;
 class QLineEdit;
@@ -202,10 +205,12 @@ public:
     // image compiler
     // Releases the old image buffer and allocates FlashSize bytes; false when memory is short.
     bool AllocDecoderImage();
+    // The project's model and controls as the image compiler and the project file take them.
+    CompileInput ReadCompileInput();
+    // Compiles into DecoderImage: the image length, 0 with the error text, -1 after the
+    // project error box, -2 without sound files (sound/image_compiler.h).
     int CompileProject(QString* errorText);
-    int CompileSoundTable(int t, QString* errorText);
-    int ResolveSoundName(uint8_t* reference, const QString& name, uint8_t* listState, QString* errorText);
-    int FindSoundRow(const QString& name);
+    // 1 when table t may be played at random, else -1 after the project error box.
     int CheckRandomTable(int t);
     // second project
     void OpenProject2_ButtonClick(QObject* Sender = nullptr);
@@ -308,13 +313,25 @@ private:
     void loadStatusBitmap(QImage*& bitmap, const QString& fileName);
     // Builds the components from the layout files (app/main_form_ui.cpp).
     void setupForms();
+
+    // Each subsystem wires its own controls (and installs the views its models show through)
+    // in its own folder; the constructor calls them in this order.
     void connectFrameHandlers();
-    void connectStationHandlers();  // station/main_form_station.cpp
+    void connectSoundHandlers();    // sound/main_form_sound.cpp, with the five below
     void connectKeyMapHandlers();   // sound/main_form_keys.cpp
     void connectSchemeHandlers();   // sound/main_form_scheme.cpp
     void connectSettingsHandlers(); // sound/main_form_settings.cpp
     void connectCVGridHandlers();   // sound/main_form_cvgrid.cpp
     void connectSecondProjectHandlers();  // sound/main_form_p2.cpp
+    void connectLinkHandlers();     // link/main_form_link.cpp
+    void connectDecoderHandlers();  // decoders/main_form_decoders.cpp
+    void connectStationHandlers();  // station/main_form_station.cpp
+    // A push or tool button whose click runs the handler named after it.
+    struct ButtonHandler {
+        QAbstractButton* button;
+        void (TForm1::*handler)(QObject*);
+    };
+    void connectButtons(std::initializer_list<ButtonHandler> buttons);
     bool wndProcInstalled_ = false;  // between FormCreate step 21 and FormClose step 3
 };
 

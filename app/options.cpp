@@ -105,7 +105,7 @@ int TOptions::OpenSelectedPort(const QString& text)
     if (n < 0 || !AppConfig) return -1;
     AppConfig->ComPort = static_cast<uint8_t>(n);
     PROG* prog = link();
-    if (prog) prog->OpenPort();
+    if (prog) prog->OpenPort(n);
     showPortState();
     return prog && prog->Connected ? 0 : -1;
 }

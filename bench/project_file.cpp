@@ -18,7 +18,7 @@
 #include "app/main_form.h"
 #include "platform/dialogs.h"
 #include "platform/widgets/string_grid.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/project_file.h"
 #include "sound/sound_table.h"
 

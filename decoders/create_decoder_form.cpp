@@ -524,7 +524,7 @@ void TForm_CreateDecoder::scanReadableCVs()
     const bool linked = prog && prog->DecoderLinked;
     if (Form1)
         Form1->StationOff();
-    if (linked && prog->SendDccTimeOut() != 0)
+    if (linked && prog->SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0)
         return;
 
     const QString prefix = QStringLiteral("Остановить чтение:   CV");

@@ -1,5 +1,8 @@
 // The main window's buttons that open the decoder forms.
 #include "app/main_form.h"
+
+#include <QPushButton>
+
 #include "decoders/all_decoders_form.h"
 #include "decoders/ptv2_form.h"
 #include "decoders/ptv_form.h"
@@ -19,6 +22,16 @@ void showDecoderForm(Form*& form)
 }
 
 } // namespace
+
+void TForm1::connectDecoderHandlers()
+{
+    connectButtons({
+        {QRM_Button, &TForm1::QRM_ButtonClick},
+        {PTV_Button, &TForm1::PTV_ButtonClick},
+        {PTV2_Button, &TForm1::PTV2_ButtonClick},
+        {AllDecoders_Button, &TForm1::AllDecoders_ButtonClick},
+    });
+}
 
 void TForm1::QRM_ButtonClick(QObject*) { showDecoderForm(Form_QRM); }
 void TForm1::PTV_ButtonClick(QObject*) { showDecoderForm(Form_PTV); }

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/config.h"
-#include "app/globals.h"
 #include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/cp1251.h"
@@ -25,9 +23,6 @@ constexpr uint8_t kBaudSwitch = 0x91;
 constexpr uint8_t kAccepted = 'b';
 constexpr uint8_t kAlive = 'c';
 
-// Used when no configuration exists (a link made before the settings were read).
-constexpr uint16_t kDefaultDccTimeOut = 976;
-
 QString systemText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -35,11 +30,11 @@ QString systemText(int err)
 
 } // namespace
 
-PROG::PROG()
+PROG::PROG(int comPort)
 {
     Connected = 0;
     DecoderLinked = 0;
-    OpenPort();
+    OpenPort(comPort);
     BaseDir = QDir::currentPath();
 }
 
@@ -69,15 +64,14 @@ bool PROG::ReadAnswer(uint8_t* buf, int n, int timeoutMs, bool purgeOnTimeout)
     return false;
 }
 
-void PROG::OpenPort()
+void PROG::OpenPort(int comPort)
 {
     platform::PortOperation op;
     if (!op)
         return;
-    const int number = AppConfig ? AppConfig->ComPort : 0;
-    if (number == 0)
+    if (comPort == 0)
         return;
-    const QString name = QStringLiteral("COM%1").arg(number);
+    const QString name = QStringLiteral("COM%1").arg(comPort);
 
     // Our own handle would keep an exclusive open from succeeding.
     if (PortUsable())
@@ -107,6 +101,41 @@ void PROG::OpenPort()
     platform::clock().sleepMs(kBreakMs);
     hPort->setBreak(false);
     ShowConnected(true);
+}
+
+void PROG::ShowConnected(bool on)
+{
+    if (!on)
+        DecoderLinked = 0;
+    if (!View)
+        return;
+    if (on) {
+        ShowProgrammerText(QString());
+    } else {
+        View->stationLost();
+        ShowProgrammerText(QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
+    }
+    View->setEnabled(LinkField::PortControls, on);
+}
+
+void PROG::ShowProgrammerText(const QString& text)
+{
+    if (!View)
+        return;
+    View->setText(LinkField::ProgrammerText, text);
+    View->repaint(LinkField::ProgrammerText);
+}
+
+void PROG::ShowBaud(const QString& text)
+{
+    if (View)
+        View->setText(LinkField::Baud, text);
+}
+
+void PROG::EnableDecoderControls(bool on)
+{
+    if (View)
+        View->setEnabled(LinkField::DecoderControls, on);
 }
 
 void PROG::ClosePort()
@@ -292,7 +321,7 @@ int PROG::SetProgrammerBaud(const QString& baud)
     return Ping() == 0 ? 0 : -1;
 }
 
-int PROG::SendDccTimeOut()
+int PROG::SendDccTimeOut(uint16_t timeOut)
 {
     platform::PortOperation op;
     if (!op)
@@ -303,8 +332,8 @@ int PROG::SendDccTimeOut()
         return -1;
     if (Ping() != 0)
         return -1;
-    const uint16_t value = AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut;
-    const uint8_t frame[] = {kDccTimeOut, 0x04, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)};
+    const uint8_t frame[] = {kDccTimeOut, 0x04, static_cast<uint8_t>(timeOut >> 8),
+                             static_cast<uint8_t>(timeOut & 0xFF)};
     uint8_t answer = 0xFF;
     Write(frame, sizeof frame);
     if (!ReadAnswer(&answer, 1, kAnswerTimeoutMs))

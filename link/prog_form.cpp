@@ -1,57 +1,86 @@
-// The link's marks on the main window: port state, programmer line, baud. Every one of them is
-// skipped when there is no main window (the link works without one).
-#include "link/prog.h"
+// The main window as the link's view: each field the link names is a group of the window's
+// controls. Nothing is shown while there is no main window.
+#include "link/prog_form.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
+#include <vector>
 
 #include "app/main_form.h"
+#include "link/link_view.h"
 #include "platform/widgets/panel.h"
 
-void PROG::ShowConnected(bool on)
+namespace {
+
+std::vector<QWidget*> controlsOf(const TForm1& f, LinkField field)
 {
-    if (!on)
-        DecoderLinked = 0;
-    if (!Form1)
-        return;
-    if (on) {
-        ShowProgrammerText(QString());
-    } else {
-        // The timer stops and the switch-on button comes back; a station that was running is
-        // shown off as a whole, so nothing claims it still runs on a closed port.
-        Form1->ShowStationLost();
-        ShowProgrammerText(QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
+    switch (field) {
+    case LinkField::ProgrammerText:
+        return {f.Programmer_Edit};
+    case LinkField::Baud:
+        return {f.COMPort_BR_Label};
+    case LinkField::PortControls:
+        return {f.Station_Panel, f.All_CVs_Read_Button, f.All_CVs_Write_Button, f.CV_Read_Button,
+                f.CV_Write_Button, f.ConnectToDecoder_Button};
+    case LinkField::DecoderControls:
+        return {};   // the programming page's upload controls, with that page's commands
     }
-    Form1->Station_Panel->setEnabled(on);
-    Form1->All_CVs_Read_Button->setEnabled(on);
-    Form1->All_CVs_Write_Button->setEnabled(on);
-    Form1->CV_Read_Button->setEnabled(on);
-    Form1->CV_Write_Button->setEnabled(on);
-    Form1->ConnectToDecoder_Button->setEnabled(on);
+    return {};
 }
 
-void PROG::ShowProgrammerText(const QString& text)
-{
-    if (Form1) {
-        // The edit is narrower than the longest texts: show their beginning, and all of it
-        // as the tooltip.
-        Form1->Programmer_Edit->setText(text);
-        Form1->Programmer_Edit->setCursorPosition(0);
-        Form1->Programmer_Edit->setToolTip(text);
-        Form1->Programmer_Edit->repaint();
+class MainWindowView final : public LinkView {
+public:
+    void setText(LinkField field, const QString& text) override
+    {
+        for (QWidget* w : controls(field)) {
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                // An edit narrower than its longest texts shows their beginning, and all of
+                // the text as its tooltip.
+                edit->setText(text);
+                edit->setCursorPosition(0);
+                edit->setToolTip(text);
+            } else if (auto* label = qobject_cast<QLabel*>(w)) {
+                label->setText(text);
+            }
+        }
     }
-}
+    void setEnabled(LinkField field, bool on) override
+    {
+        for (QWidget* w : controls(field))
+            w->setEnabled(on);
+    }
+    void setProgress(LinkField field, int position) override
+    {
+        for (QWidget* w : controls(field))
+            if (auto* bar = qobject_cast<QProgressBar*>(w))
+                bar->setValue(position);
+    }
+    void repaint(LinkField field) override
+    {
+        for (QWidget* w : controls(field))
+            w->repaint();
+    }
+    void stationLost() override
+    {
+        // The timer stops and the switch-on button comes back, so nothing claims the station
+        // still runs on a closed port.
+        if (Form1)
+            Form1->ShowStationLost();
+    }
 
-void PROG::ShowBaud(const QString& text)
-{
-    if (Form1)
-        Form1->COMPort_BR_Label->setText(text);
-}
+private:
+    static std::vector<QWidget*> controls(LinkField field)
+    {
+        return Form1 ? controlsOf(*Form1, field) : std::vector<QWidget*>{};
+    }
+};
 
-void PROG::EnableDecoderControls(bool on)
+} // namespace
+
+LinkView& MainWindowLinkView()
 {
-    // The programming page's upload controls follow the decoder link; filled in with that page.
-    (void)on;
+    static MainWindowView view;
+    return view;
 }

@@ -110,4 +110,19 @@ bool TryStrToInt(const QString& text, int* out)
     return true;
 }
 
+TypedInt TypedInt::of(const QString& text)
+{
+    TypedInt t;
+    t.text = text;
+    t.valid = parse(text, &t.value);
+    return t;
+}
+
+int TypedInt::strict() const
+{
+    if (!valid)
+        throw EConvertError(text);
+    return value;
+}
+
 } // namespace platform

@@ -21,4 +21,18 @@ int StrToIntDef(const QString& text, int def);
 // True and the value in *out when StrToInt would succeed.
 bool TryStrToInt(const QString& text, int* out);
 
+// A number as typed into an edit, converted once: its value when the text is a whole number.
+// The text stays for the conversion error that a strict reading of a bad one raises.
+struct TypedInt {
+    QString text;
+    bool valid = false;
+    int value = 0;       // 0 unless valid
+
+    static TypedInt of(const QString& text);
+    // StrToInt of the text: the value, or EConvertError.
+    int strict() const;
+    // StrToIntDef of the text.
+    int orDefault(int def) const { return valid ? value : def; }
+};
+
 } // namespace platform

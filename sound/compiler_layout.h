@@ -1,5 +1,11 @@
 #pragma once
 // Offsets and sizes of the decoder's sound image, shared by the compiler, the upload and tests.
+// Layout, all multi-byte addresses big-endian:
+//   0x0000  address table, 16 bytes per sound slot 0..99 (start, end behind last byte, 0xFF..)
+//   0x0800  compiled sound tables, 32 bytes each at 0x800 + t * 32 for t = 1..126
+//   0x1800  header (scheme settings, brake and random sounds, steam shift, thresholds)
+//   0x1840  project name, 41 bytes
+//   0x1C00 or 0x10000  the samples, unscrambled and volume-scaled, in slot order
 #include <cstdint>
 
 // Writes address bits 23..16, 15..8 and 7..0 into out[0..2].

@@ -15,7 +15,7 @@
 #include "platform/guard.h"
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/tag.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 
 namespace {
 

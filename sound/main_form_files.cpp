@@ -72,10 +72,18 @@ bool fitsFreeMemory(TForm1* form, int64_t n)
     return false;
 }
 
-// The free slot a sound of this name goes to, -1 when the name is refused or none is free.
-static int slotForSound(TForm1* form, const QString& name)
+// Asks for the file of a new sound with the open dialog as it is set up: its path (empty when
+// none was chosen), and the free slot it goes to (-1 when none was chosen, its name is refused
+// or no slot is free).
+static int chooseSoundFile(TForm1* form, QString* path)
 {
-    return acceptSoundName(form, name) ? form->FindFreeFileSlot() : -1;
+    platform::FileDialog* d = form->OpenDialog1;
+    d->FileName.clear();
+    path->clear();
+    if (!d->Execute() || d->FileName.isEmpty())
+        return -1;
+    *path = d->FileName;
+    return acceptSoundName(form, QFileInfo(*path).fileName()) ? form->FindFreeFileSlot() : -1;
 }
 
 // Puts samples the project now owns into the slot, stored as the decoder keeps them, and
@@ -112,19 +120,15 @@ void TForm1::AddWav_ButtonClick(QObject*)
         return;
     }
 
-    OpenDialog1->FileName.clear();
     OpenDialog1->Filter = QStringLiteral("(*.wav)|*.wav");
-    const bool chosen = OpenDialog1->Execute();
+    QString path;
+    const int slot = chooseSoundFile(this, &path);
     OpenDialog1->Filter.clear();
-    if (!chosen || OpenDialog1->FileName.isEmpty())
-        return;
-    const QString path = OpenDialog1->FileName;
-    LastWavPath = path;
-
-    const QString name = QFileInfo(path).fileName();
-    const int slot = slotForSound(this, name);
+    if (!path.isEmpty())
+        LastWavPath = path;
     if (slot < 0)
         return;
+    const QString name = QFileInfo(path).fileName();
     uint8_t* buffer = nullptr;
     int size = 0;
     // A file that cannot be read (empty, unreadable) leaves no buffer: the check below then
@@ -162,14 +166,11 @@ void TForm1::AddFile_ButtonClick(QObject*)
 {
     if (SchemeType < 0 || NumFiles >= 100)
         return;
-    OpenDialog1->FileName.clear();
-    if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
-        return;
-    const QString path = OpenDialog1->FileName;
-    const QString name = QFileInfo(path).fileName();
-    const int slot = slotForSound(this, name);
+    QString path;
+    const int slot = chooseSoundFile(this, &path);
     if (slot < 0)
         return;
+    const QString name = QFileInfo(path).fileName();
     uint8_t* buffer = nullptr;
     int size = 0;
     if (ReadFileToBuff(path, &buffer, &size) <= 0)

@@ -17,7 +17,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/tag.h"
 #include "platform/widgets/vcl.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 
 namespace {

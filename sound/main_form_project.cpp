@@ -31,8 +31,9 @@
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/tag.h"
 #include "platform/widgets/vcl.h"
+#include "sound/image_compiler.h"
 #include "sound/sound_list.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/project_file.h"
 #include "sound/sound_table.h"
 #include "sound/sound_type_form.h"
@@ -58,12 +59,11 @@ bool rowShowsSound(const QString& cell)
     return !cell.isEmpty() && cell != kEmptyRow;
 }
 
-// An integer edit that must hold 0..255: its value, or def written back into it.
-uint8_t byteOrDefault(QLineEdit* e, int def)
+// A number typed into an edit that must hold 0..255: its value, or def written back into the edit.
+uint8_t byteOrDefault(const platform::TypedInt& typed, QLineEdit* e, int def)
 {
-    int v = 0;
-    if (platform::TryStrToInt(e->text(), &v) && v >= 0 && v <= 255)
-        return uint8_t(v);
+    if (typed.valid && typed.value >= 0 && typed.value <= 255)
+        return uint8_t(typed.value);
     e->setText(QString::number(def));
     return uint8_t(def);
 }
@@ -96,6 +96,18 @@ void prepareSaveDialog(platform::FileDialog* d)
     d->Filter = QStringLiteral("Файл проекта .kt2|*.kt2");
 }
 
+// A project from its file, or an empty one after the message when the file cannot be loaded.
+void loadOrReset(TForm1* form, const QString& path)
+{
+    DecoderVersion = 0;
+    form->ResetProject();
+    if (form->LoadProject(path) < 0) {
+        dlg::messageBox(kDamaged, QStringLiteral("Ошибка открытия файла"));
+        DecoderVersion = 0;
+        form->ResetProject();
+    }
+}
+
 // Builds the image; a conversion error in an edit is shown in the standard box and reported
 // as a failed build, so that no caller mistakes it for "nothing to save".
 int buildImageShowingErrors(TForm1* form, uint8_t** image)
@@ -121,22 +133,23 @@ int TForm1::BuildProjectImage(uint8_t** image)
     std::free(*image);
     *image = nullptr;
 
+    const CompileInput in = ReadCompileInput();
     auto p = std::make_unique<pf::Project>();
 
     for (int i = 0; i < pf::kNumSlots; ++i) {
-        const QString cell = ListFiles_StringGrid->Cell(0, i + 1);
-        if (!rowShowsSound(cell))
+        const CompileSound& slot = in.sounds[i];
+        if (!rowShowsSound(slot.listName))
             continue;
         pf::Sound& s = p->sounds[i];
         s.stored = true;
-        s.name = cell;
-        s.size = Files[i].Data && Files[i].Size > 0 ? uint32_t(Files[i].Size) : 0;
-        s.volume = Files[i].GetVolume();
-        s.data = Files[i].Data;
+        s.name = slot.listName;
+        s.size = slot.data && slot.size > 0 ? uint32_t(slot.size) : 0;
+        s.volume = slot.volume;
+        s.data = slot.data;
     }
 
     for (int t = 1; t <= pf::kNumTables; ++t) {
-        const SOUNDTABLE& st = SoundTable[t];
+        const SOUNDTABLE& st = in.tables[t];
         pf::Table& tb = p->tables[t];
         for (int k = 0; k < 12; ++k)
             tb.slotNames[k] = st.SlotNames[k];
@@ -149,40 +162,30 @@ int TForm1::BuildProjectImage(uint8_t** image)
     }
 
     pf::Header& h = p->header;
-    h.version = DecoderVersion;
-    h.setting = ProjectSetting;
-    h.schemeType = SchemeType;
-    h.numFiles = NumFiles;
-    h.numSoundTables = NumSoundTables;
-    h.speedSteps = int8_t(NumSpeedSteps);
-    QLineEdit* const brake[4] = {Smax_Bremse_Edit, Dec_Treshold_Bremse_Edit, Off_Bremse_Edit,
-                                 Exit_Play_Bremse_Edit};
+    h.version = in.decoderVersion;
+    h.setting = in.projectSetting;
+    h.schemeType = in.schemeType;
+    h.numFiles = in.numFiles;
+    h.numSoundTables = in.numSoundTables;
+    h.speedSteps = int8_t(in.numSpeedSteps);
     for (int i = 0; i < 4; ++i)
-        h.brake[i] = uint8_t(platform::StrToInt(brake[i]->text()));
-    h.randomCount = std::min(RND_StringGrid->RowCount() - 1, pf::kMaxRandomSounds);
+        h.brake[i] = uint8_t(in.brake[i].strict());
+    h.randomCount = std::min(int(in.random.size()), pf::kMaxRandomSounds);
     for (int j = 0; j < h.randomCount; ++j)
-        h.random[j] = uint8_t(platform::StrToInt(RND_StringGrid->Cell(0, j)));
+        h.random[j] = uint8_t(in.random[size_t(j)].strict());
 
-    h.steamShift = SteamShift_CheckBox->isChecked();
+    h.steamShift = in.steamShift;
     if (h.steamShift) {
-        h.steamMin = byteOrDefault(STEAM_SHIFT_MIN_Edit, 16);
-        h.steamMax = byteOrDefault(STEAM_SHIFT_MAX_Edit, 224);
-        h.steamInc = byteOrDefault(STEAM_SHIFT_INC_Edit, 230);
+        h.steamMin = byteOrDefault(in.steamMin, STEAM_SHIFT_MIN_Edit, 16);
+        h.steamMax = byteOrDefault(in.steamMax, STEAM_SHIFT_MAX_Edit, 224);
+        h.steamInc = byteOrDefault(in.steamInc, STEAM_SHIFT_INC_Edit, 230);
     }
-    {
-        int v = 0;
-        if (platform::TryStrToInt(Gear_interval_Edit->text().trimmed(), &v) && v >= 0 && v <= 255) {
-            h.gearInterval = uint8_t(v);
-        } else {
-            h.gearInterval = 0;
-            Gear_interval_Edit->setText(QStringLiteral("0"));
-        }
-    }
+    h.gearInterval = byteOrDefault(in.gearInterval, Gear_interval_Edit, 0);
     h.memory = F8Mb_RadioButton->isChecked()    ? pf::MemoryVariant::Mb8
                : F16Mb_RadioButton->isChecked() ? pf::MemoryVariant::Mb16
                                                 : pf::MemoryVariant::Keep;
     {
-        const int v = platform::StrToIntDef(TRESHOLD_D1_to_Stop_Edit->text(), 0);
+        const int v = in.thresholdD1ToStop.orDefault(0);
         h.thresholdD1ToStop = v >= 0 && v <= 255 ? uint8_t(v) : 0;
     }
 
@@ -547,13 +550,7 @@ int TForm1::OpenCommandLineProjects(const QStringList& arguments)
             continue;
         if (AskSaveChanges() < 0)
             continue;
-        DecoderVersion = 0;
-        ResetProject();
-        if (LoadProject(arg) < 0) {
-            dlg::messageBox(kDamaged, QStringLiteral("Ошибка открытия файла"));
-            DecoderVersion = 0;
-            ResetProject();
-        }
+        loadOrReset(this, arg);
     }
     return int(arguments.size()) - 1;
 }
@@ -623,13 +620,7 @@ void TForm1::OpenProjectClick(QObject*)
     const QString name = OpenDialog1->FileName;
     if (name.isEmpty())
         return;
-    DecoderVersion = 0;
-    ResetProject();
-    if (LoadProject(name) < 0) {
-        dlg::messageBox(kDamaged, QStringLiteral("Ошибка открытия файла"));
-        DecoderVersion = 0;
-        ResetProject();
-    }
+    loadOrReset(this, name);
 }
 
 void TForm1::SaveProjectClick(QObject*)

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -89,6 +90,23 @@ private:
 void TForm1::connectSchemeHandlers()
 {
     using platform::connectGuarded;
+    connectButtons({
+        {AddSpeedStep_Button, &TForm1::AddSpeedStep_ButtonClick},
+        {DelSpeedStep_Button, &TForm1::DelSpeedStep_ButtonClick},
+        {Del_RND_Button, &TForm1::Del_RND_ButtonClick},
+    });
+    // Scheme and extra-sound panels: a double click opens the table, a press may start a drag
+    // (the brake and gear panels are no drag sources).
+    const QList<Panel*> panels = Sound_Page->findChildren<Panel*>();
+    for (Panel* p : panels) {
+        if (p == ListFiles_Panel || p == Project2_Panel || Tag(p) <= 0)
+            continue;
+        connectGuarded(p, &Panel::OnDblClick, this, [this, p] { Panelx_Click(p); });
+        if (p != Bremse_Panel && p != Gear_Panel)
+            connectGuarded(p, &Panel::OnMouseDown, this, [this, p](Qt::MouseButton b, int x, int y) {
+                DopPanelXMouseDown(p, b, x, y);
+            });
+    }
     connectGuarded(PaintBox1, &PaintBox::OnPaint, this, [this] { PaintBox1Paint(PaintBox1); });
     connectGuarded(FenPaintBox, &PaintBox::OnPaint, this, [this] { FenPaintBoxPaint(FenPaintBox); });
     connectGuarded(RND_StringGrid, &StringGrid::OnDblClick, this, [this] { RND_StringGridDblClick(RND_StringGrid); });

@@ -15,7 +15,7 @@
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/vcl.h"
 #include "sound/cv_handlers.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 
 namespace {
 

@@ -4,8 +4,15 @@
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 struct PCMFILE {
+    static constexpr int NumSlots = 100;
+
+    // The sound list's view of a slot's volume: "<percent>%" in the slot's row. The main window
+    // installs it; unset, the volume is only stored.
+    static inline std::function<void(int slot, int percent)> ShowVolumeView;
+
     uint8_t Volume = 100;      // playback volume in percent
     int Index = 0;             // the slot's own number 0..99
     QString Name;              // file name as the sound list shows it
@@ -27,8 +34,7 @@ struct PCMFILE {
         Volume = 100;
     }
     uint8_t GetVolume() const { return Volume; }
-    // Stores the volume byte and shows "<percent>%" in column 3 of row slot + 1 of the main
-    // window's sound list. Returns percent, or 0 (and changes nothing) when that row is not
-    // one of the list's slot rows.
+    // Stores the volume byte and shows it as the sound of the given slot's. Returns percent, or
+    // 0 (and changes nothing) when slot is not one of the project's slots.
     int SetVolume(int slot, int percent);
 };

@@ -1,13 +1,9 @@
 #include "sound/sound_player.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "app/file_helpers.h"
-#include "app/main_form.h"
 #include "platform/wave_out.h"
 
 T_SoundPlayer::T_SoundPlayer() = default;
@@ -68,7 +64,6 @@ void T_SoundPlayer::SoundPlayerCallback()
     if (!copy)
         return;
     std::free(copy);
-    // Only a posted event: the main window runs OnPlayFinished in its own thread.
-    if (Form1)
-        QCoreApplication::postEvent(Form1, new QEvent(QEvent::Type(WM_SOUND_PLAY_FINISHED)));
+    if (PlayFinishedView)
+        PlayFinishedView();
 }

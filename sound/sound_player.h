@@ -2,9 +2,10 @@
 // T_SoundPlayer: the wave-output player (global SoundPlayer of app/globals.h): 16000 Hz,
 // 8-bit unsigned, mono, on the default output device. It plays one sound at a time from an
 // unscrambled copy that it owns until the output reports the buffer done; the end of a
-// playback reaches the main window only as the user event 1025.
+// playback reaches the main window only through PlayFinishedView.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -17,6 +18,10 @@ public:
     ~T_SoundPlayer();
     T_SoundPlayer(const T_SoundPlayer&) = delete;
     T_SoundPlayer& operator=(const T_SoundPlayer&) = delete;
+
+    // The end of a playback, told on the audio thread: the main window installs a hook that
+    // only posts its end-of-play event, since nothing else may touch a window from there.
+    static inline std::function<void()> PlayFinishedView;
 
     // Opens the output device; 0 when it is open, else 1 (no device). Kept in Result.
     int Open();
@@ -34,7 +39,7 @@ public:
 
 private:
     // The output's done report (on the audio thread, or on the caller's in Stop): releases
-    // the copy and posts the end-of-play event to the main window.
+    // the copy and tells PlayFinishedView.
     void SoundPlayerCallback();
 
     std::unique_ptr<platform::WaveOut> out_;

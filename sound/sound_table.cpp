@@ -1,13 +1,5 @@
 #include "sound/sound_table.h"
 
-#include "app/main_form.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/vcl.h"
-#include "sound/sound_table_form.h"
-
-#include <QCheckBox>
-
 // Construction leaves every field at its reset value (the member initialisers).
 SOUNDTABLE::SOUNDTABLE() = default;
 
@@ -15,10 +7,8 @@ SOUNDTABLE::SOUNDTABLE() = default;
 // as it is (the compiler packs it afresh).
 void SOUNDTABLE::Reset()
 {
-    uint8_t* slotBytes[12] = {&Init1, &Loop1, &End1, &Init2, &Loop2, &End2,
-                          &Init3, &Loop3, &End3, &Init4, &Loop4, &End4};
-    for (uint8_t* s : slotBytes)
-        *s = 255;
+    for (uint8_t SOUNDTABLE::* s : kSlotBytes)
+        this->*s = 255;
     End4 = 254;
     SMax = SMaxOver = SMin = SMinOver = 0;
     AccTreshold = 0;
@@ -33,22 +23,9 @@ void SOUNDTABLE::Reset()
 
 void SOUNDTABLE::SetName(const QString& name)
 {
-    // An extra-sound table may stand in the random list several times: rename every row.
-    if (Panel && Form1) {
-        const int tag = Panel->Tag();
-        if (tag >= 2 && tag <= 18) {
-            StringGrid* rnd = Form1->RND_StringGrid;
-            const QString key = QString::number(tag);
-            for (int r = 0; r <= rnd->RowCount() - 2; ++r)
-                if (rnd->Cell(0, r) == key)
-                    rnd->setCell(1, r, name);
-        }
-    }
-    if (Panel)
-        Panel->setCaption(name);
     Name = name;
-    if (Form1)
-        Form1->UpdateKeyEditsForTable(Number);
+    if (ShowNameView)
+        ShowNameView(*this);
 }
 
 QString SOUNDTABLE::GetName() const { return Name; }
@@ -56,8 +33,8 @@ QString SOUNDTABLE::GetName() const { return Name; }
 uint8_t SOUNDTABLE::SetFlags(uint8_t flags)
 {
     Flags = flags;
-    if (SoundTable_Form && SoundTable_Form->TableNo == Number)
-        vcl::setChecked(SoundTable_Form->RequireEngine_CheckBox, (flags & 0x80) != 0);
+    if (ShowFlagsView)
+        ShowFlagsView(*this);
     return Flags;
 }
 

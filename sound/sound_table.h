@@ -4,6 +4,7 @@
 // The first 22 bytes are laid out as the packed image copies them, so keep their order.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class Panel;
 
@@ -35,10 +36,22 @@ struct SOUNDTABLE {
 
     SOUNDTABLE();
 
-    // The model's operations; the project model fills them in.
+    // What the windows show of a table: the main window its name (the panel's caption, its rows
+    // in the random list, the key edits bound to it), the table editor its flags. Each window
+    // installs its own; unset, a change reaches the record alone.
+    static inline std::function<void(const SOUNDTABLE& table)> ShowNameView;
+    static inline std::function<void(const SOUNDTABLE& table)> ShowFlagsView;
+
     void Reset();
     void SetName(const QString& name);
     QString GetName() const;
     uint8_t SetFlags(uint8_t flags);
     int PackImage();
+};
+
+// The twelve slot bytes of a table in slot order (Init1, Loop1, End1, ... End4).
+inline constexpr uint8_t SOUNDTABLE::* kSlotBytes[12] = {
+    &SOUNDTABLE::Init1, &SOUNDTABLE::Loop1, &SOUNDTABLE::End1, &SOUNDTABLE::Init2,
+    &SOUNDTABLE::Loop2, &SOUNDTABLE::End2,  &SOUNDTABLE::Init3, &SOUNDTABLE::Loop3,
+    &SOUNDTABLE::End3,  &SOUNDTABLE::Init4, &SOUNDTABLE::Loop4, &SOUNDTABLE::End4,
 };

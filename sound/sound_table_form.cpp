@@ -23,13 +23,6 @@ TSoundTable_Form* SoundTable_Form = nullptr;
 
 namespace {
 
-// The record's twelve slot bytes in slot order.
-uint8_t SOUNDTABLE::* const kSlotBytes[12] = {
-    &SOUNDTABLE::Init1, &SOUNDTABLE::Loop1, &SOUNDTABLE::End1, &SOUNDTABLE::Init2,
-    &SOUNDTABLE::Loop2, &SOUNDTABLE::End2,  &SOUNDTABLE::Init3, &SOUNDTABLE::Loop3,
-    &SOUNDTABLE::End3,  &SOUNDTABLE::Init4, &SOUNDTABLE::Loop4, &SOUNDTABLE::End4,
-};
-
 // The five links in the order of the form's rows.
 uint8_t SOUNDTABLE::* const kLinks[5] = {
     &SOUNDTABLE::SMaxOver, &SOUNDTABLE::SMinOver, &SOUNDTABLE::AccTresholdOver,
@@ -51,6 +44,11 @@ void setTextIfDifferent(QLineEdit* e, const QString& text)
 
 TSoundTable_Form::TSoundTable_Form(QWidget* parent) : QDialog(parent)
 {
+    // A table's flags shown while the editor holds that table.
+    SOUNDTABLE::ShowFlagsView = [](const SOUNDTABLE& t) {
+        if (SoundTable_Form && SoundTable_Form->TableNo == t.Number)
+            vcl::setChecked(SoundTable_Form->RequireEngine_CheckBox, (t.Flags & 0x80) != 0);
+    };
     setupUi(this);
     using platform::connectGuarded;
 

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/config.h"
 #include "app/globals.h"
 #include "link/prog.h"
 #include "platform/convert.h"
@@ -159,7 +160,22 @@ void TForm1::connectStationHandlers()
 {
     using platform::connectGuarded;
 
-    // (The push buttons' clicks and the timer are wired with the frame's handlers.)
+    connectButtons({
+        {OpModeGo_Button, &TForm1::OpModeGo_ButtonClick},
+        {StationOFF_Button, &TForm1::StationOFF_ButtonClick},
+        {AddLoc_SpeedButton, &TForm1::AddLoc_SpeedButtonClick},
+        {ImmediateStop_Button, &TForm1::ImmediateStop_ButtonClick},
+        {DirRev_Loc1_Button, &TForm1::DirRev_Loc1_ButtonClick},
+        {DirForw_Loc1_Button, &TForm1::DirForw_Loc1_ButtonClick},
+        {AddAcc_SpeedButton, &TForm1::AddAcc_SpeedButtonClick},
+        {AccDecoder_Switch_Out0_SpeedButton, &TForm1::AccDecoder_Switch_OutTag_SpeedButtonClick},
+        {AccDecoder_Switch_Out1_SpeedButton, &TForm1::AccDecoder_Switch_OutTag_SpeedButtonClick},
+        {AccDecoder_Switch_Out2_SpeedButton, &TForm1::AccDecoder_Switch_OutTag_SpeedButtonClick},
+        {AccDecoder_Switch_Out3_SpeedButton, &TForm1::AccDecoder_Switch_OutTag_SpeedButtonClick},
+        {CV_Read_Button, &TForm1::CV_Read_ButtonClick},
+        {CV_Write_Button, &TForm1::CV_Write_ButtonClick},
+    });
+    connectGuarded(DCC_Timer, &QTimer::timeout, this, [this] { DCC_TimerTimer(DCC_Timer); });
     vcl::onMouseUp(PowerState_Image, [this](Qt::MouseButton button, int, int) {
         if (button == Qt::LeftButton)
             PowerState_ImageClick(PowerState_Image);
@@ -229,7 +245,7 @@ void TForm1::OpModeGo_ButtonClick(QObject*)
             Prog->hPort->purge();
         // Without the programmer's time-out word the station must not run: the programmer
         // would not stop the track when the packet stream ends.
-        if (Prog->SendDccTimeOut() != 0) {
+        if (Prog->SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0) {
             OpModeGo_Button->setEnabled(true);
             return;
         }

@@ -173,6 +173,14 @@ TEST_F(ConfigTest, FailedSaveLeavesThePreviousFileWhole)
     EXPECT_FALSE(c.Save());
     EXPECT_EQ(readAll(cfgPath()), good);
     EXPECT_EQ(c.ComPort, 9);  // the settings stay in memory
+
+    // Written whole but unable to replace config.cfg (a folder stands there): the temporary
+    // file goes again.
+    ASSERT_TRUE(QDir(dirPath()).rmdir(QStringLiteral("config.cfg.tmp")));
+    ASSERT_TRUE(QFile::remove(cfgPath()));
+    ASSERT_TRUE(QDir(dirPath()).mkdir(QStringLiteral("config.cfg")));
+    EXPECT_FALSE(c.Save());
+    EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), QStringList()) << "no temporary file is left behind";
 }
 
 TEST_F(ConfigTest, FirstStartMakesTheDefaultFolders)

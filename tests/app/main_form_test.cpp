@@ -18,7 +18,7 @@
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
 
 namespace {

@@ -33,7 +33,7 @@ protected:
             QFile::link(dev, dir.filePath(QStringLiteral("ports/COM%1").arg(n)));
         }
         platform::setPortsFolder(env.programDir());
-        prog = std::make_unique<PROG>();  // opens COM3 at once
+        prog = std::make_unique<PROG>(3);  // opens COM3 at once
         options.setLink(prog.get());
     }
 

@@ -1,4 +1,4 @@
-// What the link shows on the main window: port state, programmer identity, link baud.
+// The main window as the link's view: port state, programmer line, link baud on its controls.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/config.h"
-#include "app/globals.h"
 #include "app/main_form.h"
 #include "link/prog.h"
 #include "platform/widgets/panel.h"
@@ -58,7 +56,7 @@ TEST_F(ProgFormTest, PortStateIsShown)
         for (QWidget* w : portControls())
             w->setEnabled(!opens);
 
-        PROG p;
+        PROG p(env.comPort);
         EXPECT_EQ(p.Connected, opens ? 1 : 0);
         EXPECT_EQ(programmerText(),
                   opens ? QString() : QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
@@ -73,47 +71,15 @@ TEST_F(ProgFormTest, PortStateIsShown)
 
 TEST_F(ProgFormTest, ComPortZeroLeavesTheWindowAlone)
 {
-    AppConfig->ComPort = 0;
     Form1->Programmer_Edit->setText(QStringLiteral("as it was"));
-    PROG p;
+    PROG p(0);
     EXPECT_EQ(programmerText(), QStringLiteral("as it was"));
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
-TEST_F(ProgFormTest, ProgrammerTexts)
-{
-    Bytes noZero{2, 5};
-    noZero.resize(33, 'A');
-    struct Case {
-        const char* what;
-        std::vector<FaultRule> faults;
-        int result;
-        QString text;
-    };
-    const std::vector<Case> cases = {
-        {"identified", {}, 0, QStringLiteral("ZE ZOZI 2   Ver 2.5")},
-        {"33 bytes without a zero", {FaultRule::replace(0x99, noZero)}, -1, QStringLiteral("Не опознан 2")},
-        {"no answer", {FaultRule::silence(0x99)}, -1, QStringLiteral("Не опознан")},
-        {"version printed unsigned", {FaultRule::replace(0x99, {200, 0, 'Q', 0})}, 0,
-         QStringLiteral("Q   Ver 200.0")},
-        {"no programmer", {FaultRule::silence(0x7A)}, -1, QStringLiteral("Нет связи с программатором")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        programmer().clearFaults();
-        for (const FaultRule& r : c.faults)
-            programmer().addFault(r);
-        auto p = std::make_unique<PROG>();
-        EXPECT_EQ(p->IdentifyProgrammer(&p->ProgrammerName, &p->ProgrammerVerMajor, &p->ProgrammerVerMinor,
-                                        QStringLiteral("57600")),
-                  c.result);
-        EXPECT_EQ(programmerText(), c.text);
-    }
-}
-
 TEST_F(ProgFormTest, BaudIsShownAndARefusedOneDisconnects)
 {
-    PROG p;
+    PROG p(env.comPort);
     ASSERT_EQ(p.SetBaud(QStringLiteral("57600")), 0);
     EXPECT_EQ(Form1->COMPort_BR_Label->text(), QStringLiteral("57600"));
     p.DecoderLinked = 1;

@@ -1,5 +1,10 @@
 // The link object through the real serial code (Qt SerialPort) to the simulated programmer on a
 // pseudo-terminal linked as ports/COM7. Wall time: a few hundred milliseconds of breaks each.
+//
+// The simulator answers from a thread of its own, which a loaded machine may hold back for
+// longer than the link's shortest time limit (100 ms for the baud switch's answer). The link
+// therefore runs on a clock that stretches its deadlines twentyfold on the wall; an answer that
+// comes still ends the wait at once, so the passing runs cost no more time.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -7,14 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/globals.h"
 #include "devsim/programmer.h"
 #include "devsim/pty_transport.h"
 #include "link/prog.h"
+#include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/port_list.h"
 
 namespace {
+
+class StretchedClock : public platform::Clock {
+public:
+    static constexpr int kStretch = 20;
+    int64_t nowMs() override { return platform::wallClock().nowMs() / kStretch; }
+    void sleepMs(int ms) override { platform::wallClock().sleepMs(ms); }
+};
 
 using devsim::LineSettings;
 using devsim::LogEntry;
@@ -36,14 +48,14 @@ protected:
         ASSERT_TRUE(dir.isValid());
         std::string error;
         ASSERT_TRUE(transport.start(dir.path(), 7, &error)) << error;
+        platform::setPortsFolder(dir.path());
         previousScript = platform::dialogs::script();
         platform::dialogs::setScript(&dialogs);
-        createGlobals(dir.path());
-        AppConfig->ComPort = 7;
+        platform::setClock(&clock);
     }
     void TearDown() override
     {
-        destroyGlobals();
+        platform::setClock(nullptr);
         platform::dialogs::setScript(previousScript);
     }
 
@@ -74,6 +86,7 @@ protected:
     devsim::PtyTransport transport {programmer};
     platform::dialogs::Script dialogs;
     platform::dialogs::Script* previousScript = nullptr;
+    StretchedClock clock;
 };
 
 const LineSettings kSlow {19200, 1};
@@ -81,7 +94,7 @@ const LineSettings kFast {57600, 2};
 
 TEST_F(ProgPtyTest, OpensAt19200PingsIdentifiesAndSwitchesTo57600)
 {
-    PROG prog;
+    PROG prog(7);
     ASSERT_EQ(prog.Connected, 1);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(prog.hPort->baud(), 19200);
@@ -115,13 +128,13 @@ TEST_F(ProgPtyTest, OpensAt19200PingsIdentifiesAndSwitchesTo57600)
 
 TEST_F(ProgPtyTest, DccTimeOutResetsTheLinkThenSendsTheResetPacketAndTheWord)
 {
-    PROG prog;
+    PROG prog(7);
     ASSERT_EQ(prog.Connected, 1);
     ASSERT_EQ(prog.SetProgrammerBaud(QStringLiteral("57600")), 0);
     ASSERT_EQ(programmer.deviceLine(), kFast);
     programmer.clearLogs();
 
-    ASSERT_EQ(prog.SendDccTimeOut(), 0);
+    ASSERT_EQ(prog.SendDccTimeOut(976), 0);
     EXPECT_EQ(prog.hPort->baud(), 19200);
     EXPECT_EQ(prog.hPort->stopBits(), 1);
     EXPECT_EQ(programmer.deviceLine(), kSlow);
@@ -151,9 +164,9 @@ TEST_F(ProgPtyTest, DccTimeOutResetsTheLinkThenSendsTheResetPacketAndTheWord)
 
 TEST_F(ProgPtyTest, ABusyPortIsReportedWithItsName)
 {
-    PROG first;
+    PROG first(7);
     ASSERT_EQ(first.Connected, 1);
-    PROG second;  // the same COM7: already open
+    PROG second(7);  // the same COM7: already open
     EXPECT_EQ(second.Connected, 0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("ОШИБКА"));

@@ -4,21 +4,22 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#include "app/config.h"
-#include "app/globals.h"
 #include "devsim/sim_log.h"
 #include "link/prog.h"
 #include "platform/pump.h"
+#include "support/recording_link_view.h"
 #include "support/sim_fixture.h"
 
 using devsim::FaultRule;
 using devsim::LineSettings;
 using devsim::LogEntry;
 using testsupport::Bytes;
+using testsupport::RecordingLinkView;
 using testsupport::SimEnvironment;
 using testsupport::SimTest;
 
@@ -62,7 +63,7 @@ protected:
     PROG& open()
     {
         prog.reset();  // its exclusive hold on the port goes first
-        prog = std::make_unique<PROG>();
+        prog = std::make_unique<PROG>(env.comPort);
         EXPECT_EQ(prog->Connected, 1);
         programmer().clearLogs();
         start = sim().now();
@@ -78,7 +79,7 @@ protected:
 
 TEST_F(ProgTest, OpenSetsTheLineThenPurgesAndSendsABreak)
 {
-    PROG p;
+    PROG p(env.comPort);
     EXPECT_EQ(p.Connected, 1);
     ASSERT_TRUE(p.hPort && p.hPort->isOpen());
     EXPECT_EQ(p.hPort->baud(), 19200);
@@ -93,7 +94,7 @@ TEST_F(ProgTest, OpenSetsTheLineThenPurgesAndSendsABreak)
 TEST(ProgOpen, ComPortZeroDoesNothing)
 {
     SimEnvironment env(0);
-    PROG p;
+    PROG p(0);
     EXPECT_EQ(p.Connected, 0);
     EXPECT_FALSE(p.hPort && p.hPort->isOpen());
     EXPECT_EQ(env.sim.ports().opens, 0);
@@ -110,7 +111,7 @@ TEST(ProgOpen, PortThatCannotBeOpenedShowsTheBox)
             env.sim.setBusy(7, true);
         else
             env.sim.setAvailable({1});
-        PROG p;
+        PROG p(7);
         EXPECT_EQ(p.Connected, 0);
         ASSERT_EQ(env.dialogs.shown.size(), 1u);
         const auto& box = env.dialogs.shown[0];
@@ -126,13 +127,93 @@ TEST(ProgOpen, PortThatCannotBeOpenedShowsTheBox)
 TEST_F(ProgTest, ReopeningReleasesTheOldHandleFirst)
 {
     PROG& p = open();
-    p.OpenPort();
+    p.OpenPort(env.comPort);
     EXPECT_EQ(p.Connected, 1);
     EXPECT_EQ(sim().ports().opens, 2);
     EXPECT_TRUE(dialogs().shown.empty());
     p.ClosePort();
     EXPECT_EQ(p.Connected, 0);
     EXPECT_FALSE(p.hPort->isOpen());
+}
+
+// What the link shows goes to the installed view alone; these run without a window.
+TEST_F(ProgTest, PortStateAndBaudAreShownThroughTheView)
+{
+    const QString noPort = QStringLiteral("для оперций с декодерами необходимо открыть COM порт");
+    const struct {
+        const char* what;
+        int comPort;
+        bool busy;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"opened", env.comPort, false, {"text ProgrammerText ", "repaint ProgrammerText", "enable PortControls"}},
+        {"busy", env.comPort, true,
+         {"station lost", "text ProgrammerText " + noPort.toStdString(), "repaint ProgrammerText",
+          "disable PortControls"}},
+        {"no port configured", 0, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim().setBusy(env.comPort, c.busy);
+        RecordingLinkView view;
+        PROG p(c.comPort);
+        EXPECT_EQ(view.calls, c.calls);
+    }
+
+    sim().setBusy(env.comPort, false);
+    RecordingLinkView view;
+    PROG& p = open();
+    view.calls.clear();
+    ASSERT_EQ(p.SetBaud(QStringLiteral("57600")), 0);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"text Baud 57600"}));
+    // A rate the line refuses closes the port, which ends the decoder link too.
+    p.DecoderLinked = 1;
+    sim().refuseBaud(38400);
+    view.calls.clear();
+    EXPECT_EQ(p.SetBaud(QStringLiteral("38400")), -1);
+    EXPECT_EQ(p.DecoderLinked, 0);
+    EXPECT_EQ(view.calls.front(), "station lost");
+    EXPECT_EQ(view.calls.back(), "disable PortControls");
+    EXPECT_EQ(view.texts[LinkField::Baud], QStringLiteral("57600"));
+}
+
+TEST_F(ProgTest, ProgrammerTexts)
+{
+    Bytes noZero{2, 5};
+    noZero.resize(33, 'A');
+    struct Case {
+        const char* what;
+        std::vector<FaultRule> faults;
+        int result;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"identified", {}, 0, QStringLiteral("ZE ZOZI 2   Ver 2.5")},
+        {"33 bytes without a zero", {FaultRule::replace(0x99, noZero)}, -1, QStringLiteral("Не опознан 2")},
+        {"no answer", {FaultRule::silence(0x99)}, -1, QStringLiteral("Не опознан")},
+        {"version printed unsigned", {FaultRule::replace(0x99, {200, 0, 'Q', 0})}, 0,
+         QStringLiteral("Q   Ver 200.0")},
+        {"no programmer", {FaultRule::silence(0x7A)}, -1, QStringLiteral("Нет связи с программатором")},
+    };
+    RecordingLinkView view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        programmer().clearFaults();
+        for (const FaultRule& r : c.faults)
+            programmer().addFault(r);
+        PROG& p = open();
+        view.calls.clear();
+        EXPECT_EQ(p.IdentifyProgrammer(&p.ProgrammerName, &p.ProgrammerVerMajor, &p.ProgrammerVerMinor,
+                                       QStringLiteral("57600")),
+                  c.result);
+        EXPECT_EQ(view.texts[LinkField::ProgrammerText], c.text);
+        // Painted at once: the window gets no other chance while the link waits on the line.
+        const auto shown = std::find(view.calls.begin(), view.calls.end(),
+                                     "text ProgrammerText " + c.text.toStdString());
+        ASSERT_NE(shown, view.calls.end());
+        ASSERT_NE(shown + 1, view.calls.end());
+        EXPECT_EQ(shown[1], "repaint ProgrammerText");
+    }
 }
 
 TEST_F(ProgTest, PingAnswersAtOnce)
@@ -150,6 +231,12 @@ TEST_F(ProgTest, PingRetriesTwentyTimesOverTwoSeconds)
     EXPECT_EQ(p.Ping(), -1);
     EXPECT_EQ(framesWith(programmer(), 0x7A).size(), 20u);
     EXPECT_EQ(elapsed(), 2000);
+    // Every try's time-out empties the line, and so does giving up after the 20th.
+    std::vector<std::string> expected = {"Purge"};
+    for (int i = 0; i < 20; ++i)
+        expected.insert(expected.end(), {"Frame 7A 02", "Purge"});
+    expected.push_back("Purge");
+    EXPECT_EQ(trace(programmer(), true), expected);
 }
 
 TEST_F(ProgTest, PingSurvivesSilenceAndWrongAnswers)
@@ -172,6 +259,13 @@ TEST_F(ProgTest, SendDccPacketPingsPurgesThenSends)
                                                               "Frame 60 05 03 3F 9C"}));
     ASSERT_EQ(programmer().packets().size(), 1u);
     EXPECT_EQ(programmer().packets()[0].bytes, (Bytes{0x03, 0x3F, 0x9C}));
+
+    // A frame's length byte counts the packet and two more: a longer packet than 253 bytes is
+    // refused before anything goes out.
+    programmer().clearLogs();
+    const Bytes tooLong(254, 0x55);
+    EXPECT_EQ(p.SendDCCPacket(tooLong.data(), 254), -1);
+    EXPECT_TRUE(programmer().log().empty());
 }
 
 TEST_F(ProgTest, SendDccPacketFailures)
@@ -215,8 +309,11 @@ TEST_F(ProgTest, IdentifySwitchesTheLinkBaud)
     EXPECT_EQ(p.ProgrammerName, QStringLiteral("ZE ZOZI 2"));
     EXPECT_EQ(p.ProgrammerVerMajor, 2);
     EXPECT_EQ(p.ProgrammerVerMinor, 5);
-    EXPECT_EQ(programmer().frames(),
-              (std::vector<Bytes>{{0x7A, 0x02}, {0x99, 0x02}, {0x7A, 0x02}, {0x91, 0x03, 0x0E}, {0x7A, 0x02}}));
+    // The line is emptied before the ping, around it, and after the whole identify answer.
+    EXPECT_EQ(trace(programmer(), true),
+              (std::vector<std::string>{"Purge", "Purge", "Frame 7A 02", "Purge", "Frame 99 02", "Purge",
+                                        "Purge", "Frame 7A 02", "Purge", "Purge", "Frame 91 03 0E",
+                                        "Purge", "Frame 7A 02", "Purge"}));
     EXPECT_EQ(p.hPort->baud(), 57600);
     EXPECT_EQ(p.hPort->stopBits(), 2);
     EXPECT_EQ(programmer().deviceLine(), k57600);
@@ -232,41 +329,46 @@ TEST_F(ProgTest, IdentifyAnswerShapes)
             b.push_back(static_cast<uint8_t>(ch));
         if (zero)
             b.push_back(0);
-        return b;
+        return FaultRule::replace(0x99, b);
     };
     const std::string name29 = "ZE ZOZI 2 " + std::string(19, 'x');
     struct Case {
         const char* what;
-        Bytes reply;      // empty: silence
+        FaultRule rule;
         int result;
         QString name;
+        uint8_t major;
         bool baudSwitch;
+        int64_t elapsedMs = -1;  // -1: not checked
     };
+    const QString zozi = QStringLiteral("ZE ZOZI 2");
     const Case cases[] = {
-        {"32 bytes in all", answer(name29, true), 0, QString::fromStdString(name29), true},
-        {"33 bytes without a zero", answer(name29 + "yy", false), -1, QString(), false},
-        {"lower-case name", answer("ze zozi 2", true), 0, QStringLiteral("ze zozi 2"), true},
-        {"another programmer", answer("OTHER", true), 0, QStringLiteral("OTHER"), false},
-        {"empty name", answer("", true), 0, QString(), false},
-        {"zero version bytes do not end it", Bytes{0, 0, 'Z', 'E', ' ', 'Z', 'O', 'Z', 'I', ' ', '2', 0}, 0,
-         QStringLiteral("ZE ZOZI 2"), true},
-        {"no answer", Bytes{}, -1, QString(), false},
-        {"answer cut short", Bytes{2, 5, 'Z'}, -1, QString(), false},
+        {"32 bytes in all", answer(name29, true), 0, QString::fromStdString(name29), 3, true},
+        {"33 bytes without a zero", answer(name29 + "yy", false), -1, QString(), 0, false},
+        {"lower-case name", answer("ze zozi 2", true), 0, QStringLiteral("ze zozi 2"), 3, true},
+        {"another programmer", answer("OTHER", true), 0, QStringLiteral("OTHER"), 3, false},
+        {"empty name", answer("", true), 0, QString(), 3, false},
+        {"zero version bytes do not end it",
+         FaultRule::replace(0x99, {0, 0, 'Z', 'E', ' ', 'Z', 'O', 'Z', 'I', ' ', '2', 0}), 0, zozi, 0, true},
+        // The answer is awaited a whole second.
+        {"answer 500 ms late", FaultRule::delay(0x99, 500), 0, zozi, 2, true},
+        {"no answer", FaultRule::silence(0x99), -1, QString(), 0, false, 1000 + 1},
+        {"answer cut short", FaultRule::replace(0x99, {2, 5, 'Z'}), -1, QString(), 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         programmer().clearFaults();
         PROG& p = open();
-        if (c.reply.empty())
-            programmer().addFault(FaultRule::silence(0x99));
-        else
-            programmer().addFault(FaultRule::replace(0x99, c.reply));
+        programmer().addFault(c.rule);
         QString name = QStringLiteral("unchanged");
         uint8_t major = 99, minor = 99;
         EXPECT_EQ(p.IdentifyProgrammer(&name, &major, &minor, QStringLiteral("115200")), c.result);
+        if (c.elapsedMs >= 0) {
+            EXPECT_EQ(elapsed(), c.elapsedMs);
+        }
         if (c.result == 0) {
             EXPECT_EQ(name, c.name);
-            EXPECT_EQ(major, c.reply[0]);
+            EXPECT_EQ(major, c.major);
         } else {
             EXPECT_EQ(name, QStringLiteral("unchanged"));
         }
@@ -367,11 +469,10 @@ TEST_F(ProgTest, ResetLinkBreaksThenReturnsTo19200)
 
 TEST_F(ProgTest, SendDccTimeOutResetsTheLinkFirst)
 {
-    AppConfig->DccTimeOut = 976;
     PROG& p = open();
     ASSERT_EQ(p.SetProgrammerBaud(QStringLiteral("57600")), 0);
     programmer().clearLogs();
-    EXPECT_EQ(p.SendDccTimeOut(), 0);
+    EXPECT_EQ(p.SendDccTimeOut(976), 0);
     EXPECT_EQ(trace(programmer(), true),
               (std::vector<std::string>{"Purge", "Frame 7A 02", "Purge", "Purge", "Frame 60 04 00 00", "Purge",
                                         "Frame 7A 02", "Purge", "Frame 61 04 03 D0"}));
@@ -395,9 +496,8 @@ TEST_F(ProgTest, SendDccTimeOutFailures)
         SCOPED_TRACE(c.what);
         programmer().clearFaults();
         PROG& p = open();
-        AppConfig->DccTimeOut = 0x1234;
         programmer().addFault(c.rule);
-        EXPECT_EQ(p.SendDccTimeOut(), -1);
+        EXPECT_EQ(p.SendDccTimeOut(0x1234), -1);
         const auto words = framesWith(programmer(), 0x61);
         EXPECT_EQ(words.size(), c.timeoutFrames);
         if (!words.empty()) {

@@ -1,5 +1,6 @@
-// The sound image compiler: a small hand-built project compiled and checked region by region,
-// the data start and the image bound, and the error cases with their texts and order.
+// The sound image compiler on plain data: a small hand-built project compiled and checked region
+// by region, the data start and the image bound, and the error cases with their texts and order.
+// Then the main window as its adapter: what it reads from its controls and how it shows errors.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/file_helpers.h"
@@ -16,99 +19,96 @@
 #include "platform/cp1251.h"
 #include "platform/widgets/string_grid.h"
 #include "sound/compiler_layout.h"
+#include "sound/image_compiler.h"
 #include "sound/memory_variant.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 #include "support/main_window_fixture.h"
 
 namespace {
 
+using platform::TypedInt;
 using platform::dialogs::Shown;
 
 const QString kNewName = QStringLiteral("no name (new project)");
 const char* const kRandomText =
     "\".\nЧтобы случайный звук не звучал бесконечно\nу него должен быть определен параметр MaxPlay>0";
 
-class Compiler : public testsupport::MainWindowTest {
+TypedInt typed(const char* text) { return TypedInt::of(QString::fromUtf8(text)); }
+
+class Compiler : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        makeForm();
-        emptyProject();
-    }
+    void SetUp() override { emptyProject(); }
 
     // An empty project of the diesel scheme with the usual brake settings.
     void emptyProject()
     {
-        for (int i = 0; i < 100; ++i) {
-            Form1->Files[i].Clear();
-            Form1->ListFiles_StringGrid->setCell(0, i + 1, QStringLiteral("..."));
-        }
-        for (int t = 1; t <= 126; ++t)
-            SoundTable[t].Reset();
-        Form1->NumFiles = 0;
-        Form1->SchemeType = 1;
-        Form1->ProjectOpened = 0;
-        Form1->ProjectSetting = 0;
-        Form1->NumSoundTables = 44;
-        Form1->NumSpeedSteps = 1;
-        DecoderVersion = 2;
-        Form1->Smax_Bremse_Edit->setText(QStringLiteral("120"));
-        Form1->Dec_Treshold_Bremse_Edit->setText(QStringLiteral("31"));
-        Form1->Off_Bremse_Edit->setText(QStringLiteral("16"));
-        Form1->Exit_Play_Bremse_Edit->setText(QStringLiteral("31"));
-        Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("0"));
-        Form1->Gear_interval_Edit->setText(QStringLiteral("0"));
-        Form1->SteamShift_CheckBox->setChecked(false);
-        Form1->RND_StringGrid->setRowCount(1);
+        tables = std::vector<SOUNDTABLE>(128);
+        for (int n = 0; n < 128; ++n)
+            tables[size_t(n)].Number = n;
+        samples.clear();
+        in = CompileInput{};
+        for (CompileSound& s : in.sounds)
+            s.listName = QStringLiteral("...");
+        in.tables = tables.data();
+        in.decoderVersion = 2;
+        in.schemeType = 1;
+        in.numSoundTables = 44;
+        in.numSpeedSteps = 1;
+        const char* brake[4] = {"120", "31", "16", "31"};
+        for (int i = 0; i < 4; ++i)
+            in.brake[i] = typed(brake[i]);
+        in.thresholdD1ToStop = typed("0");
+        in.gearInterval = typed("0");
+        in.projectName = kNewName;
         allocateImage(kFlashSize8Mb);
     }
 
     void allocateImage(int flashSize)
     {
-        FlashSize = flashSize;
-        // Exactly FlashSize bytes, so that a write past the end is caught under ASan.
-        ASSERT_TRUE(Form1->AllocDecoderImage());
-        std::memset(Form1->DecoderImage, 0x00, static_cast<size_t>(flashSize));
+        in.flashSize = flashSize;
+        // Exactly flashSize bytes, so that a write past the end is caught under ASan.
+        imageSize = flashSize;
+        buffer.reset(new uint8_t[size_t(flashSize)]);
+        std::memset(buffer.get(), 0x00, size_t(flashSize));
     }
 
     // Puts plain samples into slot, scrambled as the project keeps them, and shows the row.
     void addSound(int slot, const QString& name, const std::vector<uint8_t>& plain, uint8_t volume = 100)
     {
-        PCMFILE& f = Form1->Files[slot];
-        f.Data = static_cast<uint8_t*>(std::malloc(plain.size()));
-        std::memcpy(f.Data, plain.data(), plain.size());
-        f.Size = static_cast<int>(plain.size());
-        XorWithKey(f.Data, f.Size, SoundDataKey);
-        f.Name = name;
-        f.Volume = volume;
-        Form1->ListFiles_StringGrid->setCell(0, slot + 1, name);
-        ++Form1->NumFiles;
+        std::vector<uint8_t>& kept = samples.emplace_back(plain);
+        XorWithKey(kept.data(), int(kept.size()), SoundDataKey);
+        in.sounds[slot] = {name, kept.data(), int(kept.size()), volume};
+        ++in.numFiles;
     }
 
     void addRandom(int t, const QString& name, int maxPlay)
     {
-        SoundTable[t].Name = name;
-        SoundTable[t].MaxPlay = static_cast<uint8_t>(maxPlay);
-        StringGrid* g = Form1->RND_StringGrid;
-        const int row = g->RowCount() - 1;
-        g->setCell(0, row, QString::number(t));
-        g->setCell(1, row, name);
-        g->setRowCount(row + 2);
+        tables[size_t(t)].Name = name;
+        tables[size_t(t)].MaxPlay = static_cast<uint8_t>(maxPlay);
+        in.random.push_back(TypedInt::of(QString::number(t)));
     }
 
-    int compile(QString* error = nullptr)
+    int compile(QString* error = nullptr, QString* box = nullptr)
     {
-        QString e;
-        const int r = Form1->CompileProject(&e);
+        const CompileResult r = CompileImage(in, buffer.get(), imageSize);
         if (error)
-            *error = e;
-        return r;
+            *error = r.error;
+        if (box)
+            *box = r.box;
+        return r.length;
     }
 
-    const uint8_t* image() const { return Form1->DecoderImage; }
+    const uint8_t* image() const { return buffer.get(); }
     std::vector<uint8_t> bytes(int offset, int n) const { return {image() + offset, image() + offset + n}; }
+
+public:
+    // The error cases' set-ups change these.
+    CompileInput in;
+    std::vector<SOUNDTABLE> tables;
+    std::vector<std::vector<uint8_t>> samples;   // the scrambled samples the input points at
+    std::unique_ptr<uint8_t[]> buffer;
+    int imageSize = 0;
 };
 
 // The project of the main test: slots 0, 2 and 5 filled (holes at 1, 3, 4), volumes 100, 50
@@ -135,7 +135,7 @@ protected:
         addSound(2, QStringLiteral("b.wav"), {0, 128, 255, 64, 192, 1, 100}, 50);
         addSound(5, QStringLiteral("c.wav"), {64, 160, 255, 0, 130}, 200);
 
-        SOUNDTABLE& d1 = SoundTable[24];
+        SOUNDTABLE& d1 = tables[24];
         d1.SlotNames[0] = QStringLiteral("a.wav");  // Init1
         d1.SlotNames[2] = QStringLiteral("c.wav");  // End1
         d1.SMax = 40;
@@ -153,15 +153,15 @@ protected:
         d1.Flags = 0x80;
         d1.Volume = 60;  // not part of the image
 
-        SoundTable[19].SlotNames[1] = QStringLiteral("b.wav");  // Loop1 of the brake shoes
-        SoundTable[85].SlotNames[0] = QStringLiteral("b.wav");  // Init1 of the start sound
+        tables[19].SlotNames[1] = QStringLiteral("b.wav");  // Loop1 of the brake shoes
+        tables[85].SlotNames[0] = QStringLiteral("b.wav");  // Init1 of the start sound
 
         addRandom(3, QStringLiteral("Доп. Звук 2"), 1);
         addRandom(7, QStringLiteral("Доп. Звук 6"), 15);
 
-        Form1->ProjectSetting = 5;
-        Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("300"));  // low byte 0x2C
-        Form1->Gear_interval_Edit->setText(QStringLiteral("  12 "));
+        in.projectSetting = 5;
+        in.thresholdD1ToStop = typed("300");  // low byte 0x2C
+        in.gearInterval = typed("12");
     }
 };
 
@@ -229,30 +229,30 @@ TEST_F(SmallProject, EveryRegionByteByByte)
 
 TEST_F(SmallProject, ResolvedReferencesStayInTheTablesAndTheSamplesStayScrambled)
 {
-    const std::vector<uint8_t> before(Form1->Files[2].Data, Form1->Files[2].Data + 7);
+    const std::vector<uint8_t> before(in.sounds[2].data, in.sounds[2].data + 7);
     ASSERT_GT(compile(), 0);
-    EXPECT_EQ(SoundTable[24].Init1, 0);
-    EXPECT_EQ(SoundTable[24].Loop1, 0xFF);
-    EXPECT_EQ(SoundTable[24].End1, 5);
-    EXPECT_EQ(SoundTable[24].End4, 0xFE);
-    EXPECT_EQ(SoundTable[40].Init1, 0xFE);  // an unused table: all twelve 0xFE
-    EXPECT_EQ(std::vector<uint8_t>(Form1->Files[2].Data, Form1->Files[2].Data + 7), before);
+    EXPECT_EQ(tables[24].Init1, 0);
+    EXPECT_EQ(tables[24].Loop1, 0xFF);
+    EXPECT_EQ(tables[24].End1, 5);
+    EXPECT_EQ(tables[24].End4, 0xFE);
+    EXPECT_EQ(tables[40].Init1, 0xFE);  // an unused table: all twelve 0xFE
+    EXPECT_EQ(std::vector<uint8_t>(in.sounds[2].data, in.sounds[2].data + 7), before);
 }
 
 TEST_F(SmallProject, SteamShiftOnlyForTheSteamScheme)
 {
-    Form1->SteamShift_CheckBox->setChecked(true);
-    Form1->STEAM_SHIFT_MIN_Edit->setText(QStringLiteral("10"));
-    Form1->STEAM_SHIFT_MAX_Edit->setText(QStringLiteral("200"));
-    Form1->STEAM_SHIFT_INC_Edit->setText(QStringLiteral("0"));
-    Form1->SchemeType = 0;
+    in.steamShift = true;
+    in.steamMin = typed("10");
+    in.steamMax = typed("200");
+    in.steamInc = typed("0");
+    in.schemeType = 0;
     ASSERT_GT(compile(), 0);
     EXPECT_EQ(bytes(0x181E, 4), (std::vector<uint8_t>{0x7F, 10, 200, 0}));
     EXPECT_EQ(image()[0x1802], 0);
 
     // The diesel scheme ignores the texts, even bad ones.
-    Form1->SchemeType = 1;
-    Form1->STEAM_SHIFT_MIN_Edit->setText(QStringLiteral("300"));
+    in.schemeType = 1;
+    in.steamMin = typed("300");
     ASSERT_GT(compile(), 0);
     EXPECT_EQ(bytes(0x181E, 4), (std::vector<uint8_t>(4, 0xFF)));
 }
@@ -264,8 +264,8 @@ TEST_F(SmallProject, HeaderFieldsFromTheEdits)
         {"-1", "-5", 0xFF, 0}, {"7", " 33\t", 7, 33}, {"$10", "abc", 0x10, 0},
     };
     for (const auto& c : cases) {
-        Form1->TRESHOLD_D1_to_Stop_Edit->setText(QString::fromUtf8(c.threshold));
-        Form1->Gear_interval_Edit->setText(QString::fromUtf8(c.gear));
+        in.thresholdD1ToStop = typed(c.threshold);
+        in.gearInterval = typed(c.gear);
         ASSERT_GT(compile(), 0);
         EXPECT_EQ(image()[0x1822], c.b1822) << c.threshold;
         EXPECT_EQ(image()[0x1823], c.b1823) << c.gear;
@@ -274,21 +274,22 @@ TEST_F(SmallProject, HeaderFieldsFromTheEdits)
 
 TEST_F(SmallProject, BrakeThresholdOnlyWithABrakeSound)
 {
-    SoundTable[19].SlotNames[1].clear();
+    tables[19].SlotNames[1].clear();
+    in.brake[0] = typed("x");   // not even read
     ASSERT_GT(compile(), 0);
     EXPECT_EQ(image()[0x1806], 0);
     EXPECT_EQ(image()[0x1807], 31);  // the other three are written regardless
 
-    SoundTable[19].SlotNames[11] = QStringLiteral("c.wav");  // End4 alone counts too
-    Form1->Smax_Bremse_Edit->setText(QStringLiteral("260"));
+    tables[19].SlotNames[11] = QStringLiteral("c.wav");  // End4 alone counts too
+    in.brake[0] = typed("260");
     ASSERT_GT(compile(), 0);
     EXPECT_EQ(image()[0x1806], 4);
 }
 
 TEST_F(SmallProject, StartSoundFlagFollowsTheFirstSlotOfTable85)
 {
-    SoundTable[85].SlotNames[0].clear();
-    SoundTable[85].SlotNames[1] = QStringLiteral("a.wav");
+    tables[85].SlotNames[0].clear();
+    tables[85].SlotNames[1] = QStringLiteral("a.wav");
     ASSERT_GT(compile(), 0);
     EXPECT_EQ(image()[0x181D], 0);
 }
@@ -296,21 +297,33 @@ TEST_F(SmallProject, StartSoundFlagFollowsTheFirstSlotOfTable85)
 TEST_F(SmallProject, ProjectNameField)
 {
     const QString longName = QString(45, QLatin1Char('n')) + QStringLiteral(".kt2");
-    const struct { uint8_t opened; QString path; QByteArray field; } cases[] = {
-        // Saved but not reloaded: still the new project's name.
-        {0, QStringLiteral("/p/Saved.kt2"), QByteArray("no name (new project)")},
-        {1, QStringLiteral("/p/q/Паровоз 1.kt2"), platform::toCp1251(QStringLiteral("Паровоз 1.kt2"))},
+    const struct { QString name; QByteArray field; } cases[] = {
+        {kNewName, QByteArray("no name (new project)")},
+        {QStringLiteral("Паровоз 1.kt2"), platform::toCp1251(QStringLiteral("Паровоз 1.kt2"))},
         // 41 bytes or more: cut, no terminating zero.
-        {1, QStringLiteral("/p/") + longName, QByteArray(41, 'n')},
+        {longName, QByteArray(41, 'n')},
     };
     for (const auto& c : cases) {
-        Form1->ProjectOpened = c.opened;
-        Form1->ProjectPath = c.path;
+        in.projectName = c.name;
         ASSERT_GT(compile(), 0);
         QByteArray want = c.field;
         want.append(41 - want.size(), '\0');
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image() + 0x1840), 41), want) << c.path.toStdString();
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image() + 0x1840), 41), want) << c.name.toStdString();
         EXPECT_EQ(image()[0x1840 + 41], 0xFF);
+    }
+}
+
+// A reference names the slot of the row that shows the sound, the last slot too.
+TEST_F(Compiler, EverySlotCanBeReferenced)
+{
+    for (int slot : {0, 57, 99}) {
+        SCOPED_TRACE(slot);
+        emptyProject();
+        addSound(slot, QStringLiteral("s.wav"), {1, 2, 3});
+        tables[30].SlotNames[0] = QStringLiteral("s.wav");
+        ASSERT_EQ(compile(), 0x10000 + 3);
+        EXPECT_EQ(image()[0x800 + 30 * 32], slot);
+        EXPECT_EQ(bytes(slot * 16, 6), (std::vector<uint8_t>{0x01, 0x00, 0x00, 0x01, 0x00, 0x03}));
     }
 }
 
@@ -326,9 +339,7 @@ TEST_F(Compiler, DataStartDependsOnTheTotal)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flashSize);
-        for (int i = 0; i < 100; ++i)
-            Form1->Files[i].Clear();
-        Form1->NumFiles = 0;
+        emptyProject();
         allocateImage(c.flashSize);
         const int total = c.flashSize - 0x10000 - c.less;
         // Two sounds split the total; the last byte of the second is 0x11 once unscrambled.
@@ -378,7 +389,7 @@ TEST_F(Compiler, OversizedProjectIsCountedButNotWrittenPastTheImage)
 TEST_F(Compiler, ImageBufferSmallerThanTheChosenVariantIsNeverWritten)
 {
     addSound(0, QStringLiteral("s"), std::vector<uint8_t>(200, 0x40));
-    FlashSize = kFlashSize16Mb;
+    in.flashSize = kFlashSize16Mb;
     QString error;
     EXPECT_EQ(compile(&error), 0);
     EXPECT_EQ(error, QStringLiteral("Нет памяти для образа"));
@@ -399,7 +410,7 @@ struct ErrorCase {
     std::function<void(Compiler&)> setUp;
     int result;
     QString error;
-    QString boxText;  // empty: no box
+    QString boxText;  // the project error box; empty: none
 };
 
 class CompilerErrors : public SmallProject {
@@ -410,17 +421,10 @@ public:
     {
         SCOPED_TRACE(c.what);
         c.setUp(*this);
-        dialogs().shown.clear();
-        QString error;
-        EXPECT_EQ(compile(&error), c.result);
+        QString error, box;
+        EXPECT_EQ(compile(&error, &box), c.result);
         EXPECT_EQ(error, c.error);
-        if (c.boxText.isEmpty()) {
-            EXPECT_EQ(dialogs().count(Shown::MessageBox), 0);
-        } else {
-            ASSERT_EQ(dialogs().count(Shown::MessageBox), 1);
-            EXPECT_EQ(dialogs().last(Shown::MessageBox)->caption, QStringLiteral("Ошибка в проекте"));
-            EXPECT_EQ(dialogs().last(Shown::MessageBox)->text, c.boxText);
-        }
+        EXPECT_EQ(box, c.boxText);
         // No error writes sample data.
         EXPECT_EQ(image()[0x10000], 0xFF);
     }
@@ -432,43 +436,43 @@ TEST_F(CompilerErrors, TextsAndOrder)
 {
     const ErrorCase cases[] = {
         {"missing sound",
-         [](Compiler&) { SoundTable[30].SlotNames[4] = QStringLiteral("gone.wav"); }, 0,
+         [](Compiler& c) { c.tables[30].SlotNames[4] = QStringLiteral("gone.wav"); }, 0,
          QStringLiteral("Файл 'gone.wav") + kMissing, {}},
         {"the empty-row marker is no sound name",
-         [](Compiler&) { SoundTable[31].SlotNames[0] = QStringLiteral("..."); }, 0,
+         [](Compiler& c) { c.tables[31].SlotNames[0] = QStringLiteral("..."); }, 0,
          QStringLiteral("Файл '...") + kMissing, {}},
         {"a row that shows a name but holds no samples",
-         [](Compiler&) {
-             Form1->ListFiles_StringGrid->setCell(0, 10, QStringLiteral("ghost.wav"));
-             SoundTable[31].SlotNames[5] = QStringLiteral("ghost.wav");
+         [](Compiler& c) {
+             c.in.sounds[9].listName = QStringLiteral("ghost.wav");
+             c.tables[31].SlotNames[5] = QStringLiteral("ghost.wav");
          },
          0, QStringLiteral("Файл 'ghost.wav") + kMissing, {}},
         {"names match exactly",
-         [](Compiler&) { SoundTable[31].SlotNames[0] = QStringLiteral("A.wav"); }, 0,
+         [](Compiler& c) { c.tables[31].SlotNames[0] = QStringLiteral("A.wav"); }, 0,
          QStringLiteral("Файл 'A.wav") + kMissing, {}},
         {"slots from the last to the first",
-         [](Compiler&) {
-             SoundTable[30].SlotNames[2] = QStringLiteral("first.wav");
-             SoundTable[30].SlotNames[9] = QStringLiteral("ninth.wav");
+         [](Compiler& c) {
+             c.tables[30].SlotNames[2] = QStringLiteral("first.wav");
+             c.tables[30].SlotNames[9] = QStringLiteral("ninth.wav");
          },
          0, QStringLiteral("Файл 'ninth.wav") + kMissing, {}},
         {"tables in number order",
-         [](Compiler&) {
-             SoundTable[90].SlotNames[11] = QStringLiteral("late.wav");
-             SoundTable[2].SlotNames[0] = QStringLiteral("early.wav");
+         [](Compiler& c) {
+             c.tables[90].SlotNames[11] = QStringLiteral("late.wav");
+             c.tables[2].SlotNames[0] = QStringLiteral("early.wav");
          },
          0, QStringLiteral("Файл 'early.wav") + kMissing, {}},
         {"random table without MaxPlay",
-         [](Compiler&) { SoundTable[7].MaxPlay = 0; }, -1, {},
+         [](Compiler& c) { c.tables[7].MaxPlay = 0; }, -1, {},
          QStringLiteral("Ошибка в звуковой таблице \"Доп. Звук 6") + QString::fromUtf8(kRandomText)},
         {"a missing sound comes before the random check",
-         [](Compiler&) {
-             SoundTable[7].MaxPlay = 0;
-             SoundTable[126].SlotNames[3] = QStringLiteral("z.wav");
+         [](Compiler& c) {
+             c.tables[7].MaxPlay = 0;
+             c.tables[126].SlotNames[3] = QStringLiteral("z.wav");
          },
          0, QStringLiteral("Файл 'z.wav") + kMissing, {}},
         {"random table number outside the tables",
-         [](Compiler&) { Form1->RND_StringGrid->setCell(0, 1, QStringLiteral("200")); }, -1, {},
+         [](Compiler& c) { c.in.random[1] = typed("200"); }, -1, {},
          QStringLiteral("Недопустимый номер звуковой таблицы 200")},
         {"more random sounds than the header holds",
          [](Compiler& c) {
@@ -478,11 +482,11 @@ TEST_F(CompilerErrors, TextsAndOrder)
          },
          0, QStringLiteral("Слишком много случайных звуков (не более 17)"), {}},
         {"random check comes before the steam shift",
-         [](Compiler&) {
-             SoundTable[3].MaxPlay = 0;
-             Form1->SchemeType = 0;
-             Form1->SteamShift_CheckBox->setChecked(true);
-             Form1->STEAM_SHIFT_MIN_Edit->setText(QStringLiteral("300"));
+         [](Compiler& c) {
+             c.tables[3].MaxPlay = 0;
+             c.in.schemeType = 0;
+             c.in.steamShift = true;
+             c.in.steamMin = typed("300");
          },
          -1, {}, QStringLiteral("Ошибка в звуковой таблице \"Доп. Звук 2") + QString::fromUtf8(kRandomText)},
     };
@@ -500,40 +504,131 @@ TEST_F(CompilerErrors, SteamShiftValues)
         {"0", "256", "300", "Не допустимое значение 'Максимальный сдвиг цилиндров'"},
         {"0", "255", "abc", "Не допустимое значение 'Увеличение сдвига цилиндров'"},
         {"0", "255", "", "Не допустимое значение 'Увеличение сдвига цилиндров'"},
+        // Minimum, maximum, increment: the first bad one is named.
+        {"300", "256", "abc", "Не допустимое значение 'Минимальный сдвиг цилиндров'"},
     };
-    Form1->SchemeType = 0;
-    Form1->SteamShift_CheckBox->setChecked(true);
+    in.schemeType = 0;
+    in.steamShift = true;
     for (const auto& c : cases) {
-        Form1->STEAM_SHIFT_MIN_Edit->setText(QString::fromUtf8(c.min));
-        Form1->STEAM_SHIFT_MAX_Edit->setText(QString::fromUtf8(c.max));
-        Form1->STEAM_SHIFT_INC_Edit->setText(QString::fromUtf8(c.inc));
+        in.steamMin = typed(c.min);
+        in.steamMax = typed(c.max);
+        in.steamInc = typed(c.inc);
         run({c.message, [](Compiler&) {}, 0, QString::fromUtf8(c.message), {}});
     }
 }
 
 TEST_F(CompilerErrors, BadBrakeOrRandomTextRaisesTheConversionError)
 {
-    const struct { QLineEdit* TForm1::*edit; int randomRow; const char* text; } cases[] = {
-        {&TForm1::Smax_Bremse_Edit, -1, "12a"},
-        {&TForm1::Dec_Treshold_Bremse_Edit, -1, ""},
-        {&TForm1::Off_Bremse_Edit, -1, "1.5"},
-        {&TForm1::Exit_Play_Bremse_Edit, -1, "x"},
-        {nullptr, 0, "abc"},
-        {nullptr, 1, ""},
+    const struct { int brake; int randomRow; const char* text; } cases[] = {
+        {0, -1, "12a"}, {1, -1, ""}, {2, -1, "1.5"}, {3, -1, "x"}, {-1, 0, "abc"}, {-1, 1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         restart();
-        if (c.edit)
-            (Form1->*c.edit)->setText(QString::fromUtf8(c.text));
+        if (c.brake >= 0)
+            in.brake[c.brake] = typed(c.text);
         else
-            Form1->RND_StringGrid->setCell(0, c.randomRow, QString::fromUtf8(c.text));
-        dialogs().shown.clear();
-        QString error;
-        EXPECT_THROW(Form1->CompileProject(&error), platform::EConvertError);
-        EXPECT_EQ(dialogs().count(Shown::MessageBox), 0);
+            in.random[size_t(c.randomRow)] = typed(c.text);
+        try {
+            compile();
+            ADD_FAILURE() << "no conversion error";
+        } catch (const platform::EConvertError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'") + QString::fromUtf8(c.text) +
+                                       QStringLiteral("' is not a valid integer value"));
+        }
         EXPECT_EQ(image()[0x10000], 0xFF);
     }
+}
+
+// ------------------------------------------------------------------------------ the main window
+
+// The main window reads its model and controls into the compiler's input and shows its errors.
+class CompileProjectTest : public testsupport::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        makeForm();
+        Form1->SchemeType = 1;
+        DecoderVersion = 2;
+        Form1->Smax_Bremse_Edit->setText(QStringLiteral("120"));
+        Form1->Dec_Treshold_Bremse_Edit->setText(QStringLiteral("31"));
+        Form1->Off_Bremse_Edit->setText(QStringLiteral("16"));
+        Form1->Exit_Play_Bremse_Edit->setText(QStringLiteral("31"));
+        FlashSize = kFlashSize8Mb;
+        ASSERT_TRUE(Form1->AllocDecoderImage());
+        // One sound in slot 3, played by table 19 (the brake shoes), and one random table.
+        PCMFILE& f = Form1->Files[3];
+        f.Data = static_cast<uint8_t*>(std::malloc(4));
+        f.Size = 4;
+        std::memset(f.Data, 0x40, 4);
+        Form1->ListFiles_StringGrid->setCell(0, 4, QStringLiteral("a.wav"));
+        Form1->NumFiles = 1;
+        SoundTable[19].SlotNames[0] = QStringLiteral("a.wav");
+        ASSERT_EQ(Form1->AddRandomSound(5), 0);
+        SoundTable[5].MaxPlay = 1;
+    }
+    const uint8_t* image() const { return Form1->DecoderImage; }
+};
+
+TEST_F(CompileProjectTest, ReadsTheControlsItCompiles)
+{
+    Form1->Smax_Bremse_Edit->setText(QStringLiteral("99"));
+    Form1->Gear_interval_Edit->setText(QStringLiteral("7\n"));   // white space around it is cut
+    Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("300"));
+    Form1->SteamShift_CheckBox->setChecked(true);
+    Form1->SchemeType = 0;
+    Form1->STEAM_SHIFT_MIN_Edit->setText(QStringLiteral("1"));
+    Form1->STEAM_SHIFT_MAX_Edit->setText(QStringLiteral("2"));
+    Form1->STEAM_SHIFT_INC_Edit->setText(QStringLiteral("3"));
+    ASSERT_EQ(Form1->CompileProject(nullptr), 0x10000 + 4);
+    EXPECT_EQ(std::vector<uint8_t>(image() + 3 * 16, image() + 3 * 16 + 6),
+              (std::vector<uint8_t>{0x01, 0x00, 0x00, 0x01, 0x00, 0x04}));
+    EXPECT_EQ(image()[0x800 + 19 * 32], 3);
+    EXPECT_EQ(image()[0x1806], 99);
+    EXPECT_EQ(image()[0x180A], 5);
+    EXPECT_EQ(image()[0x181C], 1);
+    EXPECT_EQ(std::vector<uint8_t>(image() + 0x181E, image() + 0x1824),
+              (std::vector<uint8_t>{0x7F, 1, 2, 3, 0x2C, 7}));
+
+    // The image names the project's file once it was opened from one, a new project even after
+    // its first save.
+    const struct { uint8_t opened; QString path; QByteArray name; } names[] = {
+        {0, QStringLiteral("/p/Saved.kt2"), QByteArray("no name (new project)")},
+        {1, QStringLiteral("/p/q/Паровоз 1.kt2"), platform::toCp1251(QStringLiteral("Паровоз 1.kt2"))},
+    };
+    for (const auto& c : names) {
+        Form1->ProjectOpened = c.opened;
+        Form1->ProjectPath = c.path;
+        ASSERT_GT(Form1->CompileProject(nullptr), 0);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image() + 0x1840), c.name.size()), c.name);
+        EXPECT_EQ(image()[0x1840 + c.name.size()], 0);
+    }
+}
+
+TEST_F(CompileProjectTest, ErrorsAreTextsBoxesOrConversionErrors)
+{
+    QString error = QStringLiteral("unchanged");
+    EXPECT_GT(Form1->CompileProject(&error), 0);
+    EXPECT_EQ(error, QStringLiteral("unchanged")) << "a good compile leaves the text alone";
+
+    SoundTable[5].MaxPlay = 0;
+    EXPECT_EQ(Form1->CompileProject(&error), -1);
+    ASSERT_EQ(dialogs().count(Shown::MessageBox), 1);
+    EXPECT_EQ(dialogs().last(Shown::MessageBox)->caption, QStringLiteral("Ошибка в проекте"));
+    EXPECT_EQ(dialogs().last(Shown::MessageBox)->text,
+              QStringLiteral("Ошибка в звуковой таблице \"Доп. Звук 4") + QString::fromUtf8(kRandomText));
+    EXPECT_EQ(Form1->CheckRandomTable(5), -1);
+    EXPECT_EQ(dialogs().count(Shown::MessageBox), 2) << "the scheme editor's check shows the same box";
+
+    SoundTable[30].SlotNames[0] = QStringLiteral("gone.wav");
+    EXPECT_EQ(Form1->CompileProject(&error), 0);
+    EXPECT_EQ(error, QStringLiteral("Файл 'gone.wav' используется, но не загружен в проект"));
+
+    SoundTable[30].SlotNames[0].clear();
+    Form1->Smax_Bremse_Edit->setText(QStringLiteral("12a"));
+    EXPECT_THROW(Form1->CompileProject(&error), platform::EConvertError);
+    EXPECT_EQ(dialogs().count(Shown::MessageBox), 2);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "platform/widgets/check_list_box.h"
 #include "platform/widgets/combo_box.h"
 #include "sound/cv_handlers.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 #include "support/main_window_fixture.h"
 
@@ -95,10 +95,14 @@ TEST_F(CVHandlerTest, KeyCombosStoreAboveTwentyAsNoKey)
             if (r.type != type)
                 continue;
             ComboBox* combo = Form1->*(r.combo);
-            EXPECT_EQ(cv(r.cv).SetValue(20), 20);
-            EXPECT_EQ(combo->currentText(), "F20");
-            EXPECT_EQ(cv(r.cv).SetValue(32), 0) << "CV" << r.cv;
-            EXPECT_EQ(combo->currentText(), "Нет");
+            // The keys run to F20; the first number past them and any other mean no key.
+            const struct { int value, stored; const char* shown; } values[] = {
+                {20, 20, "F20"}, {21, 0, "Нет"}, {20, 20, "F20"}, {32, 0, "Нет"},
+            };
+            for (const auto& v : values) {
+                EXPECT_EQ(cv(r.cv).SetValue(v.value), v.stored) << "CV" << r.cv << " = " << v.value;
+                EXPECT_EQ(combo->currentText(), v.shown) << "CV" << r.cv << " = " << v.value;
+            }
             cv(r.cv).SetValue(5);
             cv(r.cv).Reset();
             EXPECT_EQ(combo->ItemIndex(), 0);
@@ -458,6 +462,9 @@ TEST_F(CVHandlerTest, SoundTableNamesAndTheStartKey)
     EXPECT_EQ(Form1->STOP_R_Edit->text(), "");
     cv(142).SetValue(0);
     EXPECT_EQ(Form1->DRIVE_F_Edit->text(), "");
+    cv(144).SetValue(5);
+    EXPECT_EQ(cv(144).SetValue(128), 128) << "one past the last of the 128 records";
+    EXPECT_EQ(Form1->HL_F_Edit->text(), "");
     cv(140).Reset();
     EXPECT_EQ(Form1->STOP_F_Edit->text(), "");
 

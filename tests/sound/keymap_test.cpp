@@ -16,7 +16,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/tag.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 #include "support/main_window_fixture.h"
 

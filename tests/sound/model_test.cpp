@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/main_form.h"
@@ -16,6 +18,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/tag.h"
+#include "sound/pcm_file.h"
 #include "sound/pcmfile_params_form.h"
 #include "sound/sound_table.h"
 #include "sound/sound_table_form.h"
@@ -79,6 +82,41 @@ TEST(SoundTable, PackImageCopiesTheRecordAndPacksPlaysAndFlags)
     }
     const uint8_t head[22] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 20, 21, 22, 23, 0xFD, 25, 26, 27, 28, 29};
     EXPECT_EQ(std::memcmp(t.Image, head, 22), 0);
+}
+
+// The models show themselves only through the views a window installs; without one a change
+// reaches the record alone.
+TEST(SoundModelViews, ChangesReachTheInstalledViews)
+{
+    std::vector<std::string> seen;
+    SOUNDTABLE::ShowNameView = [&](const SOUNDTABLE& t) {
+        seen.push_back("name " + std::to_string(t.Number) + " " + t.Name.toStdString());
+    };
+    SOUNDTABLE::ShowFlagsView = [&](const SOUNDTABLE& t) { seen.push_back("flags " + std::to_string(t.Flags)); };
+    PCMFILE::ShowVolumeView = [&](int slot, int percent) {
+        seen.push_back("volume " + std::to_string(slot) + " " + std::to_string(percent));
+    };
+    SOUNDTABLE t;
+    t.Number = 5;
+    t.SetName("Гудок");
+    t.SetFlags(0x80);
+    PCMFILE f;
+    EXPECT_EQ(f.SetVolume(99, 70), 70);
+    EXPECT_EQ(f.SetVolume(100, 20), 0);
+    EXPECT_EQ(f.SetVolume(-1, 20), 0);
+    EXPECT_EQ(f.Volume, 70);
+    EXPECT_EQ(seen, (std::vector<std::string>{"name 5 Гудок", "flags 128", "volume 99 70"}));
+
+    SOUNDTABLE::ShowNameView = nullptr;
+    SOUNDTABLE::ShowFlagsView = nullptr;
+    PCMFILE::ShowVolumeView = nullptr;
+    t.SetName("Stop");
+    t.SetFlags(0x01);
+    EXPECT_EQ(f.SetVolume(0, 40), 40);
+    EXPECT_EQ(t.GetName(), "Stop");
+    EXPECT_EQ(t.Flags, 0x01);
+    EXPECT_EQ(f.Volume, 40);
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 class ModelTest : public testsupport::MainWindowTest {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +27,9 @@
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/tag.h"
 #include "platform/widgets/vcl.h"
+#include "sound/image_compiler.h"
 #include "sound/memory_variant.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/project_file.h"
 #include "sound/sound_table.h"
 #include "sound/sound_type_form.h"
@@ -407,6 +409,29 @@ TEST_F(ProjectFileTest, OutOfRangeTableNumbersLoadAndBindNothing)
     EXPECT_EQ(Form1->Files[2].Volume, 80);
 }
 
+// The largest random list and a memory text that fills its field load like any other.
+TEST_F(ProjectFileTest, FieldsAtTheirLimitsLoadWithoutAMessage)
+{
+    const uint8_t samples[10] = {};
+    auto p = smallProject(samples, 10);
+    p->header.randomCount = 17;
+    for (int j = 0; j < 17; ++j)
+        p->header.random[j] = uint8_t(2 + j);   // the extra sounds' tables 2..18
+    Bytes b = imageOf(*p);
+    std::memset(&b[268034], 'Q', 20);   // the zero that ends it is the next byte's
+    b[268054] = 0;
+    const QString file = path(QStringLiteral("limits.kt2"));
+    writeBytes(file, b);
+
+    DecoderVersion = 0;
+    Form1->ResetProject();
+    ASSERT_EQ(Form1->LoadProject(file), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral("\n")).toStdString();
+    ASSERT_EQ(Form1->RND_StringGrid->RowCount(), 18);
+    for (int j = 0; j < 17; ++j)
+        EXPECT_EQ(Form1->RND_StringGrid->Cell(0, j), QString::number(2 + j));
+}
+
 TEST_F(ProjectFileTest, CancelKeepsTheProjectForNewOpenAndClose)
 {
     newProject();
@@ -529,6 +554,89 @@ TEST_F(ProjectFileTest, SaveNeedsAProjectNameEndingInKt2)
     Form1->SaveAsProjectClick(Form1->SaveAsProject);
     Form1->SaveProjectClick(Form1->SaveProject);
     EXPECT_EQ(dialogs().count(dlg::Shown::SaveFile), 2);
+}
+
+// The compiler's input made straight from a project file, as the window holds the project once
+// the file is loaded: the sounds as stored (scrambled), the tables, the header's values typed as
+// the window shows them.
+struct InputFromFile {
+    InputFromFile(const pf::Project& p, const QString& fileName)
+    {
+        for (int i = 0; i < pf::kNumSlots; ++i) {
+            const pf::Sound& s = p.sounds[i];
+            in.sounds[i] = s.stored ? CompileSound{s.name, s.data, int(s.size), s.volume} : CompileSound{"...", nullptr, 0, 100};
+        }
+        for (int t = 1; t <= pf::kNumTables; ++t) {
+            const pf::Table& tb = p.tables[t];
+            SOUNDTABLE& st = tables[size_t(t)];
+            st.Number = t;
+            for (int k = 0; k < 12; ++k)
+                st.SlotNames[k] = tb.slotNames[k];
+            uint8_t* const fields[13] = {&st.SMax, &st.SMaxOver, &st.SMin, &st.SMinOver,
+                                         reinterpret_cast<uint8_t*>(&st.AccTreshold), &st.AccTresholdOver,
+                                         &st.DecTreshold, &st.DecTresholdOver, &st.NextSound, &st.ASpeed,
+                                         &st.MinPlay, &st.MaxPlay, &st.Flags};
+            for (int k = 0; k < 13; ++k)
+                *fields[k] = tb.params[k];
+            st.Name = tb.name;
+        }
+        in.tables = tables.data();
+        const pf::Header& h = p.header;
+        in.decoderVersion = h.version;
+        in.projectSetting = h.setting;
+        in.schemeType = h.schemeType;
+        in.numFiles = h.numFiles;
+        in.numSoundTables = h.numSoundTables;
+        in.numSpeedSteps = h.speedSteps;
+        auto typed = [](int v) { return platform::TypedInt::of(QString::number(v)); };
+        for (int i = 0; i < 4; ++i)
+            in.brake[i] = typed(int8_t(h.brake[i]));
+        for (int j = 0; j < h.randomCount; ++j)
+            in.random.push_back(typed(h.random[j]));
+        in.steamShift = h.steamShift;
+        in.steamMin = typed(h.steamMin);
+        in.steamMax = typed(h.steamMax);
+        in.steamInc = typed(h.steamInc);
+        in.thresholdD1ToStop = typed(h.thresholdD1ToStop);
+        in.gearInterval = typed(h.gearInterval);
+        in.projectName = fileName;
+        in.flashSize = h.memory == pf::MemoryVariant::Mb16 ? kFlashSize16Mb : kFlashSize8Mb;
+    }
+    std::vector<SOUNDTABLE> tables = std::vector<SOUNDTABLE>(128);
+    CompileInput in;
+};
+
+TEST_F(ProjectFileTest, TheWindowCompilesTheImageThePureCompilerMakesOfTheFile)
+{
+    const uint8_t samples[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const QString small = path(QStringLiteral("small.kt2"));
+    writeBytes(small, imageOf(*smallProject(samples, 10)));
+    populate();
+    SoundTable[5].MaxPlay = 2;   // the two random tables may play at random
+    SoundTable[3].MaxPlay = 1;
+    const QString populated = path(QStringLiteral("populated.kt2"));
+    ASSERT_EQ(Form1->SaveProjectToFile(populated), 0);
+
+    for (const QString& file : {small, populated}) {
+        SCOPED_TRACE(file.toStdString());
+        DecoderVersion = 0;
+        Form1->ResetProject();
+        ASSERT_EQ(Form1->LoadProject(file), 0);
+        ASSERT_TRUE(Form1->AllocDecoderImage());
+        QString error;
+        const int length = Form1->CompileProject(&error);
+        ASSERT_GT(length, 0) << error.toStdString();
+
+        const Bytes contents = readBytes(file);
+        auto p = std::make_unique<pf::Project>();
+        ASSERT_EQ(pf::readImage(contents.data(), contents.size(), *p).error, pf::LoadError::None);
+        const InputFromFile pure(*p, QFileInfo(file).fileName());
+        ASSERT_EQ(pure.in.flashSize, FlashSize);
+        Bytes image(static_cast<size_t>(FlashSize));
+        const CompileResult r = CompileImage(pure.in, image.data(), int(image.size()));
+        EXPECT_EQ(r.length, length);
+        EXPECT_EQ(image, Bytes(Form1->DecoderImage, Form1->DecoderImage + FlashSize));
+    }
 }
 
 TEST_F(ProjectFileTest, CommandLineLoadsEachProjectAndKeepsTheLast)

@@ -21,7 +21,7 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/string_grid.h"
 #include "sound/memory_variant.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/project_file.h"
 #include "sound/second_project.h"
 #include "support/main_window_fixture.h"

@@ -20,7 +20,7 @@
 #include "platform/widgets/tag.h"
 #include "platform/widgets/vcl.h"
 #include "sound/cv_handlers.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "support/main_window_fixture.h"
 #include "widgets/widget_test_util.h"
 

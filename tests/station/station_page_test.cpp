@@ -152,6 +152,7 @@ TEST_F(StationPageTest, StartsOff)
 
 TEST_F(StationPageTest, SwitchingOnSendsTimeOutIdentifiesAndStartsTheTimer)
 {
+    AppConfig->DccTimeOut = 2441;   // the configured word, not the default, reaches the programmer
     Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);
 
     const std::vector<Bytes> expected = {

@@ -7,7 +7,7 @@
 #include "app/main_form.h"
 #include "app/my_dialog.h"
 #include "platform/widgets/drag_manager.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table_form.h"
 #include "sound/sound_type_form.h"
 

@@ -6,7 +6,7 @@
 namespace testsupport {
 
 SimEnvironment::SimEnvironment(int comPort, devsim::ProgrammerConfig config)
-    : sim(std::move(config))
+    : comPort(comPort), sim(std::move(config))
 {
     if (comPort > 0)
         sim.setAvailable({comPort});

@@ -3,7 +3,7 @@
 // it (AppConfig->ComPort set to the simulator's port), scripted dialogs that record every box,
 // and the in-process simulator (virtual clock + programmer) behind every port the program opens.
 //
-//   TEST_F(SimTest, Something) { PROG prog; ... sim().programmer().frames() ...; dialogs().shown }
+//   TEST_F(SimTest, Something) { PROG prog(env.comPort); ... sim().programmer().frames() ...; dialogs().shown }
 //
 // or, without the gtest fixture:  testsupport::SimEnvironment env;  env.sim.programmer() ...
 //
@@ -38,6 +38,8 @@ public:
     SimEnvironment& operator=(const SimEnvironment&) = delete;
 
     QString programDir() const { return dir_.path(); }
+
+    const int comPort;   // the port the simulator offers, 0 for none
 
 private:
     QTemporaryDir dir_;

@@ -1,4 +1,4 @@
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 
 #include <algorithm>
 #include <utility>

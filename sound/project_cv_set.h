@@ -5,7 +5,8 @@
 // Every CV may carry a change handler (a T_CVs method): it is handed the value asked for
 // before it is stored, returns the value to store (clamped or recoded) and shows that value in
 // the main window's controls; on a reset it is handed -1 and blanks its controls. The handler
-// sets and their table live in sound/cv_handlers.{h,cpp}.
+// sets and their table live in sound/cv_handlers.h; the handlers, which show values on the
+// main window, in sound/main_form_cv_handlers.cpp.
 #include <QString>
 #include <cstdint>
 
@@ -65,7 +66,7 @@ public:
     // The handler-table row that serves CV number in the installed set, or null.
     const CVHandlerRow* HandlerRow(int number) const;
 
-    // The handlers, one per form of the handler table (sound/cv_handlers.cpp).
+    // The handlers, one per form of the handler table (sound/main_form_cv_handlers.cpp).
     int16_t EditMirror(T_CV& cv, int16_t value);
     int16_t ComboMirror(T_CV& cv, int16_t value);
     int16_t CheckMirror(T_CV& cv, int16_t value);

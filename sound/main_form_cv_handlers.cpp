@@ -10,7 +10,7 @@
 #include "platform/widgets/check_list_box.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/vcl.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 
 using Edit = QLineEdit* TForm1::*;

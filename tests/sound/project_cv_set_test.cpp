@@ -1,5 +1,6 @@
 // The project CV set: values and flags of a CV, its grid row, descriptions, defaults and
-// project flags of both decoder types, and the loader's pairs.
+// project flags of both decoder types, and the loader's pairs; then the set the main window
+// holds, whose handlers show values on its controls.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -11,23 +12,47 @@
 #include "app/globals.h"
 #include "app/main_form.h"
 #include "platform/widgets/string_grid.h"
-#include "sound/project_cvs.h"
+#include "sound/project_cv_set.h"
 #include "support/main_window_fixture.h"
 
 namespace {
 
-class CVSetTest : public testsupport::MainWindowTest {
+// A project's CV set on its own, with its grid but no window: 200 CVs shown.
+class CVSetTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        grid.setColumnCount(5);
+        grid.setRowCount(202);
+        cvs->Grid = &grid;
+        cvs->Count = 200;
+    }
+    void TearDown() override { DecoderVersion = 0; }
+
     // A project of the given decoder type, as a new project sets it up.
     void newProject(uint8_t type)
     {
-        makeForm();
         DecoderVersion = type;
-        CVs->SetHandlersForType(type);
-        CVs->SetBasicDescriptions();
-        CVs->SetDescriptions(type);
-        CVs->SetDefaultValues(type);
-        CVs->MarkProjectCVs(type);
+        cvs->SetHandlersForType(type);
+        cvs->SetBasicDescriptions();
+        cvs->SetDescriptions(type);
+        cvs->SetDefaultValues(type);
+        cvs->MarkProjectCVs(type);
+    }
+    T_CV& cv(int n) { return cvs->Cv[n - 1]; }
+    QString cell(int c, int r) { return grid.Cell(c, r); }
+
+    StringGrid grid;
+    std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
+};
+
+// The CV set the main window holds: the handlers show values on its controls.
+class CVSetOnTheWindowTest : public testsupport::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        makeForm();
     }
     T_CV& cv(int n) { return CVs->Cv[n - 1]; }
     QString cell(int c, int r) { return CVs->Grid->Cell(c, r); }
@@ -55,7 +80,6 @@ TEST(CVSetConstruction, RecordsStartUnknownWithTheBasicHandlers)
 
 TEST_F(CVSetTest, SetValueClampsRefusesNegativesAndWritesTheRow)
 {
-    makeForm();
     T_CV& c = cv(7);
     c.Description = QStringLiteral("Тест");
     EXPECT_EQ(c.SetValue(300), 255);
@@ -90,9 +114,8 @@ TEST_F(CVSetTest, SetValueClampsRefusesNegativesAndWritesTheRow)
     EXPECT_EQ(c.InProject, 1);
 }
 
-TEST_F(CVSetTest, ResetForgetsTheValueKeepsTheDescriptionAndBlanksTheControls)
+TEST_F(CVSetOnTheWindowTest, ResetForgetsTheValueKeepsTheDescriptionAndBlanksTheControls)
 {
-    makeForm();
     T_CV& c = cv(3);
     c.SetValue(20);
     c.InProject = 1;
@@ -108,9 +131,8 @@ TEST_F(CVSetTest, ResetForgetsTheValueKeepsTheDescriptionAndBlanksTheControls)
     EXPECT_EQ(Form1->Acceleration_Edit->text(), "");
 }
 
-TEST_F(CVSetTest, BasicDescriptionsSetTheirValuesThroughTheHandlers)
+TEST_F(CVSetOnTheWindowTest, BasicDescriptionsSetTheirValuesThroughTheHandlers)
 {
-    makeForm();
     const struct {
         int cv;
         int value;
@@ -143,8 +165,7 @@ struct DescriptionCase {
 
 TEST_F(CVSetTest, DescriptionsPerTypeAtFirstAndLastOutput)
 {
-    makeForm();
-    CVs->Count = 1024;
+    cvs->Count = 1024;
     const DescriptionCase cases[] = {
         {1, 1, "Адрес декодера"},
         {1, 2, ""},
@@ -206,10 +227,10 @@ TEST_F(CVSetTest, DescriptionsPerTypeAtFirstAndLastOutput)
         {2, 145, "F20 R Function Mapping"},
     };
     for (int type : {1, 2}) {
-        CVs->SetDescriptions(static_cast<uint8_t>(type));
+        cvs->SetDescriptions(static_cast<uint8_t>(type));
         int texts = 0;
         for (int i = 0; i < 1024; ++i)
-            texts += CVs->Cv[i].Description.isEmpty() ? 0 : 1;
+            texts += cvs->Cv[i].Description.isEmpty() ? 0 : 1;
         EXPECT_EQ(texts, type == 1 ? 70 : 142);
         for (const DescriptionCase& c : cases) {
             if (c.type != type)
@@ -222,17 +243,16 @@ TEST_F(CVSetTest, DescriptionsPerTypeAtFirstAndLastOutput)
 
 TEST_F(CVSetTest, DescriptionsOfOtherTypesOnlyRewriteTheGridWithinCount)
 {
-    makeForm();
-    CVs->SetDescriptions(2);
+    cvs->SetDescriptions(2);
     cv(38).Description = QStringLiteral("своё");
-    CVs->SetDescriptions(0);
+    cvs->SetDescriptions(0);
     EXPECT_EQ(cv(38).Description, "своё");
     EXPECT_EQ(cell(4, 38), "своё");
     EXPECT_EQ(cell(4, 201), "");
     // Beyond Count the records keep their texts but the grid is not written.
-    CVs->Count = 200;
+    cvs->Count = 200;
     cv(300).Description = QStringLiteral("x");
-    CVs->SetDescriptions(1);
+    cvs->SetDescriptions(1);
     EXPECT_EQ(cell(4, 300), "");
     EXPECT_EQ(cv(38).Description, "");
 }
@@ -286,11 +306,10 @@ TEST_F(CVSetTest, Type2Defaults)
 
 TEST_F(CVSetTest, ProjectFlagsPerTypeAreOnlyEverSet)
 {
-    makeForm();
     auto flagged = [&] {
         std::vector<int> out;
         for (int i = 0; i < 1024; ++i)
-            if (CVs->Cv[i].InProject)
+            if (cvs->Cv[i].InProject)
                 out.push_back(i + 1);
         return out;
     };
@@ -304,13 +323,13 @@ TEST_F(CVSetTest, ProjectFlagsPerTypeAreOnlyEverSet)
     range(type1, 140, 145);
     range(type1, 156, 179);
 
-    CVs->MarkProjectCVs(1);
+    cvs->MarkProjectCVs(1);
     EXPECT_EQ(flagged(), type1);
-    CVs->MarkProjectCVs(3);
+    cvs->MarkProjectCVs(3);
     EXPECT_EQ(flagged(), type1);
     // Type 2 adds its own and clears nothing.
     cv(500).InProject = 1;
-    CVs->MarkProjectCVs(2);
+    cvs->MarkProjectCVs(2);
     std::vector<int> both = type1;
     range(both, 25, 27);
     both.push_back(500);
@@ -320,39 +339,37 @@ TEST_F(CVSetTest, ProjectFlagsPerTypeAreOnlyEverSet)
 
 TEST_F(CVSetTest, HandlerSetsFollowTheType)
 {
-    makeForm();
     auto handled = [&](int n) { return cv(n).OnChange != nullptr; };
-    CVs->SetHandlersForType(1);
+    cvs->SetHandlersForType(1);
     for (int n : {1, 3, 12, 14, 30, 50, 60, 61, 68, 90, 98, 104, 139, 140, 145, 156, 179})
         EXPECT_TRUE(handled(n)) << "type 1 CV" << n;
     for (int n : {2, 25, 38, 53, 54, 69, 79, 89, 99, 100, 103, 146, 155, 150, 180})
         EXPECT_FALSE(handled(n)) << "type 1 CV" << n;
 
-    CVs->SetHandlersForType(0);  // keeps the set
+    cvs->SetHandlersForType(0);  // keeps the set
     EXPECT_TRUE(handled(156));
 
-    CVs->SetHandlersForType(2);
+    cvs->SetHandlersForType(2);
     for (int n : {1, 29, 25, 27, 38, 46, 53, 57, 60, 69, 70, 88, 90, 99, 100, 145, 150, 199})
         EXPECT_TRUE(handled(n)) << "type 2 CV" << n;
     for (int n : {14, 16, 89, 146, 149, 200})
         EXPECT_FALSE(handled(n)) << "type 2 CV" << n;
 
     // Any other type removes every handler, the basic ones too.
-    CVs->SetHandlersForType(7);
+    cvs->SetHandlersForType(7);
     for (int i = 0; i < 1024; ++i)
-        ASSERT_FALSE(CVs->Cv[i].OnChange) << "CV" << i + 1;
+        ASSERT_FALSE(cvs->Cv[i].OnChange) << "CV" << i + 1;
     EXPECT_EQ(cv(5).SetValue(3), 3);
 }
 
 TEST_F(CVSetTest, LoadPairsResetsOrStoresEachRecord)
 {
-    makeForm();
     cv(10).SetValue(77);
     cv(10).InProject = 1;
     // Records 9..12 (CV10..CV13): (0,255) resets, (1,0) stores 0, (1,200) stores 200,
     // (2,40) stores 40 (any nonzero first byte means known).
     const uint8_t pairs[] = {0, 255, 1, 0, 1, 200, 2, 40};
-    EXPECT_EQ(CVs->LoadPairs(9, 12, pairs), 0);
+    EXPECT_EQ(cvs->LoadPairs(9, 12, pairs), 0);
     EXPECT_EQ(cv(10).Known, 0);
     EXPECT_EQ(cv(10).Value, 255);
     EXPECT_EQ(cv(10).InProject, 0);
@@ -364,10 +381,10 @@ TEST_F(CVSetTest, LoadPairsResetsOrStoresEachRecord)
     EXPECT_EQ(cv(13).Value, 40);
 
     // Nothing when first > last; indexes outside CV1..CV1024 are never reached.
-    EXPECT_EQ(CVs->LoadPairs(12, 11, pairs), 0);
+    EXPECT_EQ(cvs->LoadPairs(12, 11, pairs), 0);
     EXPECT_EQ(cv(13).Value, 40);
     const uint8_t edge[] = {1, 9, 1, 8};
-    EXPECT_EQ(CVs->LoadPairs(1023, 1024, edge), 0);
+    EXPECT_EQ(cvs->LoadPairs(1023, 1024, edge), 0);
     EXPECT_EQ(cv(1024).Value, 9);
 }
 

@@ -132,6 +132,18 @@ void PROG::ShowBaud(const QString& text)
         View->setText(LinkField::Baud, text);
 }
 
+void PROG::Show(LinkField field, const QString& text)
+{
+    if (View)
+        View->setText(field, text);
+}
+
+void PROG::Append(LinkField field, const QString& text)
+{
+    if (View)
+        View->appendText(field, text);
+}
+
 void PROG::EnableDecoderControls(bool on)
 {
     if (View)

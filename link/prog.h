@@ -7,13 +7,24 @@
 // get theirs (decoder_commands.cpp, service_mode.cpp, link_setup.cpp, firmware_upload.cpp,
 // sound_upload.cpp). What they read and check lives beside them as plain code over bytes
 // (decoder_info, firmware_file). The link never reads the settings or touches a window: its
-// caller hands it the port number and the time-out word, and what it shows goes to the
-// installed LinkView (link/link_view.h). The main window's side lives in prog_form.cpp (its
-// LinkView) and main_form_link.cpp (its link handlers).
+// caller hands it the port number, the time-out word and the chosen link rate, and what it shows
+// goes to the installed LinkView (link/link_view.h). The main window's side lives in
+// prog_form.cpp (its LinkView, and the link settings read from its controls) and
+// main_form_link.cpp (its link handlers).
+//
+// Results, as every caller maps them to its own messages:
+//   programmer commands and service mode      0 / -1 (reads: the value or -1)
+//   decoder commands over the link            1 / 0  (the info block read: its length or -1)
+//   list operations                           the number of CVs handled, or -1
+//   link set-up                               0 / -1
+//
+// Every command holds the port for its length (platform::PortOperation): one started from a
+// pump of another is refused with its failure result, without touching the line.
 #include <QString>
 #include <cstdint>
 #include <memory>
 
+#include "link/decoder_info.h"
 #include "link/link_view.h"
 #include "platform/serial_port.h"
 
@@ -31,23 +42,29 @@ public:
 
     int StopRequest = 0;     // set by "Stop Test"
     uint8_t LoopRunning = 0;
+    T_DecoderInfo Info;      // the connected decoder's info block and header page
     QString BaseDir;         // the current folder at construction
-    uint8_t LinkId = 0;
+    uint8_t LinkId = 0;      // the decoder's poll answer + 1 (0xA3 / 0xB3); it is polled with LinkId - 2
     QString ProgrammerName;
     uint8_t ProgrammerVerMajor = 0;
     uint8_t ProgrammerVerMinor = 0;
 
+    // ------------------------------------------------------------------ port (prog.cpp)
     // Opens "COM" + comPort (nothing at all when it is 0) and reports a failure.
     void OpenPort(int comPort);
     // Closes the port handle; Connected = 0. Shows nothing.
     void ClosePort();
     // Shows the port open or closed; a closed port also ends the decoder link.
     void ShowConnected(bool on);
+    // Discards everything pending on the line in both directions (nothing without a port).
+    void Purge();
 
     bool Write(const uint8_t* data, int n);
     bool ReadByte(uint8_t* out);
     int SetBaud(const QString& text);
     void ResetLink();
+
+    // ------------------------------------------------------------------ programmer commands (prog.cpp)
     int Ping();
     int SendDCCPacket(const uint8_t* packet, uint8_t n);
     int IdentifyProgrammer(QString* name, uint8_t* verMajor, uint8_t* verMinor, const QString& baud);
@@ -56,7 +73,42 @@ public:
     // which it stops the track when no packet comes.
     int SendDccTimeOut(uint16_t timeOut);
 
-    // The controls that need a linked decoder.
+    // ------------------------------------------------------------------ decoder commands (decoder_commands.cpp)
+    // Over a linked decoder's pass-through. Lengths travel in one byte (256 goes as 0): a length
+    // outside 1..256 is refused with the failure result and nothing is sent. Controller
+    // addresses are 16 bits, sound-flash addresses 24 bits (higher bits are dropped).
+    //
+    // The info block (100 bytes are the whole of it) into buf: n, or -1.
+    int ReadInfoBlock(uint8_t* buf, int n);
+    // len bytes of controller memory at addr into buf: 1 / 0.
+    int ReadMemory(uint8_t* buf, uint16_t addr, int len);
+    // len bytes into the decoder's 256-byte RAM buffer: 1 / 0 (0 also when it refused them).
+    int LoadBuffer(const uint8_t* data, int len);
+    // Programs the first len buffer bytes at addr (flash programs by AND: erase first): 1 / 0.
+    int ProgramBuffer(uint16_t addr, int len);
+    // Erases the 512-byte controller page that starts at addr: 1 / 0.
+    int ErasePage(uint16_t addr);
+    // The CV verdict on the RAM buffer taken as the CV image: 1 with the two answer bytes in
+    // answer (FF FF: every value accepted; else answer[1] is the index of the first refused
+    // CV), 0 when the decoder did not answer.
+    int CheckCVBlock(uint8_t answer[2]);
+    // len bytes of sound flash at addr into buf: 1 / 0.
+    int ReadFlash(uint8_t* buf, uint32_t addr, int len);
+    // Programs one sound-flash byte; the decoder echoes it: 1 / 0.
+    int WriteFlashByte(uint8_t byte, uint32_t addr);
+    // Erases the 64 KB sound-flash sector that holds addr (synchronises first): 1 / 0.
+    int EraseFlashSector(uint32_t addr);
+    // Programs len bytes within one 256-byte sound-flash page (a block must not cross one).
+    // An all-0xFF block is what an erased page holds already: 1 at once, nothing sent.
+    int WriteFlashPage(const uint8_t* data, uint32_t addr, int len);
+    // Polls the decoder until it answers three times in a row: 1, or 0 (then the link is taken
+    // for lost and the upload buttons are disabled).
+    int SyncDecoder();
+    // Reads and shows the linked decoder's info block and header page, checks them against the
+    // open project and, for a sound decoder, reads the name of the sound project it holds.
+    // 1 connected (DecoderLinked = 1, the decoder controls enabled), 0 not.
+    int ConnectSoundDecoder();
+    // Enables or disables the programming page's upload controls, which need a linked decoder.
     void EnableDecoderControls(bool on);
 
     // The system's text for the last failed port operation; kept, never shown.
@@ -74,12 +126,21 @@ public:
     static constexpr int kIdentifyMax = 32;
 
 private:
-    // Discards everything pending on the line (no-op without an open port).
-    void Purge();
     // Reads n answer bytes into buf within timeoutMs; true only when all n came. On a time-out
     // (or a dead port) the line is purged when purgeOnTimeout is set.
     bool ReadAnswer(uint8_t* buf, int n, int timeoutMs, bool purgeOnTimeout = true);
     bool PortUsable() const;
     void ShowProgrammerText(const QString& text);
     void ShowBaud(const QString& text);
+
+    // The five-byte header of a decoder command, the answer of answerLength bytes (preset 0xFF)
+    // read within timeoutMs; true when all of it came. The line is purged first when
+    // purgeFirst is set, and after a time-out when purgeOnTimeout is.
+    bool DecoderCommand(const uint8_t (&header)[5], uint8_t* answer, int answerLength, int timeoutMs,
+                        bool purgeFirst, bool purgeOnTimeout = true);
+    // The texts and state of a connection that lost the decoder.
+    void ShowDecoderLost();
+    // Sets a field's text (and paints it) when a view is installed.
+    static void Show(LinkField field, const QString& text);
+    static void Append(LinkField field, const QString& text);
 };

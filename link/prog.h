@@ -28,6 +28,9 @@
 #include "link/link_view.h"
 #include "platform/serial_port.h"
 
+class QLabel;
+class T_BASIC_CVs;
+
 class PROG {
 public:
     // Opens COM<comPort> at once (nothing at all for 0).
@@ -111,6 +114,28 @@ public:
     // Enables or disables the programming page's upload controls, which need a linked decoder.
     void EnableDecoderControls(bool on);
 
+    // ------------------------------------------------------------------ service mode (service_mode.cpp)
+    // Direct-mode CV access on the programming track. The primitives take the wire number
+    // (CV number - 1, 0..1023); one outside it is refused with -1 and nothing is sent.
+    //
+    // Bit `bit` (0..7) of CV wire number cv into *out: 0, or -1 when the decoder confirms neither
+    // value or the programmer fails.
+    int VerifyCVBit(int cv, uint8_t bit, uint8_t* out);
+    // The CV's value (after the service-mode reset packet), or -1.
+    int ReadCV(int cv);
+    // 0 when the decoder acknowledged the write, else -1.
+    int WriteCVByte(int cv, uint8_t value);
+    // value when the decoder acknowledged the write, else -1.
+    int WriteCV(int cv, uint8_t value);
+    // The DCC reset packet that starts service mode: 0 / -1.
+    int ResetServiceMode();
+    // Reads (writes) every defined CV of the list (the write skips read-only ones) with the
+    // station off and the programmer at 57600 baud, telling the progress in status (may be
+    // null). The number of CVs handled, or -1; values handled before a failure stay. A list with
+    // a defined CV above 1024, which service mode cannot address, is refused before any traffic.
+    int ReadCVList(T_BASIC_CVs* list, QLabel* status);
+    int WriteCVList(T_BASIC_CVs* list, QLabel* status);
+
     // The system's text for the last failed port operation; kept, never shown.
     QString LastError;
 
@@ -140,6 +165,15 @@ private:
                         bool purgeFirst, bool purgeOnTimeout = true);
     // The texts and state of a connection that lost the decoder.
     void ShowDecoderLost();
+    // One direct-mode packet in a 'p' frame (instruction with the CV's bits 9..8, the CV's
+    // bits 7..0, third byte) after a ping: the decoder's answer 'x' or 'y', or -1 when the
+    // programmer did not accept the frame.
+    int ServicePacket(uint8_t instruction, int cv, uint8_t third, int timeoutMs);
+    // The DCC reset packet, and the decoder's time to take it: 0 / -1.
+    int SendResetPacket();
+    // What a list operation does before its first CV: refuses a list service mode cannot
+    // address, stops the station, puts the programmer in service mode at 57600 baud. 0 / -1.
+    int StartListOperation(const T_BASIC_CVs* list, QLabel* status);
     // Sets a field's text (and paints it) when a view is installed.
     static void Show(LinkField field, const QString& text);
     static void Append(LinkField field, const QString& text);

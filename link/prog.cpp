@@ -45,7 +45,9 @@ bool PROG::PortUsable() const
 
 void PROG::Purge()
 {
-    if (PortUsable())
+    // Not in the middle of another command's wait for its answer.
+    platform::PortOperation op;
+    if (op && PortUsable())
         hPort->purge();
 }
 

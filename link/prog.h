@@ -31,6 +31,16 @@
 class QLabel;
 class T_BASIC_CVs;
 
+// The choice of the programming page's "SCI Mode baudrate" group.
+enum class SciBaud { Auto, B115200, B57600, B38400, B28800 };
+
+// What a decoder link is set up with: the rate chosen on the programming page and the
+// programmer's station time-out word, which a failed link gives back to the programmer.
+struct LinkSettings {
+    SciBaud baud;
+    uint16_t dccTimeOut;   // ticks of 0.4096 ms
+};
+
 class PROG {
 public:
     // Opens COM<comPort> at once (nothing at all for 0).
@@ -43,7 +53,10 @@ public:
     int DecoderLinked = 0;   // 1 while a decoder is linked and identified
     std::unique_ptr<platform::SerialPort> hPort;  // the port; open exactly while Connected
 
-    int StopRequest = 0;     // set by "Stop Test"
+    // The link test's two flags. StopRequest is set by "Stop Test" while the test runs and ends
+    // it (and an endless polarity search); LoopRunning is 1 while TestLink runs. TestLink clears
+    // both when it returns, so neither outlives its test.
+    int StopRequest = 0;
     uint8_t LoopRunning = 0;
     T_DecoderInfo Info;      // the connected decoder's info block and header page
     QString BaseDir;         // the current folder at construction
@@ -136,6 +149,19 @@ public:
     int ReadCVList(T_BASIC_CVs* list, QLabel* status);
     int WriteCVList(T_BASIC_CVs* list, QLabel* status);
 
+    // ------------------------------------------------------------------ link set-up (link_setup.cpp)
+    // Switches the programmer into a transparent link with the maker's decoder on its track and
+    // connects it (ConnectSoundDecoder): baud is the PC line's rate ("115200", "57600",
+    // "38400", "28800"), code the link code written into the decoder's CV8 (251..254),
+    // dccTimeOut the station time-out word a failed link gives back to the programmer. 0 / -1;
+    // Up_Info_Edit tells the progress and the outcome. A PTV2 or WZN Micro opens its form.
+    int LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut);
+    // LinkDecoder at the rate chosen on the programming page (automatic: three tries). 0 / -1.
+    int ConnectAtChosenBaud(const LinkSettings& settings);
+    // The link test of the "Test" button: links, then polls the decoder and counts its answers
+    // until "Stop Test" (StopRequest), or until the port is gone or a write fails.
+    void TestLink(const LinkSettings& settings);
+
     // The system's text for the last failed port operation; kept, never shown.
     QString LastError;
 
@@ -171,6 +197,13 @@ private:
     int ServicePacket(uint8_t instruction, int cv, uint8_t third, int timeoutMs);
     // The DCC reset packet, and the decoder's time to take it: 0 / -1.
     int SendResetPacket();
+    // Sends a frame and reads one answer byte within timeoutMs: the byte, -1 without one (the
+    // line purged), -2 when the frame could not be written.
+    int Exchange(const uint8_t* frame, int n, int timeoutMs);
+    // Adds to the link's progress in Up_Info_Edit and paints it; pumps when asked.
+    void ShowProgress(const QString& text, bool pump = true);
+    // A link that did not come up: "Нет связи", and the programmer back to station work. -1.
+    int LinkFailed(uint16_t dccTimeOut);
     // What a list operation does before its first CV: refuses a list service mode cannot
     // address, stops the station, puts the programmer in service mode at 57600 baud. 0 / -1.
     int StartListOperation(const T_BASIC_CVs* list, QLabel* status);

@@ -11,9 +11,11 @@
 #include <QRadioButton>
 #include <vector>
 
+#include "app/config.h"
 #include "app/globals.h"
 #include "app/main_form.h"
 #include "link/link_view.h"
+#include "link/prog.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
@@ -182,4 +184,24 @@ LinkView& MainWindowLinkView()
 {
     static MainWindowView view;
     return view;
+}
+
+LinkSettings ChosenLinkSettings()
+{
+    LinkSettings s{SciBaud::Auto, AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut};
+    if (!Form1)
+        return s;
+    const struct {
+        QRadioButton* radio;
+        SciBaud baud;
+    } radios[] = {
+        {Form1->SCI_BR_115200_RadioButton, SciBaud::B115200},
+        {Form1->SCI_BR_57600_RadioButton, SciBaud::B57600},
+        {Form1->SCI_BR_38400_RadioButton, SciBaud::B38400},
+        {Form1->SCI_BR_28800_RadioButton, SciBaud::B28800},
+    };
+    for (const auto& r : radios)
+        if (r.radio->isChecked())
+            s.baud = r.baud;
+    return s;
 }

@@ -7,6 +7,7 @@
 //
 // What the link asks of the window is answered from its members: generation (the open
 // project's decoder generation), endless (the endless-search check box, asked on every poll).
+// onCall, when set, sees every call as it is recorded (a test acts in the middle of a loop).
 #include <functional>
 #include <map>
 #include <string>
@@ -27,27 +28,27 @@ public:
     void setText(LinkField field, const QString& text) override
     {
         texts[field] = text;
-        calls.push_back("text " + name(field) + " " + text.toStdString());
+        record("text " + name(field) + " " + text.toStdString());
     }
     void appendText(LinkField field, const QString& text) override
     {
         texts[field] += text;
-        calls.push_back("append " + name(field) + " " + text.toStdString());
+        record("append " + name(field) + " " + text.toStdString());
     }
     void setEnabled(LinkField field, bool on) override
     {
         enabled[field] = on;
-        calls.push_back((on ? "enable " : "disable ") + name(field));
+        record((on ? "enable " : "disable ") + name(field));
     }
     void setProgress(LinkField field, int position) override
     {
-        calls.push_back("progress " + name(field) + " " + std::to_string(position));
+        record("progress " + name(field) + " " + std::to_string(position));
     }
-    void repaint(LinkField field) override { calls.push_back("repaint " + name(field)); }
-    void stationLost() override { calls.push_back("station lost"); }
+    void repaint(LinkField field) override { record("repaint " + name(field)); }
+    void stationLost() override { record("station lost"); }
     void stopStation() override
     {
-        calls.push_back("stop station");
+        record("stop station");
         if (link)
             link->ResetLink();
     }
@@ -55,11 +56,12 @@ public:
     void takeDecoderCvCount(int count) override
     {
         cvCount = count;
-        calls.push_back("cv count " + std::to_string(count));
+        record("cv count " + std::to_string(count));
     }
     bool endlessPolaritySearch() override { return endless && endless(); }
-    void showPtv2Form() override { calls.push_back("PTV2 form"); }
+    void showPtv2Form() override { record("PTV2 form"); }
 
+    std::function<void(const std::string& call)> onCall;
     PROG* link = nullptr;                 // reset by the station stop when set
     int generation = 0;                   // the open project's decoder generation
     std::function<bool()> endless;        // the endless-search check box; unset: not ticked
@@ -68,6 +70,13 @@ public:
     std::map<LinkField, QString> texts;   // the last text of each field
     std::map<LinkField, bool> enabled;    // the last state of each field
     std::vector<std::string> calls;       // everything, in order
+
+    void record(const std::string& call)
+    {
+        calls.push_back(call);
+        if (onCall)
+            onCall(call);
+    }
 
     // The calls that name a field, in order ("text UpInfo Нет связи", "repaint UpInfo", ...).
     std::vector<std::string> callsFor(LinkField field) const

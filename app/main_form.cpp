@@ -197,6 +197,9 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     Fn_TabControl->setCurrentIndex(0);
     // 5. The link object opens the configured port at once (nothing for COM number 0).
     Prog = new PROG(AppConfig ? AppConfig->ComPort : 0);
+    // The loaders for firmware updates live under the program folder.
+    if (AppConfig)
+        Prog->BaseDir = AppConfig->ProgramDir;
     // 6.
     SchemeBitmap = ExtraSchemeBitmap = ExtraSchemeBackground = SchemeBackground = nullptr;
     CurDiagramBitmap = nullptr;

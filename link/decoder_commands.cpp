@@ -333,8 +333,9 @@ int PROG::ConnectSoundDecoder()
 
     const bool sound = Info.Kind == 2;
     // The CV set of a project is the sound decoders' own: a controller decoder's firmware
-    // generation says nothing about it.
-    const int generation = View ? View->projectGeneration() : 0;
+    // generation says nothing about it. An update that links the decoder again has just
+    // written the generation it finds.
+    const int generation = View && CheckProjectGeneration ? View->projectGeneration() : 0;
     if (sound && generation != 0 && generation != Info.HdrBytes[T_DecoderInfo::hbVersion]) {
         platform::dialogs::messageBox(decoderinfo::generationMismatchText(Info, generation),
                                       QString::fromUtf8(decoderinfo::kGenerationCaption));

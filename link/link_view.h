@@ -40,6 +40,11 @@ enum class LinkField {
     Status,           // Status_Label
     LoadMCRez,        // LoadMCRez_Label
 
+    // The firmware upload.
+    LoaderGroup,      // MCLoad_GroupBox's title: the loader in use
+    LoaderProgress,   // MC1_ProgressBar: the loader's records
+    CodeProgress,     // MC2_ProgressBar: the firmware's records
+
     // The link test's counters.
     TestOk,           // TestOk_Edit: good answers
     TestNotOk,        // TestNOOk_Edit: wrong answers
@@ -54,8 +59,10 @@ public:
     // Adds text to the end of the field's text (the handshake's progress dots).
     virtual void appendText(LinkField field, const QString& text) = 0;
     virtual void setEnabled(LinkField field, bool on) = 0;
-    // A progress bar's position, 0..its maximum.
+    // A progress bar's position; one outside its range shows as the nearer end.
     virtual void setProgress(LinkField field, int position) = 0;
+    // A progress bar's range.
+    virtual void setProgressRange(LinkField field, int minimum, int maximum) = 0;
     // Paints the field now: while the link waits on the line the window gets no other chance.
     virtual void repaint(LinkField field) = 0;
     // The port went away: a running station is shown off, without a word on the dead line.

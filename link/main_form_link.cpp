@@ -1,6 +1,6 @@
-// The main window's link handlers (connect, link test, service-mode test, debug panel,
-// firmware and sound upload) and their wiring. The link subsystem's later work fills the
-// bodies in.
+// The main window's link handlers (connect, link test, service-mode test, sound upload) and the
+// wiring of every link button; the firmware buttons are in main_form_firmware.cpp, the debug
+// panel's in main_form_debug_panel.cpp.
 #include "app/main_form.h"
 
 #include <QCheckBox>
@@ -98,21 +98,6 @@ void TForm1::SM_test_ButtonClick(QObject*)
     Prog->SendDCCPacket(packet, sizeof packet);
 }
 
-// ------------------------------------------------------------------------------ debug panel and uploads
+// ------------------------------------------------------------------------------ uploads
 
-void TForm1::Read_1b_ButtonClick(QObject*) {}            // stub
-void TForm1::Write_1B_ButtonClick(QObject*) {}           // stub
-void TForm1::WriteBlock_ButtonClick(QObject*) {}         // stub
-void TForm1::EraseButtonClick(QObject*) {}               // stub
-void TForm1::EraseAll_ButtonClick(QObject*) {}           // stub
-void TForm1::Read_MC_ButtonClick(QObject*) {}            // stub
-void TForm1::MC_LoadData_Button1Click(QObject*) {}       // stub
-void TForm1::Prog_RAM_ButtonClick(QObject*) {}           // stub
-void TForm1::Erase_Loader_ButtonClick(QObject*) {}       // stub
-void TForm1::WriteDnHeader_ButtonClick(QObject*) {}      // stub
-void TForm1::OpenBIM_ButtonClick(QObject*) {}            // stub
-void TForm1::UpdateDecoderSoft_ButtonClick(QObject*) {}  // stub
-void TForm1::OpenBIMorBIL_ButtonClick(QObject*) {}       // stub
-void TForm1::Prog_BIM_ButtonClick(QObject*) {}           // stub
 void TForm1::ProgrammSND_ButtonClick(QObject*) {}        // stub
-int TForm1::CheckFirmwareTitle(const uint8_t* buffer, int size) { (void)buffer; (void)size; return -2; }  // stub

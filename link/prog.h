@@ -23,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "link/decoder_info.h"
 #include "link/link_view.h"
@@ -39,6 +40,14 @@ enum class SciBaud { Auto, B115200, B57600, B38400, B28800 };
 struct LinkSettings {
     SciBaud baud;
     uint16_t dccTimeOut;   // ticks of 0.4096 ms
+};
+
+// A progress bar of the window as an upload drives it: the field that names it and the range
+// it runs over (an image is shown by the address of its last record written).
+struct UploadProgress {
+    LinkField bar;
+    int minimum;
+    int maximum;
 };
 
 class PROG {
@@ -59,7 +68,7 @@ public:
     int StopRequest = 0;
     uint8_t LoopRunning = 0;
     T_DecoderInfo Info;      // the connected decoder's info block and header page
-    QString BaseDir;         // the current folder at construction
+    QString BaseDir;         // the program folder (the current folder at construction until told)
     uint8_t LinkId = 0;      // the decoder's poll answer + 1 (0xA3 / 0xB3); it is polled with LinkId - 2
     QString ProgrammerName;
     uint8_t ProgrammerVerMajor = 0;
@@ -162,6 +171,52 @@ public:
     // until "Stop Test" (StopRequest), or until the port is gone or a write fails.
     void TestLink(const LinkSettings& settings);
 
+    // ------------------------------------------------------------------ firmware and loader upload (firmware_upload.cpp)
+    // Results of the updates: 1 loaded, 0 the decoder untouched (its code still runs), -1 the
+    // old code is no longer usable and the new one not loaded (the update must be repeated).
+    //
+    // The firmware file opened last and its record image (what follows the title block). The
+    // name changes only together with the image, and a file that was refused leaves no image.
+    QString BimFileName;
+    std::vector<uint8_t> BimImage;
+    int BimSize() const { return int(BimImage.size()); }
+    // The loader image read last: by the update, or any file by the debug panel's "Open".
+    std::vector<uint8_t> LoaderImage;
+    int LoaderSize() const { return int(LoaderImage.size()); }
+    // The "DnAssembly: " and "DnLayout: " lists of the last title block read.
+    QString AssemblyList;
+    QString LayoutList;
+
+    // Reads the whole file into LoaderImage (left empty when it cannot be read); true when the
+    // file held anything.
+    bool ReadLoaderFile(const QString& path);
+    // The firmware image against the connected decoder: 1 suits, 0 refused. The firmware's
+    // header, as the records assemble it, goes into *header whatever the verdict.
+    int CheckFirmwareFile(const uint8_t* image, int size, T_DecoderInfo* header);
+    // The loader image against the connected decoder's loader area: 1 suits, 0 refused.
+    int CheckLoaderFile(const uint8_t* image, int size);
+    // Programs a record image into controller memory, record by record with each page erased
+    // before its first data and every block read back; the bar follows the records' addresses.
+    // An image that is not sound from end to end is refused before anything is erased. 1 / 0.
+    int ProgramRecords(const uint8_t* image, int size, const UploadProgress& progress);
+    // Erases every page that a record with data (count n: address, n - 3 data bytes, checksum)
+    // touches above lastEnd, the last address of the pages prepared so far (0 before the first).
+    // The new last prepared address, or 0 when an erase failed.
+    uint32_t PrepareRecordPage(uint16_t address, uint8_t count, uint32_t lastEnd);
+    // Loads length bytes (1..256) into the decoder's buffer, programs them at address and reads
+    // them back: 1 when they all came back, else 0.
+    int ProgramAndVerify(int length, uint16_t address, const uint8_t* data);
+    // The update of a sound decoder: its loader first (from <BaseDir>/Loaders/TypeN/LoaderN.bil,
+    // skipped while the loader is already active), then the code; the decoder link is opened
+    // again with settings after each restart. 1 / 0 / -1.
+    int UpdateFirmwareWithLoader(const LinkSettings& settings);
+    // The update of a PTV2 or WZN Micro, whose resident code takes the code itself. 1 / 0 / -1.
+    int UpdateFirmware(const LinkSettings& settings);
+    // Rewrites the decoder's info page (0xFE00..0xFFFF) with the assembly number (a number
+    // 0..65535 as typed) and the type name (19 characters at most) given. 0 done, -1 refused or
+    // failed (the page as it was), -100 without a linked decoder.
+    int WriteDecoderHeader(const QString& assembly, const QString& name);
+
     // The system's text for the last failed port operation; kept, never shown.
     QString LastError;
 
@@ -210,4 +265,23 @@ private:
     // Sets a field's text (and paints it) when a view is installed.
     static void Show(LinkField field, const QString& text);
     static void Append(LinkField field, const QString& text);
+
+    // The firmware upload's steps (firmware_upload.cpp).
+    // Clears the upload's texts and bars.
+    void ShowUpdateStart();
+    // Checks that an image was opened and suits the decoder, telling why not: 1 / 0.
+    int CheckOpenedFirmware();
+    // Brings the sound decoder's loader and activates it: 1, or the update's 0 / -1.
+    int BringLoader(const LinkSettings& settings);
+    // After the decoder's restart: the link reset, the station's time-out, the decoder linked
+    // again. 1 / 0.
+    int Relink(const LinkSettings& settings);
+    // Erases the info page and writes page (512 bytes) into it, each block tried again a few
+    // times: true when every block read back right.
+    bool WriteInfoPage(const uint8_t* page);
+    void ShowStatus(const QString& text);
+
+    // The connection compares the decoder's CV-set generation with the open project's, except
+    // while an update links the decoder again: the new code may bring a new generation.
+    bool CheckProjectGeneration = true;
 };

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <vector>
 
 #include "app/config.h"
@@ -76,6 +77,12 @@ std::vector<QWidget*> controlsOf(TForm1& f, LinkField field)
         return {f.Status_Label};
     case LinkField::LoadMCRez:
         return {f.LoadMCRez_Label};
+    case LinkField::LoaderGroup:
+        return {f.MCLoad_GroupBox};
+    case LinkField::LoaderProgress:
+        return {f.MC1_ProgressBar};
+    case LinkField::CodeProgress:
+        return {f.MC2_ProgressBar};
     case LinkField::TestOk:
         return {f.TestOk_Edit};
     case LinkField::TestNotOk:
@@ -105,6 +112,8 @@ void setTextOf(QWidget* w, const QString& text)
         edit->setToolTip(text);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        group->setTitle(text);
     }
 }
 
@@ -129,7 +138,13 @@ public:
     {
         for (QWidget* w : controls(field))
             if (auto* bar = qobject_cast<QProgressBar*>(w))
-                bar->setValue(position);
+                bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    }
+    void setProgressRange(LinkField field, int minimum, int maximum) override
+    {
+        for (QWidget* w : controls(field))
+            if (auto* bar = qobject_cast<QProgressBar*>(w))
+                bar->setRange(minimum, maximum);
     }
     void repaint(LinkField field) override
     {

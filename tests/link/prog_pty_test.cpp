@@ -1,10 +1,6 @@
 // The link object through the real serial code (Qt SerialPort) to the simulated programmer on a
 // pseudo-terminal linked as ports/COM7. Wall time: a few hundred milliseconds of breaks each.
-//
-// The simulator answers from a thread of its own, which a loaded machine may hold back for
-// longer than the link's shortest time limit (100 ms for the baud switch's answer). The link
-// therefore runs on a clock that stretches its deadlines twentyfold on the wall; an answer that
-// comes still ends the wait at once, so the passing runs cost no more time.
+// The link runs on a clock that stretches its deadlines (support/stretched_clock.h).
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -18,15 +14,9 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/port_list.h"
+#include "support/stretched_clock.h"
 
 namespace {
-
-class StretchedClock : public platform::Clock {
-public:
-    static constexpr int kStretch = 20;
-    int64_t nowMs() override { return platform::wallClock().nowMs() / kStretch; }
-    void sleepMs(int ms) override { platform::wallClock().sleepMs(ms); }
-};
 
 using devsim::LineSettings;
 using devsim::LogEntry;
@@ -86,7 +76,7 @@ protected:
     devsim::PtyTransport transport {programmer};
     platform::dialogs::Script dialogs;
     platform::dialogs::Script* previousScript = nullptr;
-    StretchedClock clock;
+    testsupport::StretchedClock clock;
 };
 
 const LineSettings kSlow {19200, 1};

@@ -44,6 +44,10 @@ public:
     {
         record("progress " + name(field) + " " + std::to_string(position));
     }
+    void setProgressRange(LinkField field, int minimum, int maximum) override
+    {
+        record("range " + name(field) + " " + std::to_string(minimum) + " " + std::to_string(maximum));
+    }
     void repaint(LinkField field) override { record("repaint " + name(field)); }
     void stationLost() override { record("station lost"); }
     void stopStation() override
@@ -103,7 +107,9 @@ public:
             {LinkField::DnDate, "DnDate"}, {LinkField::DnLType, "DnLType"}, {LinkField::DnLAdde, "DnLAdde"},
             {LinkField::DnLayOut, "DnLayOut"}, {LinkField::DnInts, "DnInts"},
             {LinkField::LoadedProject, "LoadedProject"}, {LinkField::Status, "Status"},
-            {LinkField::LoadMCRez, "LoadMCRez"}, {LinkField::TestOk, "TestOk"},
+            {LinkField::LoadMCRez, "LoadMCRez"}, {LinkField::LoaderGroup, "LoaderGroup"},
+            {LinkField::LoaderProgress, "LoaderProgress"}, {LinkField::CodeProgress, "CodeProgress"},
+            {LinkField::TestOk, "TestOk"},
             {LinkField::TestNotOk, "TestNotOk"}, {LinkField::TestNoRx, "TestNoRx"},
         };
         const auto it = names.find(field);

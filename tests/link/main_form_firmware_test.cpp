@@ -1,0 +1,570 @@
+// The programming page's firmware buttons against the simulated programmer and decoders in
+// virtual time: opening a firmware file, the updates of both kinds of decoder with a fault at
+// each of their steps, and the debug panel's commands as they reach the decoder.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <optional>
+
+#include "app/globals.h"
+#include "app/main_form.h"
+#include "decoders/ptv2_form.h"
+#include "devsim/decoder_presets.h"
+#include "devsim/sim_log.h"
+#include "firmware_sim.h"
+#include "link/prog.h"
+#include "link/prog_form.h"
+#include "sound/project_cv_set.h"
+#include "support/sim_fixture.h"
+
+using devsim::FaultRule;
+using devsim::ResidentDecoder;
+using devsim::ResidentDecoderConfig;
+namespace command = devsim::command;
+using namespace fwtest;
+
+namespace {
+
+// The main window's view of the link, which also lets a test act when the link shows a status
+// (a fault injected at a step of an update).
+class StatusTrigger final : public LinkView {
+public:
+    StatusTrigger() : window_(MainWindowLinkView()) { PROG::View = this; }
+    ~StatusTrigger() override { PROG::View = &window_; }
+
+    std::function<void(const QString& status)> onStatus;
+
+    void setText(LinkField f, const QString& t) override
+    {
+        window_.setText(f, t);
+        if (f == LinkField::Status && onStatus)
+            onStatus(t);
+    }
+    void appendText(LinkField f, const QString& t) override { window_.appendText(f, t); }
+    void setEnabled(LinkField f, bool on) override { window_.setEnabled(f, on); }
+    void setProgress(LinkField f, int p) override { window_.setProgress(f, p); }
+    void setProgressRange(LinkField f, int lo, int hi) override { window_.setProgressRange(f, lo, hi); }
+    void repaint(LinkField f) override { window_.repaint(f); }
+    void stationLost() override { window_.stationLost(); }
+    void stopStation() override { window_.stopStation(); }
+    int projectGeneration() override { return window_.projectGeneration(); }
+    void takeDecoderCvCount(int count) override { window_.takeDecoderCvCount(count); }
+    bool endlessPolaritySearch() override { return window_.endlessPolaritySearch(); }
+    void showPtv2Form() override { window_.showPtv2Form(); }
+
+private:
+    LinkView& window_;
+};
+
+class FirmwareButtonsTest : public testsupport::SimTest {
+protected:
+    FirmwareButtonsTest()
+    {
+        Form1 = new TForm1();
+        Form1->FormCreate();
+        DecoderVersion = 0;
+        Form1->SCI_BR_57600_RadioButton->setChecked(true);
+        dialogs().shown.clear();   // the window's own complaints (no status bitmaps here)
+    }
+    ~FirmwareButtonsTest() override
+    {
+        delete Form_PTV2;
+        Form_PTV2 = nullptr;
+        delete Form1;
+        Form1 = nullptr;
+    }
+    PROG& prog() { return *Form1->Prog; }
+
+    // The decoder on the track, linked by the connect button; the logs start after it.
+    ResidentDecoder& connect(const ResidentDecoderConfig& config)
+    {
+        ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(config);
+        Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+        EXPECT_EQ(prog().DecoderLinked, 1);
+        programmer().clearLogs();
+        d.clearLog();
+        return d;
+    }
+    // "Открыть .BIM файл", the file dialog answered with the file written at name.
+    QString open(const QString& name, const Bytes& file)
+    {
+        const QString path = writeFile(env.programDir() + QLatin1Char('/') + name, file);
+        dialogs().files.push_back(path);
+        Form1->OpenBIM_ButtonClick(Form1->OpenBIM_Button);
+        return path;
+    }
+    // The message boxes shown since the last call.
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> out;
+        for (; seen_ < dialogs().shown.size(); ++seen_)
+            if (dialogs().shown[seen_].kind == platform::dialogs::Shown::MessageBox)
+                out.push_back((dialogs().shown[seen_].caption + QStringLiteral(": ") + dialogs().shown[seen_].text)
+                                  .toStdString());
+        return out;
+    }
+    std::string path(const QString& name) const { return (env.programDir() + QLatin1Char('/') + name).toStdString(); }
+
+private:
+    size_t seen_ = 0;
+};
+
+// What an update leaves in the sound decoder.
+enum class Code { Old, New, Blank };
+struct Memory {
+    bool mark;      // the loader's activation mark
+    bool loader;    // the loader in its area (its second page, which the activation leaves)
+    Code code;      // the firmware at the application start
+};
+
+Memory memoryOf(const ResidentDecoder& d, const ResidentDecoderConfig& c, const Firmware& next)
+{
+    const Bytes header = d.memory(c.info.headerAddress, 64);
+    Memory m;
+    m.mark = d.memory(c.info.loaderFirst, 1)[0] == 0xFC;
+    const Bytes loader = code(600, 9);
+    m.loader = d.memory(0xF200, 0x68) == Bytes(loader.begin() + 0x1F0, loader.end());
+    m.code = header == next.bytes() ? Code::New : header == Bytes(64, 0xFF) ? Code::Blank : Code::Old;
+    EXPECT_TRUE(m.code != Code::Old || header == c.header.bytes());
+    return m;
+}
+
+const char kRemoved[] = "Старая версия удалена, новая не загружена. Необходимо повторить загрузку";
+const char kNotUpdated[] = "Версия не обновлена. ";
+const char kLoaded[] = "Загрузка успешно завершена";
+
+TEST_F(FirmwareButtonsTest, SoundDecoderUpdateWithAFaultAtEachStep)
+{
+    const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+    const Firmware next = nextFirmware(config);
+    using Act = std::function<void(devsim::Programmer&, ResidentDecoder&)>;
+    const Act none = [](devsim::Programmer&, ResidentDecoder&) {};
+    const std::string loaderAt = fwtest::loaderPath(env.programDir(), 1).toStdString();
+    const std::string removed = "Programmer: Произошла ошибка. Повторите загрузку.";
+    enum class Loader { Good, Missing, Tiny, OutsideItsArea };
+    const struct Case {
+        const char* what;
+        bool open;
+        Loader loader;
+        const char* when;   // the status at which the fault comes
+        Act fault;
+        int result;         // as the label tells it
+        std::string status;
+        std::vector<std::string> messages;
+        Memory memory;
+    } cases[] = {
+        {"no file opened", false, Loader::Good, nullptr, none, 0,
+         "Перед загрузкой необходимо открыть .bim файл.",
+         {"Programmer: Перед загрузкой необходимо открыть .bim файл"}, {false, false, Code::Old}},
+        {"the mark cannot be read", true, Loader::Good, "Файл fw.bim проверен - OK",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::silence(command::ReadMemory)); }, 0,
+         "Потеряна связь с декодером", {}, {false, false, Code::Old}},
+        {"no loader", true, Loader::Missing, nullptr, none, 0, "Загрузчик " + loaderAt + " не найден.",
+         {"Programmer: Загрузчик " + loaderAt + " не найден\n отмена"}, {false, false, Code::Old}},
+        {"a loader of 3 bytes", true, Loader::Tiny, nullptr, none, 0,
+         "Загрузчик " + loaderAt + " отсутствует или поврежден",
+         {"Programmer: Загрузчик " + loaderAt + "\n отсутствует или поврежден"}, {false, false, Code::Old}},
+        {"a loader outside its area", true, Loader::OutsideItsArea, nullptr, none, 0,
+         "Загрузчик " + loaderAt + " не подходит для этого декодера",
+         {"Programmer: Загрузчик " + loaderAt + "\n не подходит для этого декодера"}, {false, false, Code::Old}},
+        {"the loader's page erase", true, Loader::Good, "Подготовка к загрузке",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ErasePage, 2)); }, 0,
+         "Ошибка загрузки загрузчика.", {}, {false, false, Code::Old}},
+        {"the mark's load", true, Loader::Good, "Загрузчик готов",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::LoadBuffer)); }, -1,
+         "Ошибка 1 активации загрузчика.", {removed}, {false, true, Code::Old}},
+        {"the mark's programming", true, Loader::Good, "Загрузчик готов",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ProgramBuffer)); }, -1,
+         "Ошибка 2 активации загрузчика.", {removed}, {false, true, Code::Old}},
+        {"the link after the loader's start", true, Loader::Good, "Загрузчик готов",
+         [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence(0x8A)); }, -1,
+         "", {removed}, {true, true, Code::Old}},
+        {"the code", true, Loader::Good, "Загрузка кода",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ProgramBuffer)); }, -1,
+         "Ошибка загрузки кода fw.bim", {removed}, {true, true, Code::Blank}},
+        {"the mark's erase", true, Loader::Good, "Активация кода",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ErasePage)); }, -1,
+         "Ошибка деактивации загрузчика", {removed}, {true, true, Code::New}},
+        {"the link after the new code's start", true, Loader::Good, "Активация кода",
+         [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence(0x8A)); }, -1,
+         "", {removed}, {false, true, Code::New}},
+        {"no fault", true, Loader::Good, nullptr, none, 1, "Файл fw.bim загружен.",
+         {"Programmer: Загрузка soft'а успешно завершена.\n Все CVs установлены по умолчанию"},
+         {false, true, Code::New}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResidentDecoder& d = connect(config);
+        QFile::remove(loaderPath(env.programDir(), 1));
+        if (c.loader == Loader::Good)
+            writeFile(loaderPath(env.programDir(), 1), loaderFor(config));
+        else if (c.loader == Loader::Tiny)
+            writeFile(loaderPath(env.programDir(), 1), {0x00, 0x04, 0xF0});
+        else if (c.loader == Loader::OutsideItsArea)
+            writeFile(loaderPath(env.programDir(), 1), records(0xEF00, code(32)));
+        prog().BimFileName.clear();
+        prog().BimImage.clear();
+        if (c.open)
+            open(QStringLiteral("fw.bim"), firmwareFileFor(config, next));
+        messages();
+        const Bytes infoPage = d.memory(0xFE00, 512);
+
+        StatusTrigger trigger;
+        trigger.onStatus = [&](const QString& status) {
+            if (c.when && status == QString::fromUtf8(c.when))
+                c.fault(programmer(), d);
+        };
+        Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+
+        EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(),
+                  c.result == 1 ? kLoaded : c.result == 0 ? kNotUpdated : kRemoved);
+        EXPECT_EQ(Form1->Status_Label->text().toStdString(), c.status);
+        EXPECT_EQ(messages(), c.messages);
+        const Memory m = memoryOf(d, config, next);
+        EXPECT_EQ(m.mark, c.memory.mark);
+        EXPECT_EQ(m.loader, c.memory.loader);
+        EXPECT_EQ(m.code, c.memory.code);
+        EXPECT_EQ(d.memory(0xFE00, 512), infoPage);
+        EXPECT_EQ(d.mode(), m.mark ? ResidentDecoder::Mode::Loader : ResidentDecoder::Mode::Application);
+        programmer().clearFaults();
+    }
+}
+
+// An update that stopped after the loader took over is repeated: the mark is found, the loader
+// is not brought again, and the code goes in.
+TEST_F(FirmwareButtonsTest, ARepeatedUpdateFindsTheLoaderActive)
+{
+    const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+    const Firmware next = nextFirmware(config);
+    ResidentDecoder& d = connect(config);
+    writeFile(loaderPath(env.programDir(), 1), loaderFor(config));
+    open(QStringLiteral("fw.bim"), firmwareFileFor(config, next));
+    StatusTrigger trigger;
+    trigger.onStatus = [&](const QString& status) {
+        if (status == QStringLiteral("Загрузка кода"))
+            d.addFault(FaultRule::refuse(command::ProgramBuffer, 0));
+    };
+    Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+    ASSERT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kRemoved);
+    EXPECT_EQ(prog().DecoderLinked, 1);
+
+    d.clearFaults();
+    d.clearLog();
+    trigger.onStatus = nullptr;
+    Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+    EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kLoaded);
+    EXPECT_EQ(Form1->MCLoad_GroupBox->title(), QString());
+    std::vector<std::string> erased;
+    for (const devsim::DecoderLogEntry& e : d.commands(command::ErasePage))
+        erased.push_back(devsim::hex(e.bytes));
+    EXPECT_EQ(erased, (std::vector<std::string>{"36 00 10 00 00", "36 00 F0 00 00"}));
+    EXPECT_EQ(d.memory(0x1000, 64), next.bytes());
+    EXPECT_EQ(d.mode(), ResidentDecoder::Mode::Application);
+}
+
+// A firmware of the next generation, loaded while a project of the old one is open, is reported
+// as loaded; the next connection still compares the generations.
+TEST_F(FirmwareButtonsTest, AnUpdateToANewGenerationIsLoaded)
+{
+    const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+    const Firmware next = nextFirmware(config, 3);
+    DecoderVersion = config.header.version[0];
+    connect(config);
+    writeFile(loaderPath(env.programDir(), 1), loaderFor(config));
+    open(QStringLiteral("fw.bim"), firmwareFileFor(config, next));
+    messages();
+    Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+    EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kLoaded);
+    EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Quorix sound   Ver 3.0.6   Date: 01/09/24"));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Programmer: Загрузка soft'а успешно завершена.\n Все CVs установлены по умолчанию"}));
+
+    Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+    EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("не совпадение версии проекта и декодера"));
+}
+
+TEST_F(FirmwareButtonsTest, ControllerDecoderUpdateWithAFaultAtEachStep)
+{
+    const ResidentDecoderConfig ptv2 = devsim::ptv2Config();
+    ResidentDecoderConfig old = ptv2;
+    old.info.version = {2, 1, 1};
+    using Act = std::function<void(devsim::Programmer&, ResidentDecoder&)>;
+    const Act none = [](devsim::Programmer&, ResidentDecoder&) {};
+    const std::string removed = "Programmer: Произошла ошибка. Повторите загрузку.";
+    const struct Case {
+        const char* what;
+        ResidentDecoderConfig config;
+        const char* when;
+        Act fault;
+        int result;
+        std::string status;
+        std::vector<std::string> messages;
+        Code code;
+        int activations;
+    } cases[] = {
+        {"resident code 2.1.1", old, nullptr, none, 0, "Инициализация загрузки",
+         {"Programmer: Этот декодер не позволяет загружать новый софт"}, Code::Old, 0},
+        {"no link before the first erase", ptv2, "Файл fw.bim проверен - OK",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::ignore(0xA1)); }, 0,
+         "Потеряна связь с декодером", {}, Code::Old, 0},
+        {"the code", ptv2, "Загрузка кода",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ProgramBuffer)); }, -1,
+         "Ошибка загрузки кода fw.bim", {removed}, Code::Blank, 0},
+        {"no answer to 'L'", ptv2, "Активация кода",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::silence(command::ActivateFirst)); }, -1,
+         "Активация кода", {removed}, Code::New, 0},
+        {"a wrong answer to 'A'", ptv2, "Активация кода",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::replace(command::ActivateSecond, {0xEE})); },
+         -1, "Активация кода", {removed}, Code::New, 1},
+        {"the link after the new code's start", ptv2, "Активация кода",
+         [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence(0x8A)); }, -1, "",
+         {removed}, Code::New, 1},
+        {"no fault", ptv2, nullptr, none, 1, "Файл fw.bim загружен.",
+         {"Programmer: Загрузка soft'а успешно завершена.\n Все CVs установлены по умолчанию"}, Code::New, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Firmware next = nextFirmware(c.config);
+        ResidentDecoder& d = connect(c.config);
+        open(QStringLiteral("fw.bim"), firmwareFileFor(c.config, next));
+        messages();
+        StatusTrigger trigger;
+        trigger.onStatus = [&](const QString& status) {
+            if (c.when && status == QString::fromUtf8(c.when))
+                c.fault(programmer(), d);
+        };
+        Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+
+        EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(),
+                  c.result == 1 ? kLoaded : c.result == 0 ? kNotUpdated : kRemoved);
+        EXPECT_EQ(Form1->Status_Label->text().toStdString(), c.status);
+        EXPECT_EQ(messages(), c.messages);
+        const Bytes header = d.memory(c.config.info.headerAddress, 64);
+        EXPECT_EQ(header, c.code == Code::New ? next.bytes() : c.code == Code::Old ? c.config.header.bytes() : Bytes(64, 0xFF));
+        EXPECT_EQ(d.activations(), c.activations);
+        // Code written but not activated keeps the decoder in its resident code at its next start.
+        d.restart();
+        EXPECT_EQ(d.mode(), c.code == Code::Old || c.activations ? ResidentDecoder::Mode::Application
+                                                                 : ResidentDecoder::Mode::Loader);
+        programmer().clearFaults();
+    }
+}
+
+// What the file dialog brings is taken only when the whole file suits the decoder; a file that
+// is not taken leaves no image, so the update cannot write an earlier file under its name.
+TEST_F(FirmwareButtonsTest, OpeningAFileTakesItOnlyWhenItSuits)
+{
+    const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+    const Decoder decoder = decoderOf(config);
+    const Firmware next = nextFirmware(config);
+    const Bytes good = firmwareFileFor(config, next);
+    const Bytes goodImage(good.begin() + long(title("Quorix", "12", "1").size()), good.end());
+    Firmware otherLayout = next;
+    otherLayout.layout = 2;
+    Bytes noEnd = text("***BEGIN TITLE***\r\nCode for device: decoder Quorix\r\nDnAssembly: 12\r\nDnLayout: 1\r\n");
+    append(noEnd, firmwareImage(decoder, next));
+    Bytes wrongAssembly = text(title("Quorix", "3,13", "1"));
+    append(wrongAssembly, firmwareImage(decoder, next));
+
+    const auto refusedFile = [&](const char* name) {
+        return "Programmer: Файл " + path(QString::fromUtf8(name)) + "\nневозможно загрузить в подключенный декодер";
+    };
+    const struct {
+        const char* name;
+        Bytes file;
+        bool taken;          // the image is the file's
+        bool named;          // BimFileName is the file's
+        std::vector<std::string> messages;
+        const char* soft;    // I_Soft_Label afterwards
+    } cases[] = {
+        {"a.bim", good, true, true, {}, "Quorix sound   Ver 2.0.6"},
+        {"B.BIM", good, true, true, {}, "Quorix sound   Ver 2.0.6"},
+        {"c.bin", good, false, false, {}, ""},
+        {"d.bim", wrongAssembly, false, true,
+         {"Эту версию нельзя заливать в этот декодер: Версия подходит для Assembly: '3,13'\nAssembly декодера: 12"}, ""},
+        {"e.bim", text("no title here"), false, true,
+         {"Programmer: Файл '" + path(QStringLiteral("e.bim"))
+          + "' поврежден или является старой версией.\nЗагрузите последнюю версию софта декодера с сайта производителя."},
+         ""},
+        {"f.bim", noEnd, false, true, {}, ""},
+        {"g.bim", firmwareFileFor(config, otherLayout), false, true, {refusedFile("g.bim")}, "Quorix sound   Ver 2.0.6"},
+    };
+    connect(config);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each file is opened after a good one.
+        open(QStringLiteral("good.bim"), good);
+        ASSERT_EQ(prog().BimImage, goodImage);
+        Form1->I_Soft_Label->clear();
+        messages();
+
+        const QString opened = open(QString::fromUtf8(c.name), c.file);
+        EXPECT_EQ(prog().BimFileName, c.named ? opened : env.programDir() + QStringLiteral("/good.bim"));
+        EXPECT_EQ(prog().BimImage.empty(), !c.taken && c.named);
+        if (c.taken || !c.named) {
+            EXPECT_EQ(prog().BimImage, goodImage);
+        }
+        EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(Form1->I_Soft_Label->text().toStdString(), c.soft);
+    }
+
+    // A file refused at the title leaves nothing to update with.
+    open(QStringLiteral("d.bim"), wrongAssembly);
+    messages();
+    Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Programmer: Перед загрузкой необходимо открыть .bim файл"}));
+    EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kNotUpdated);
+}
+
+TEST_F(FirmwareButtonsTest, OpeningAFileShowsWhatItBrings)
+{
+    const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+    connect(config);
+    open(QStringLiteral("fw.bim"), firmwareFileFor(config, nextFirmware(config)));
+    EXPECT_EQ(Form1->Info_GroupBox->title(), QStringLiteral("Файл :fw.bim"));
+    EXPECT_EQ(Form1->I_Soft_Label->text(), QStringLiteral("Quorix sound   Ver 2.0.6"));
+    EXPECT_EQ(Form1->I_Date_Label->text(), QStringLiteral("01/09/24"));
+    EXPECT_EQ(Form1->I_Ints_Label->text(), QStringLiteral("120:130"));
+    EXPECT_EQ(Form1->I_LType_Label->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(Form1->I_LAddr_Label->text(), QStringLiteral("F000:FDFF"));
+    EXPECT_EQ(Form1->I_Assembly_Label->text(), QStringLiteral("12"));
+    EXPECT_EQ(Form1->I_LayOut_Label->text(), QStringLiteral("1"));
+    EXPECT_EQ(prog().AssemblyList, QStringLiteral("12"));
+    EXPECT_EQ(prog().LayoutList, QStringLiteral("1"));
+
+    // Without a decoder there is nothing to check a file against.
+    sim().clearTrack();
+    dialogs().shown.clear();
+    Form1->OpenBIM_ButtonClick(Form1->OpenBIM_Button);
+    ASSERT_EQ(dialogs().count(platform::dialogs::Shown::MessageBox), 1);
+    EXPECT_EQ(dialogs().last(platform::dialogs::Shown::MessageBox)->text,
+              QStringLiteral("Для загрузки файла необходимо\n установить связь с декодером."));
+    EXPECT_EQ(dialogs().count(platform::dialogs::Shown::OpenFile), 0);
+}
+
+// Each debug button as the decoder receives it: the command's header and the length of its data.
+TEST_F(FirmwareButtonsTest, DebugPanelCommands)
+{
+    const struct {
+        const char* what;
+        QPushButton* TForm1::*button;
+        std::vector<std::pair<QLineEdit* TForm1::*, const char*>> edits;
+        std::vector<std::string> commands;
+        const char* box;     // a conversion error's text, when one is shown
+    } cases[] = {
+        {"Read_1b", &TForm1::Read_1b_Button, {{&TForm1::AddrEdit1, "0x1840"}}, {"03 00 00 18 40"}, nullptr},
+        {"Read_1b, no number", &TForm1::Read_1b_Button, {{&TForm1::AddrEdit1, "zz"}}, {},
+         "'zz' is not a valid integer value"},
+        {"Write_1B", &TForm1::Write_1B_Button, {{&TForm1::AddrEdit1, "16"}, {&TForm1::ByteEdit1, "0x15A"}},
+         {"02 5A 00 00 10"}, nullptr},
+        {"WriteBlock 256", &TForm1::WriteBlock_Button, {{&TForm1::AddrEdit1, "0"}, {&TForm1::NumBytes_Edit, "256"}},
+         {"12 00 00 00 00 +256", "12 00 00 01 00 +256", "12 00 00 02 00 +256", "12 00 00 03 00 +256"}, nullptr},
+        {"WriteBlock 10", &TForm1::WriteBlock_Button, {{&TForm1::AddrEdit1, "0x200"}, {&TForm1::NumBytes_Edit, "10"}},
+         {"12 0A 00 02 00 +10", "12 0A 00 03 00 +10", "12 0A 00 04 00 +10", "12 0A 00 05 00 +10"}, nullptr},
+        {"WriteBlock 0", &TForm1::WriteBlock_Button, {{&TForm1::NumBytes_Edit, "0"}}, {}, nullptr},
+        {"WriteBlock 257", &TForm1::WriteBlock_Button, {{&TForm1::NumBytes_Edit, "257"}}, {}, nullptr},
+        {"WriteBlock, no number", &TForm1::WriteBlock_Button, {{&TForm1::NumBytes_Edit, "many"}}, {}, nullptr},
+        {"WriteBlock again", &TForm1::WriteBlock_Button, {{&TForm1::AddrEdit1, "0"}, {&TForm1::NumBytes_Edit, "1"}},
+         {"12 01 00 00 00 +1", "12 01 00 01 00 +1", "12 01 00 02 00 +1", "12 01 00 03 00 +1"}, nullptr},
+        {"WriteBlock, no address", &TForm1::WriteBlock_Button, {{&TForm1::AddrEdit1, "?"}}, {},
+         "'?' is not a valid integer value"},
+        {"WriteBlock after a bad address", &TForm1::WriteBlock_Button, {{&TForm1::AddrEdit1, "0"}},
+         {"12 01 00 00 00 +1", "12 01 00 01 00 +1", "12 01 00 02 00 +1", "12 01 00 03 00 +1"}, nullptr},
+        {"Erase Sector 1", &TForm1::EraseButton, {{&TForm1::AddrSectorEdit, "1"}}, {"D8 00 00 00 01"}, nullptr},
+        {"Erase All", &TForm1::EraseAll_Button, {},
+         {"D8 00 00 00 00", "D8 00 01 00 00", "D8 00 02 00 00", "D8 00 03 00 00", "D8 00 04 00 00",
+          "D8 00 05 00 00", "D8 00 06 00 00", "D8 00 07 00 00", "D8 00 08 00 00", "D8 00 09 00 00",
+          "D8 00 0A 00 00", "D8 00 0B 00 00", "D8 00 0C 00 00", "D8 00 0D 00 00", "D8 00 0E 00 00",
+          "D8 00 0F 00 00"}, nullptr},
+        {"Read MC", &TForm1::Read_MC_Button, {{&TForm1::MC_Addr_Edit, "61440"}}, {"30 01 F0 00 00"}, nullptr},
+        {"Load In RAM", &TForm1::MC_LoadData_Button1, {{&TForm1::MC_DATA_Edit1, "10"}}, {"33 0A 00 00 00 +10"}, nullptr},
+        {"Load In RAM 256", &TForm1::MC_LoadData_Button1, {{&TForm1::MC_DATA_Edit1, "256"}}, {"33 00 00 00 00 +256"},
+         nullptr},
+        {"Load In RAM 0", &TForm1::MC_LoadData_Button1, {{&TForm1::MC_DATA_Edit1, "0"}}, {}, nullptr},
+        {"Load In RAM 257", &TForm1::MC_LoadData_Button1, {{&TForm1::MC_DATA_Edit1, "257"}}, {}, nullptr},
+        {"Load In RAM, no number", &TForm1::MC_LoadData_Button1, {{&TForm1::MC_DATA_Edit1, "ten"}}, {},
+         "'ten' is not a valid integer value"},
+        {"Prog RAM", &TForm1::Prog_RAM_Button, {{&TForm1::MC_Addr_Edit, "0xF000"}}, {"38 01 F0 00 00"}, nullptr},
+        {"Erase Loader", &TForm1::Erase_Loader_Button, {},
+         {"36 00 F0 00 00", "36 00 F2 00 00", "36 00 F4 00 00", "36 00 F6 00 00"}, nullptr},
+    };
+    ResidentDecoder& d = connect(devsim::soundDecoderConfig(16));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [edit, text] : c.edits)
+            (Form1->*edit)->setText(QString::fromUtf8(text));
+        d.clearLog();
+        dialogs().shown.clear();
+        (Form1->*c.button)->click();
+        std::vector<std::string> commands;
+        for (const devsim::DecoderLogEntry& e : d.log())
+            if (e.kind == devsim::DecoderLogEntry::Kind::Command)
+                commands.push_back(devsim::hex(e.bytes) + (e.data.empty() ? "" : " +" + std::to_string(e.data.size())));
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(dialogs().shown.empty(), c.box == nullptr);
+        if (c.box) {
+            EXPECT_EQ(dialogs().shown.back().text.toStdString(), c.box);
+        }
+    }
+}
+
+// The debug panel's test block, and its sector erase as the sound flash takes it.
+TEST_F(FirmwareButtonsTest, DebugPanelEffects)
+{
+    ResidentDecoder& d = connect(devsim::soundDecoderConfig(16));
+    Form1->MC_DATA_Edit1->setText(QStringLiteral("4"));
+    Form1->MC_LoadData_Button1->click();
+    const Bytes buffer = d.buffer();
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 5), (Bytes{0xDD, 0x01, 0x02, 0x03, 0xFF}));
+
+    d.setFlash(0x0000, {0x00});
+    d.setFlash(0x10000, {0x00});
+    Form1->AddrSectorEdit->setText(QStringLiteral("1"));
+    Form1->EraseButton->click();
+    EXPECT_EQ(d.flash(0x0000, 1), Bytes{0xFF});
+    EXPECT_EQ(d.flash(0x10000, 1), Bytes{0x00});
+}
+
+TEST_F(FirmwareButtonsTest, WriteDnHeaderReportsAFailure)
+{
+    ResidentDecoder& d = connect(devsim::soundDecoderConfig(16));
+    EXPECT_EQ(Form1->DnAssembly_Edit->text(), QStringLiteral("0x000C"));
+    Form1->DnAssembly_Edit->setText(QStringLiteral("0x0102"));
+    Form1->WriteDnHeader_Button->click();
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(d.memory(0xFE00 + 60, 2), (Bytes{0x01, 0x02}));
+
+    prog().DecoderLinked = 0;
+    Form1->WriteDnHeader_Button->click();
+    EXPECT_EQ(messages(), std::vector<std::string>{"ERROR: Ошибка записи DnHeader"});
+}
+
+// The debug panel's "Open" takes any file whole; "Prog BIM" writes it only when it is a sound
+// record image.
+TEST_F(FirmwareButtonsTest, DebugPanelOpensAndProgramsAnyRecordFile)
+{
+    ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+    config.startInLoader = true;
+    ResidentDecoder& d = connect(config);
+    const Bytes image = records(0x2000, code(64));
+    dialogs().files.push_back(writeFile(env.programDir() + QStringLiteral("/any.bil"), image));
+    Form1->OpenBIMorBIL_ButtonClick(Form1->OpenBIMorBIL_Button);
+    EXPECT_EQ(prog().LoaderImage, image);
+    Form1->Prog_BIM_ButtonClick(Form1->Prog_BIM_Button);
+    EXPECT_EQ(d.memory(0x2000, 64), code(64));
+    EXPECT_EQ(Form1->MC2_ProgressBar->value(), Form1->MC2_ProgressBar->maximum());
+
+    d.clearLog();
+    dialogs().files.push_back(writeFile(env.programDir() + QStringLiteral("/fw.bim"),
+                                        firmwareFileFor(config, nextFirmware(config))));
+    Form1->OpenBIMorBIL_ButtonClick(Form1->OpenBIMorBIL_Button);
+    Form1->Prog_BIM_ButtonClick(Form1->Prog_BIM_Button);
+    EXPECT_TRUE(d.commands(command::ErasePage).empty());
+}
+
+} // namespace

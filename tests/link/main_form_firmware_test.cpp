@@ -20,6 +20,7 @@
 #include "link/prog.h"
 #include "link/prog_form.h"
 #include "sound/project_cv_set.h"
+#include "support/layout_check.h"
 #include "support/sim_fixture.h"
 
 using devsim::FaultRule;
@@ -267,6 +268,29 @@ TEST_F(FirmwareButtonsTest, ARepeatedUpdateFindsTheLoaderActive)
     EXPECT_EQ(d.mode(), ResidentDecoder::Mode::Application);
 }
 
+// The activation mark is read, written and erased at the address the info block names, which
+// need not be the first address of the loader area that the firmware's header names.
+TEST_F(FirmwareButtonsTest, TheMarkIsWhereTheInfoBlockSays)
+{
+    ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+    config.info.loaderFirst = 0xF200;
+    const Firmware next = nextFirmware(config);
+    ResidentDecoder& d = connect(config);
+    writeFile(loaderPath(env.programDir(), 1), records(0xF010, code(0x1F0, 9)));
+    open(QStringLiteral("fw.bim"), firmwareFileFor(config, next));
+    Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+    EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kLoaded);
+    EXPECT_EQ(d.memory(0x1000, 64), next.bytes());
+    // The single bytes and the pages from 0xF000 on: the mark read, the loader's page, the mark
+    // written, the mark's page erased.
+    std::vector<std::string> marks;
+    for (const devsim::DecoderLogEntry& e : d.log())
+        if (e.kind == devsim::DecoderLogEntry::Kind::Command && e.bytes[2] >= 0xF0
+            && (e.command() == command::ErasePage || (e.bytes[1] == 1 && e.command() != command::LoadBuffer)))
+            marks.push_back(devsim::hex(e.bytes));
+    EXPECT_EQ(marks, (std::vector<std::string>{"30 01 F2 00 00", "36 00 F0 00 00", "38 01 F2 00 00", "36 00 F2 00 00"}));
+}
+
 // A firmware of the next generation, loaded while a project of the old one is open, is reported
 // as loaded; the next connection still compares the generations.
 TEST_F(FirmwareButtonsTest, AnUpdateToANewGenerationIsLoaded)
@@ -309,8 +333,8 @@ TEST_F(FirmwareButtonsTest, ControllerDecoderUpdateWithAFaultAtEachStep)
     } cases[] = {
         {"resident code 2.1.1", old, nullptr, none, 0, "Инициализация загрузки",
          {"Programmer: Этот декодер не позволяет загружать новый софт"}, Code::Old, 0},
-        {"no link before the first erase", ptv2, "Файл fw.bim проверен - OK",
-         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::ignore(0xA1)); }, 0,
+        {"the link lost before the first erase", ptv2, "Файл fw.bim проверен - OK",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::dropLink(0xA1)); }, 0,
          "Потеряна связь с декодером", {}, Code::Old, 0},
         {"the code", ptv2, "Загрузка кода",
          [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ProgramBuffer)); }, -1,
@@ -565,6 +589,27 @@ TEST_F(FirmwareButtonsTest, DebugPanelOpensAndProgramsAnyRecordFile)
     Form1->OpenBIMorBIL_ButtonClick(Form1->OpenBIMorBIL_Button);
     Form1->Prog_BIM_ButtonClick(Form1->Prog_BIM_Button);
     EXPECT_TRUE(d.commands(command::ErasePage).empty());
+}
+
+// The upload's longest texts of their own, and a file's at a usual length, fit their places.
+TEST_F(FirmwareButtonsTest, UploadTextsFitThePage)
+{
+    Form1->show();
+    Form1->ProgrammingClick();
+    const char* const texts[][2] = {
+        {"Перед загрузкой необходимо открыть .bim файл.", kRemoved},
+        {"Файл Quorix_16Mb_2.10.4.bim не подходит для этого декодера", kNotUpdated},
+        {"Ошибка загрузки кода Quorix_16Mb_2.10.4.bim", kLoaded},
+    };
+    Form1->MCLoad_GroupBox->setTitle(QStringLiteral("Use Loader 'Loader12.bil'"));
+    Form1->Info_GroupBox->setTitle(QStringLiteral("Файл :Quorix_16Mb_2.10.4.bim"));
+    Form1->I_Soft_Label->setText(QStringLiteral("Quorix sound   Ver 2.10.4"));
+    for (const auto& t : texts) {
+        Form1->Status_Label->setText(QString::fromUtf8(t[0]));
+        Form1->LoadMCRez_Label->setText(QString::fromUtf8(t[1]));
+        EXPECT_TRUE(testsupport::layoutFits(Form1->Soft_GroupBox)) << t[0];
+    }
+    Form1->hide();
 }
 
 } // namespace

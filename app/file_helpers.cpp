@@ -41,6 +41,17 @@ int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size)
     return *size;
 }
 
+std::vector<uint8_t> ReadFileToVector(const QString& path)
+{
+    uint8_t* data = nullptr;
+    int size = 0;
+    if (ReadFileToBuff(path, &data, &size) <= 0)
+        return {};
+    std::vector<uint8_t> bytes(data, data + size);
+    std::free(data);
+    return bytes;
+}
+
 int GetKeyValue(const char* text, size_t length, const char* key, QString* value)
 {
     if (!text || !key) return -1;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // The one key with which sound sample data is kept scrambled in memory and in project files.
 inline constexpr char SoundDataKey[] = "vum+640815";
@@ -14,6 +15,8 @@ inline constexpr char SoundDataKey[] = "vum+640815";
 // Returns the size in bytes; 0 on any failure (missing, unreadable, empty, short read, too
 // large, no memory), and then *buffer is null and *size is 0. Opens the file read-only.
 int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size);
+// The same as bytes: empty on any failure (and for an empty file).
+std::vector<uint8_t> ReadFileToVector(const QString& path);
 
 // Looks for the first occurrence of key in text[0..length) (no terminating zero needed) and
 // stores the characters after it up to the next CR LF in *value (code page 1251).

@@ -80,14 +80,8 @@ void PROG::ShowStatus(const QString& text)
 
 bool PROG::ReadLoaderFile(const QString& path)
 {
-    LoaderImage.clear();
-    uint8_t* data = nullptr;
-    int size = 0;
-    if (ReadFileToBuff(path, &data, &size) <= 0)
-        return false;
-    LoaderImage.assign(data, data + size);
-    std::free(data);
-    return true;
+    LoaderImage = ReadFileToVector(path);
+    return !LoaderImage.empty();
 }
 
 int PROG::CheckFirmwareFile(const uint8_t* image, int size, T_DecoderInfo* header)
@@ -241,6 +235,28 @@ int PROG::BringLoader(const LinkSettings& settings)
     return Relink(settings) == 1 ? 1 : -1;
 }
 
+int PROG::WriteCode()
+{
+    Show(LinkField::UpInfo, QStringLiteral("В процессе загрузки"));
+    ShowStatus(QStringLiteral("Загрузка кода"));
+    const int start = Info.Words[Info::wApplicationStart];
+    if (View)
+        View->setProgressRange(LinkField::CodeProgress, start, kProgressEnd);
+    if (ProgramRecords(BimImage.data(), BimSize(), {LinkField::CodeProgress, start, kProgressEnd}) != 1) {
+        ShowStatus(QStringLiteral("Ошибка загрузки кода ") + shortName(BimFileName));
+        return 0;
+    }
+    return 1;
+}
+
+int PROG::EndUpdate(const LinkSettings& settings)
+{
+    if (Relink(settings) != 1)
+        return -1;
+    ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" загружен."));
+    return 1;
+}
+
 int PROG::UpdateFirmwareWithLoader(const LinkSettings& settings)
 {
     platform::PortOperation op;
@@ -263,15 +279,8 @@ int PROG::UpdateFirmwareWithLoader(const LinkSettings& settings)
             return loader;
     }
 
-    Show(LinkField::UpInfo, QStringLiteral("В процессе загрузки"));
-    ShowStatus(QStringLiteral("Загрузка кода"));
-    const int start = Info.Words[Info::wApplicationStart];
-    if (View)
-        View->setProgressRange(LinkField::CodeProgress, start, kProgressEnd);
-    if (ProgramRecords(BimImage.data(), BimSize(), {LinkField::CodeProgress, start, kProgressEnd}) != 1) {
-        ShowStatus(QStringLiteral("Ошибка загрузки кода ") + shortName(BimFileName));
+    if (WriteCode() != 1)
         return -1;
-    }
 
     // Erasing the mark's page ends the loader's turn: the decoder starts the new code.
     ShowStatus(QStringLiteral("Активация кода"));
@@ -279,10 +288,7 @@ int PROG::UpdateFirmwareWithLoader(const LinkSettings& settings)
         ShowStatus(QStringLiteral("Ошибка деактивации загрузчика"));
         return -1;
     }
-    if (Relink(settings) != 1)
-        return -1;
-    ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" загружен."));
-    return 1;
+    return EndUpdate(settings);
 }
 
 int PROG::UpdateFirmware(const LinkSettings& settings)
@@ -303,15 +309,8 @@ int PROG::UpdateFirmware(const LinkSettings& settings)
         return 0;
     }
 
-    Show(LinkField::UpInfo, QStringLiteral("В процессе загрузки"));
-    ShowStatus(QStringLiteral("Загрузка кода"));
-    const int start = Info.Words[Info::wApplicationStart];
-    if (View)
-        View->setProgressRange(LinkField::CodeProgress, start, kProgressEnd);
-    if (ProgramRecords(BimImage.data(), BimSize(), {LinkField::CodeProgress, start, kProgressEnd}) != 1) {
-        ShowStatus(QStringLiteral("Ошибка загрузки кода ") + shortName(BimFileName));
+    if (WriteCode() != 1)
         return -1;
-    }
 
     ShowStatus(QStringLiteral("Активация кода"));
     for (const uint8_t command : {kActivateFirst, kActivateSecond}) {
@@ -319,10 +318,7 @@ int PROG::UpdateFirmware(const LinkSettings& settings)
         if (Exchange(frame, sizeof frame, kActivationTimeoutMs) != kDone)
             return -1;
     }
-    if (Relink(settings) != 1)
-        return -1;
-    ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" загружен."));
-    return 1;
+    return EndUpdate(settings);
 }
 
 bool PROG::WriteInfoPage(const uint8_t* page)

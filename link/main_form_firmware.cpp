@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <cstdlib>
 #include <vector>
 
 #include "app/config.h"
@@ -29,22 +28,12 @@ void message(const QString& text)
     platform::dialogs::messageBox(text, kCaption);
 }
 
-// The whole file, or nothing when it cannot be read.
-std::vector<uint8_t> readWholeFile(const QString& path)
-{
-    uint8_t* data = nullptr;
-    int size = 0;
-    if (ReadFileToBuff(path, &data, &size) <= 0)
-        return {};
-    std::vector<uint8_t> bytes(data, data + size);
-    std::free(data);
-    return bytes;
-}
-
 } // namespace
 
 int TForm1::CheckFirmwareTitle(const uint8_t* buffer, int size)
 {
+    if (!Prog)
+        return -2;
     const firmwarefile::TitleCheck check =
         firmwarefile::CheckFirmwareTitle(buffer, buffer ? size_t(std::max(size, 0)) : 0, Prog->Info);
     if (check.assemblyList)
@@ -84,7 +73,7 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
     OpenDialog1->FileName.clear();
     OpenDialog1->InitialDir.clear();
 
-    const std::vector<uint8_t> bytes = readWholeFile(file);
+    const std::vector<uint8_t> bytes = ReadFileToVector(file);
     if (bytes.empty())
         return;
     const int title = CheckFirmwareTitle(bytes.data(), int(bytes.size()));

@@ -273,6 +273,10 @@ private:
     int CheckOpenedFirmware();
     // Brings the sound decoder's loader and activates it: 1, or the update's 0 / -1.
     int BringLoader(const LinkSettings& settings);
+    // Writes the opened image as the decoder's code, telling its progress: 1 / 0.
+    int WriteCode();
+    // The decoder has its new code: linked again after its restart, the update is done. 1 / -1.
+    int EndUpdate(const LinkSettings& settings);
     // After the decoder's restart: the link reset, the station's time-out, the decoder linked
     // again. 1 / 0.
     int Relink(const LinkSettings& settings);

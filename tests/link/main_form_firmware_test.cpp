@@ -62,6 +62,13 @@ private:
     LinkView& window_;
 };
 
+// A fault that a case injects in the middle of an update.
+using Act = std::function<void(devsim::Programmer&, ResidentDecoder&)>;
+
+const char kRemoved[] = "Старая версия удалена, новая не загружена. Необходимо повторить загрузку";
+const char kNotUpdated[] = "Версия не обновлена. ";
+const char kLoaded[] = "Загрузка успешно завершена";
+
 class FirmwareButtonsTest : public testsupport::SimTest {
 protected:
     FirmwareButtonsTest()
@@ -111,6 +118,25 @@ protected:
     }
     std::string path(const QString& name) const { return (env.programDir() + QLatin1Char('/') + name).toStdString(); }
 
+    // "Загрузить soft в декодер"; fault acts when the link shows the status when.
+    void update(ResidentDecoder& d, const char* when = nullptr, const Act& fault = {})
+    {
+        StatusTrigger trigger;
+        trigger.onStatus = [&](const QString& status) {
+            if (when && status == QString::fromUtf8(when))
+                fault(programmer(), d);
+        };
+        Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+    }
+    // What the user is told: the result's label, the status and the boxes shown since the last look.
+    void expectReport(int result, const std::string& status, const std::vector<std::string>& boxes)
+    {
+        EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(),
+                  result == 1 ? kLoaded : result == 0 ? kNotUpdated : kRemoved);
+        EXPECT_EQ(Form1->Status_Label->text().toStdString(), status);
+        EXPECT_EQ(messages(), boxes);
+    }
+
 private:
     size_t seen_ = 0;
 };
@@ -135,15 +161,10 @@ Memory memoryOf(const ResidentDecoder& d, const ResidentDecoderConfig& c, const 
     return m;
 }
 
-const char kRemoved[] = "Старая версия удалена, новая не загружена. Необходимо повторить загрузку";
-const char kNotUpdated[] = "Версия не обновлена. ";
-const char kLoaded[] = "Загрузка успешно завершена";
-
 TEST_F(FirmwareButtonsTest, SoundDecoderUpdateWithAFaultAtEachStep)
 {
     const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
     const Firmware next = nextFirmware(config);
-    using Act = std::function<void(devsim::Programmer&, ResidentDecoder&)>;
     const Act none = [](devsim::Programmer&, ResidentDecoder&) {};
     const std::string loaderAt = fwtest::loaderPath(env.programDir(), 1).toStdString();
     const std::string removed = "Programmer: Произошла ошибка. Повторите загрузку.";
@@ -215,17 +236,8 @@ TEST_F(FirmwareButtonsTest, SoundDecoderUpdateWithAFaultAtEachStep)
         messages();
         const Bytes infoPage = d.memory(0xFE00, 512);
 
-        StatusTrigger trigger;
-        trigger.onStatus = [&](const QString& status) {
-            if (c.when && status == QString::fromUtf8(c.when))
-                c.fault(programmer(), d);
-        };
-        Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
-
-        EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(),
-                  c.result == 1 ? kLoaded : c.result == 0 ? kNotUpdated : kRemoved);
-        EXPECT_EQ(Form1->Status_Label->text().toStdString(), c.status);
-        EXPECT_EQ(messages(), c.messages);
+        update(d, c.when, c.fault);
+        expectReport(c.result, c.status, c.messages);
         const Memory m = memoryOf(d, config, next);
         EXPECT_EQ(m.mark, c.memory.mark);
         EXPECT_EQ(m.loader, c.memory.loader);
@@ -245,19 +257,14 @@ TEST_F(FirmwareButtonsTest, ARepeatedUpdateFindsTheLoaderActive)
     ResidentDecoder& d = connect(config);
     writeFile(loaderPath(env.programDir(), 1), loaderFor(config));
     open(QStringLiteral("fw.bim"), firmwareFileFor(config, next));
-    StatusTrigger trigger;
-    trigger.onStatus = [&](const QString& status) {
-        if (status == QStringLiteral("Загрузка кода"))
-            d.addFault(FaultRule::refuse(command::ProgramBuffer, 0));
-    };
-    Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+    update(d, "Загрузка кода",
+           [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ProgramBuffer)); });
     ASSERT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kRemoved);
     EXPECT_EQ(prog().DecoderLinked, 1);
 
     d.clearFaults();
     d.clearLog();
-    trigger.onStatus = nullptr;
-    Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
+    update(d);
     EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kLoaded);
     EXPECT_EQ(Form1->MCLoad_GroupBox->title(), QString());
     std::vector<std::string> erased;
@@ -317,7 +324,6 @@ TEST_F(FirmwareButtonsTest, ControllerDecoderUpdateWithAFaultAtEachStep)
     const ResidentDecoderConfig ptv2 = devsim::ptv2Config();
     ResidentDecoderConfig old = ptv2;
     old.info.version = {2, 1, 1};
-    using Act = std::function<void(devsim::Programmer&, ResidentDecoder&)>;
     const Act none = [](devsim::Programmer&, ResidentDecoder&) {};
     const std::string removed = "Programmer: Произошла ошибка. Повторите загрузку.";
     const struct Case {
@@ -357,17 +363,8 @@ TEST_F(FirmwareButtonsTest, ControllerDecoderUpdateWithAFaultAtEachStep)
         ResidentDecoder& d = connect(c.config);
         open(QStringLiteral("fw.bim"), firmwareFileFor(c.config, next));
         messages();
-        StatusTrigger trigger;
-        trigger.onStatus = [&](const QString& status) {
-            if (c.when && status == QString::fromUtf8(c.when))
-                c.fault(programmer(), d);
-        };
-        Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
-
-        EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(),
-                  c.result == 1 ? kLoaded : c.result == 0 ? kNotUpdated : kRemoved);
-        EXPECT_EQ(Form1->Status_Label->text().toStdString(), c.status);
-        EXPECT_EQ(messages(), c.messages);
+        update(d, c.when, c.fault);
+        expectReport(c.result, c.status, c.messages);
         const Bytes header = d.memory(c.config.info.headerAddress, 64);
         EXPECT_EQ(header, c.code == Code::New ? next.bytes() : c.code == Code::Old ? c.config.header.bytes() : Bytes(64, 0xFF));
         EXPECT_EQ(d.activations(), c.activations);

@@ -87,7 +87,7 @@ bool PROG::ReadLoaderFile(const QString& path)
 int PROG::CheckFirmwareFile(const uint8_t* image, int size, T_DecoderInfo* header)
 {
     T_DecoderInfo scratch;
-    return firmwarefile::CheckFirmwareFile(image, size_t(std::max(size, 0)), Info, header ? *header : scratch)
+    return firmwarefile::CheckFirmwareFile(image, image ? size_t(std::max(size, 0)) : 0, Info, header ? *header : scratch)
                    == firmwarefile::Refusal::None
                ? 1
                : 0;
@@ -95,7 +95,7 @@ int PROG::CheckFirmwareFile(const uint8_t* image, int size, T_DecoderInfo* heade
 
 int PROG::CheckLoaderFile(const uint8_t* image, int size)
 {
-    return firmwarefile::CheckLoaderFile(image, size_t(std::max(size, 0)), Info) == firmwarefile::Refusal::None
+    return firmwarefile::CheckLoaderFile(image, image ? size_t(std::max(size, 0)) : 0, Info) == firmwarefile::Refusal::None
                ? 1
                : 0;
 }

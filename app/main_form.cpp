@@ -244,9 +244,8 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     ProgrammSND_Button->setEnabled(false);
     UpdateDecoderSoft_Button->setEnabled(false);
     OpenBIM_Button->setEnabled(false);
-    // 15.
-    if (SoundPlayer)
-        SoundPlayer->Open();
+    // 15. The sound output is opened by the first playback: probing the sound systems costs
+    // time and, on a machine without a sound card, fills the terminal with their complaints.
     // 16.
     NumST_Label->setText(QString::number(NumSoundTables));
     // 17.

@@ -3,10 +3,16 @@
 // bodies in.
 #include "app/main_form.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 
+#include "app/options.h"
 #include "link/prog.h"
 #include "link/prog_form.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/pump.h"
 
 void TForm1::connectLinkHandlers()
 {
@@ -34,10 +40,66 @@ void TForm1::connectLinkHandlers()
     PROG::View = &MainWindowLinkView();
 }
 
-void TForm1::ConnectToDecoder_ButtonClick(QObject*) {}   // stub
-void TForm1::Test_ButtonClick(QObject*) {}               // stub
-void TForm1::StopTest_ButtonClick(QObject*) {}           // stub
-void TForm1::SM_test_ButtonClick(QObject*) {}            // stub
+// ------------------------------------------------------------------------------ the decoder link
+
+// "Установить связь". A press that a running link command's pump delivered is ignored: the
+// command holds the port, and its flags are not this press's.
+void TForm1::ConnectToDecoder_ButtonClick(QObject*)
+{
+    if (!Prog || platform::portBusy())
+        return;
+    Prog->LoopRunning = 0;
+    Prog->StopRequest = 0;
+    // Without an open port the user may choose one; the connection is tried in any case.
+    if (!Prog->Connected && Options)
+        platform::dialogs::showModal(Options);
+    Up_Info_Edit->setText(QStringLiteral("Коннектимся."));
+    Up_Info_Edit->repaint();
+    StationOff();
+    Prog->Purge();
+    // Its texts tell the outcome.
+    Prog->ConnectAtChosenBaud(ChosenLinkSettings());
+}
+
+void TForm1::Test_ButtonClick(QObject*)
+{
+    if (Prog && !platform::portBusy())
+        Prog->TestLink(ChosenLinkSettings());
+}
+
+// The one button the link test's pump lets act: it ends the test, and nothing after it.
+void TForm1::StopTest_ButtonClick(QObject*)
+{
+    if (Prog && Prog->LoopRunning)
+        Prog->StopRequest = 1;
+}
+
+// A bit verification of CV29 sent as a plain DCC packet, for watching the programming track.
+// A linked decoder is left first, and the programmer's service mode checked on CV2.
+void TForm1::SM_test_ButtonClick(QObject*)
+{
+    if (!Prog || platform::portBusy())
+        return;
+    Prog->Purge();
+    if (Prog->DecoderLinked) {
+        Prog->SendDccTimeOut(ChosenLinkSettings().dccTimeOut);
+        if (Prog->IdentifyProgrammer(&Prog->ProgrammerName, &Prog->ProgrammerVerMajor, &Prog->ProgrammerVerMinor,
+                                     QStringLiteral("57600"))
+            != 0) {
+            OpModeGo_Button->setEnabled(true);
+            return;
+        }
+        uint8_t bit = 0;
+        if (Prog->VerifyCVBit(1, 0, &bit) != 0)
+            return;
+    }
+    const unsigned v = unsigned(platform::StrToIntDef(SM_test_Edit->text(), 0));
+    const uint8_t packet[] = {0x78, 0x1C, uint8_t((0xE0 | (v << 3)) & 0xFF)};
+    Prog->SendDCCPacket(packet, sizeof packet);
+}
+
+// ------------------------------------------------------------------------------ debug panel and uploads
+
 void TForm1::Read_1b_ButtonClick(QObject*) {}            // stub
 void TForm1::Write_1B_ButtonClick(QObject*) {}           // stub
 void TForm1::WriteBlock_ButtonClick(QObject*) {}         // stub

@@ -45,7 +45,9 @@ bool PROG::PortUsable() const
 
 void PROG::Purge()
 {
-    if (PortUsable())
+    // Not in the middle of another command's wait for its answer.
+    platform::PortOperation op;
+    if (op && PortUsable())
         hPort->purge();
 }
 
@@ -139,6 +141,18 @@ void PROG::ShowBaud(const QString& text)
 {
     if (View)
         View->setText(LinkField::Baud, text);
+}
+
+void PROG::Show(LinkField field, const QString& text)
+{
+    if (View)
+        View->setText(field, text);
+}
+
+void PROG::Append(LinkField field, const QString& text)
+{
+    if (View)
+        View->appendText(field, text);
 }
 
 void PROG::EnableDecoderControls(bool on)

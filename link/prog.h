@@ -7,15 +7,39 @@
 // get theirs (decoder_commands.cpp, service_mode.cpp, link_setup.cpp, firmware_upload.cpp,
 // sound_upload.cpp). What they read and check lives beside them as plain code over bytes
 // (decoder_info, firmware_file). The link never reads the settings or touches a window: its
-// caller hands it the port number and the time-out word, and what it shows goes to the
-// installed LinkView (link/link_view.h). The main window's side lives in prog_form.cpp (its
-// LinkView) and main_form_link.cpp (its link handlers).
+// caller hands it the port number, the time-out word and the chosen link rate, and what it shows
+// goes to the installed LinkView (link/link_view.h). The main window's side lives in
+// prog_form.cpp (its LinkView, and the link settings read from its controls) and
+// main_form_link.cpp (its link handlers).
+//
+// Results, as every caller maps them to its own messages:
+//   programmer commands and service mode      0 / -1 (reads: the value or -1)
+//   decoder commands over the link            1 / 0  (the info block read: its length or -1)
+//   list operations                           the number of CVs handled, or -1
+//   link set-up                               0 / -1
+//
+// Every command holds the port for its length (platform::PortOperation): one started from a
+// pump of another is refused with its failure result, without touching the line.
 #include <QString>
 #include <cstdint>
 #include <memory>
 
+#include "link/decoder_info.h"
 #include "link/link_view.h"
 #include "platform/serial_port.h"
+
+class QLabel;
+class T_BASIC_CVs;
+
+// The choice of the programming page's "SCI Mode baudrate" group.
+enum class SciBaud { Auto, B115200, B57600, B38400, B28800 };
+
+// What a decoder link is set up with: the rate chosen on the programming page and the
+// programmer's station time-out word, which a failed link gives back to the programmer.
+struct LinkSettings {
+    SciBaud baud;
+    uint16_t dccTimeOut;   // ticks of 0.4096 ms
+};
 
 class PROG {
 public:
@@ -29,25 +53,34 @@ public:
     int DecoderLinked = 0;   // 1 while a decoder is linked and identified
     std::unique_ptr<platform::SerialPort> hPort;  // the port; open exactly while Connected
 
-    int StopRequest = 0;     // set by "Stop Test"
+    // The link test's two flags. StopRequest is set by "Stop Test" while the test runs and ends
+    // it (and an endless polarity search); LoopRunning is 1 while TestLink runs. TestLink clears
+    // both when it returns, so neither outlives its test.
+    int StopRequest = 0;
     uint8_t LoopRunning = 0;
+    T_DecoderInfo Info;      // the connected decoder's info block and header page
     QString BaseDir;         // the current folder at construction
-    uint8_t LinkId = 0;
+    uint8_t LinkId = 0;      // the decoder's poll answer + 1 (0xA3 / 0xB3); it is polled with LinkId - 2
     QString ProgrammerName;
     uint8_t ProgrammerVerMajor = 0;
     uint8_t ProgrammerVerMinor = 0;
 
+    // ------------------------------------------------------------------ port (prog.cpp)
     // Opens "COM" + comPort (nothing at all when it is 0) and reports a failure.
     void OpenPort(int comPort);
     // Closes the port handle; Connected = 0. Shows nothing.
     void ClosePort();
     // Shows the port open or closed; a closed port also ends the decoder link.
     void ShowConnected(bool on);
+    // Discards everything pending on the line in both directions (nothing without a port).
+    void Purge();
 
     bool Write(const uint8_t* data, int n);
     bool ReadByte(uint8_t* out);
     int SetBaud(const QString& text);
     void ResetLink();
+
+    // ------------------------------------------------------------------ programmer commands (prog.cpp)
     int Ping();
     int SendDCCPacket(const uint8_t* packet, uint8_t n);
     int IdentifyProgrammer(QString* name, uint8_t* verMajor, uint8_t* verMinor, const QString& baud);
@@ -56,8 +89,78 @@ public:
     // which it stops the track when no packet comes.
     int SendDccTimeOut(uint16_t timeOut);
 
-    // The controls that need a linked decoder.
+    // ------------------------------------------------------------------ decoder commands (decoder_commands.cpp)
+    // Over a linked decoder's pass-through. Lengths travel in one byte (256 goes as 0): a length
+    // outside 1..256 is refused with the failure result and nothing is sent. Controller
+    // addresses are 16 bits, sound-flash addresses 24 bits (higher bits are dropped).
+    //
+    // The info block (100 bytes are the whole of it) into buf: n, or -1.
+    int ReadInfoBlock(uint8_t* buf, int n);
+    // len bytes of controller memory at addr into buf: 1 / 0.
+    int ReadMemory(uint8_t* buf, uint16_t addr, int len);
+    // len bytes into the decoder's 256-byte RAM buffer: 1 / 0 (0 also when it refused them).
+    int LoadBuffer(const uint8_t* data, int len);
+    // Programs the first len buffer bytes at addr (flash programs by AND: erase first): 1 / 0.
+    int ProgramBuffer(uint16_t addr, int len);
+    // Erases the 512-byte controller page that starts at addr: 1 / 0.
+    int ErasePage(uint16_t addr);
+    // The CV verdict on the RAM buffer taken as the CV image: 1 with the two answer bytes in
+    // answer (FF FF: every value accepted; else answer[1] is the index of the first refused
+    // CV), 0 when the decoder did not answer.
+    int CheckCVBlock(uint8_t answer[2]);
+    // len bytes of sound flash at addr into buf: 1 / 0.
+    int ReadFlash(uint8_t* buf, uint32_t addr, int len);
+    // Programs one sound-flash byte; the decoder echoes it: 1 / 0.
+    int WriteFlashByte(uint8_t byte, uint32_t addr);
+    // Erases the 64 KB sound-flash sector that holds addr (synchronises first): 1 / 0.
+    int EraseFlashSector(uint32_t addr);
+    // Programs len bytes within one 256-byte sound-flash page (a block must not cross one).
+    // An all-0xFF block is what an erased page holds already: 1 at once, nothing sent.
+    int WriteFlashPage(const uint8_t* data, uint32_t addr, int len);
+    // Polls the decoder until it answers three times in a row: 1, or 0 (then the link is taken
+    // for lost and the upload buttons are disabled).
+    int SyncDecoder();
+    // Reads and shows the linked decoder's info block and header page, checks them against the
+    // open project and, for a sound decoder, reads the name of the sound project it holds.
+    // 1 connected (DecoderLinked = 1, the decoder controls enabled), 0 not.
+    int ConnectSoundDecoder();
+    // Enables or disables the programming page's upload controls, which need a linked decoder.
     void EnableDecoderControls(bool on);
+
+    // ------------------------------------------------------------------ service mode (service_mode.cpp)
+    // Direct-mode CV access on the programming track. The primitives take the wire number
+    // (CV number - 1, 0..1023); one outside it is refused with -1 and nothing is sent.
+    //
+    // Bit `bit` (0..7) of CV wire number cv into *out: 0, or -1 when the decoder confirms neither
+    // value or the programmer fails.
+    int VerifyCVBit(int cv, uint8_t bit, uint8_t* out);
+    // The CV's value (after the service-mode reset packet), or -1.
+    int ReadCV(int cv);
+    // 0 when the decoder acknowledged the write, else -1.
+    int WriteCVByte(int cv, uint8_t value);
+    // value when the decoder acknowledged the write, else -1.
+    int WriteCV(int cv, uint8_t value);
+    // The DCC reset packet that starts service mode: 0 / -1.
+    int ResetServiceMode();
+    // Reads (writes) every defined CV of the list (the write skips read-only ones) with the
+    // station off and the programmer at 57600 baud, telling the progress in status (may be
+    // null). The number of CVs handled, or -1; values handled before a failure stay. A list with
+    // a defined CV above 1024, which service mode cannot address, is refused before any traffic.
+    int ReadCVList(T_BASIC_CVs* list, QLabel* status);
+    int WriteCVList(T_BASIC_CVs* list, QLabel* status);
+
+    // ------------------------------------------------------------------ link set-up (link_setup.cpp)
+    // Switches the programmer into a transparent link with the maker's decoder on its track and
+    // connects it (ConnectSoundDecoder): baud is the PC line's rate ("115200", "57600",
+    // "38400", "28800"), code the link code written into the decoder's CV8 (251..254),
+    // dccTimeOut the station time-out word a failed link gives back to the programmer. 0 / -1;
+    // Up_Info_Edit tells the progress and the outcome. A PTV2 or WZN Micro opens its form.
+    int LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut);
+    // LinkDecoder at the rate chosen on the programming page (automatic: three tries). 0 / -1.
+    int ConnectAtChosenBaud(const LinkSettings& settings);
+    // The link test of the "Test" button: links, then polls the decoder and counts its answers
+    // until "Stop Test" (StopRequest), or until the port is gone or a write fails.
+    void TestLink(const LinkSettings& settings);
 
     // The system's text for the last failed port operation; kept, never shown.
     QString LastError;
@@ -74,12 +177,37 @@ public:
     static constexpr int kIdentifyMax = 32;
 
 private:
-    // Discards everything pending on the line (no-op without an open port).
-    void Purge();
     // Reads n answer bytes into buf within timeoutMs; true only when all n came. On a time-out
     // (or a dead port) the line is purged when purgeOnTimeout is set.
     bool ReadAnswer(uint8_t* buf, int n, int timeoutMs, bool purgeOnTimeout = true);
     bool PortUsable() const;
     void ShowProgrammerText(const QString& text);
     void ShowBaud(const QString& text);
+
+    // The five-byte header of a decoder command, the answer of answerLength bytes (preset 0xFF)
+    // read within timeoutMs; true when all of it came. The line is purged first when
+    // purgeFirst is set, and after a time-out when purgeOnTimeout is.
+    bool DecoderCommand(const uint8_t (&header)[5], uint8_t* answer, int answerLength, int timeoutMs,
+                        bool purgeFirst, bool purgeOnTimeout = true);
+    // The texts and state of a connection that lost the decoder.
+    void ShowDecoderLost();
+    // One direct-mode packet in a 'p' frame (instruction with the CV's bits 9..8, the CV's
+    // bits 7..0, third byte) after a ping: the decoder's answer 'x' or 'y', or -1 when the
+    // programmer did not accept the frame.
+    int ServicePacket(uint8_t instruction, int cv, uint8_t third, int timeoutMs);
+    // The DCC reset packet, and the decoder's time to take it: 0 / -1.
+    int SendResetPacket();
+    // Sends a frame and reads one answer byte within timeoutMs: the byte, -1 without one (the
+    // line purged), -2 when the frame could not be written.
+    int Exchange(const uint8_t* frame, int n, int timeoutMs);
+    // Adds to the link's progress in Up_Info_Edit and paints it; pumps when asked.
+    void ShowProgress(const QString& text, bool pump = true);
+    // A link that did not come up: "Нет связи", and the programmer back to station work. -1.
+    int LinkFailed(uint16_t dccTimeOut);
+    // What a list operation does before its first CV: refuses a list service mode cannot
+    // address, stops the station, puts the programmer in service mode at 57600 baud. 0 / -1.
+    int StartListOperation(const T_BASIC_CVs* list, QLabel* status);
+    // Sets a field's text (and paints it) when a view is installed.
+    static void Show(LinkField field, const QString& text);
+    static void Append(LinkField field, const QString& text);
 };

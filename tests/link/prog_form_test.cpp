@@ -6,10 +6,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/globals.h"
 #include "app/main_form.h"
+#include "devsim/decoder_presets.h"
 #include "link/prog.h"
 #include "platform/widgets/panel.h"
-#include "support/sim_fixture.h"
+#include "platform/widgets/string_grid.h"
+#include "sound/project_cv_set.h"
+#include "support/link_fixture.h"
 
 using devsim::FaultRule;
 using testsupport::Bytes;
@@ -89,4 +93,85 @@ TEST_F(ProgFormTest, BaudIsShownAndARefusedOneDisconnects)
     EXPECT_EQ(p.DecoderLinked, 0);
     EXPECT_EQ(programmerText(), QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
     EXPECT_FALSE(enabled(Form1->ConnectToDecoder_Button));
+}
+
+// ------------------------------------------------------------------------------ a connected decoder
+
+namespace {
+
+// The main window made after the link's fixture, so that the window is the link's view.
+class ProgFormLinkTest : public testsupport::LinkTest {
+protected:
+    ProgFormLinkTest() { Form1 = new TForm1(); }
+    ~ProgFormLinkTest() override
+    {
+        delete Form1;
+        Form1 = nullptr;
+    }
+};
+
+// The programming page's upload controls, which need a linked decoder.
+const char* const kDecoderControls[] = {
+    "OnlyHeaders", "ProgrammSND_Button", "UpdateDecoderSoft_Button", "OpenBIM_Button",
+    "LoadSound_RadioButton1", "LoadSound_RadioButton2", "LoadSound_RadioButton3", "LoadSoundParams_GroupBox",
+    "Prog1_ProgressBar", "Prog2_ProgressBar", "Erase_Label", "Write_Label", "SoundLoaded_Label", "Loaded_Label",
+    "Total_Label", "Bytes_Label", "Info_GroupBox", "Label17", "Label18", "Label19", "Label20", "Label21",
+    "Label56", "Label60", "I_Soft_Label", "I_Date_Label", "I_Ints_Label", "I_LType_Label", "I_LAddr_Label",
+    "I_Assembly_Label", "I_LayOut_Label", "MCLoad_GroupBox", "Label22", "Label23", "Label24", "Label25",
+    "MC1_ProgressBar", "MC2_ProgressBar", "Status_Label", "LoadMCRez_Label",
+};
+
+QString textOf(const char* name)
+{
+    QWidget* w = Form1->findChild<QWidget*>(QString::fromLatin1(name));
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    ADD_FAILURE() << "no text control " << name;
+    return {};
+}
+
+} // namespace
+
+TEST_F(ProgFormLinkTest, AConnectedSoundDecoderIsShownOnTheProgrammingPage)
+{
+    auto& d = linkDecoder(devsim::soundDecoderConfig(16));
+    d.setFlash(0x1840, {'D', 'e', 'm', 'o', 0});
+    DecoderVersion = 2;
+    CVs->Count = 200;
+    Form1->CVs_StringGrid->setRowCount(202);
+    for (const char* name : kDecoderControls)
+        Form1->findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(false);
+
+    ASSERT_EQ(prog().ConnectSoundDecoder(), 1);
+    const struct {
+        const char* control;
+        const char* text;
+    } shown[] = {
+        {"Dn_Info_Edit", "Quorix 16Mb   Ver 1.4.0   Date: 15/03/23"},
+        {"DnName_Label", "Quorix 16Mb"},
+        {"DnName_Edit", "Quorix 16Mb"},
+        {"DnAssembly_Edit", "0x000C"},
+        {"DnDate_Label", "15/03/23"},
+        {"DnLType_Label", "1.0"},
+        {"DnLAdde_Label", "F000:FDFF"},
+        {"DnLayOut_Label", "1"},
+        {"DnInts_Label", "120:130"},
+        {"Up_Info_Edit", "Quorix sound   Ver 2.0.5   Date: 01/09/24"},
+        {"DnAssembly_Label", "Dn=0x000C, Up=0x000C"},
+        {"LoadedProject_Label", "Demo"},
+    };
+    for (const auto& s : shown)
+        EXPECT_EQ(textOf(s.control).toStdString(), s.text) << s.control;
+    // The project's CV set takes the decoder's count, and its grid numbers the new rows.
+    EXPECT_EQ(CVs->Count, 256);
+    EXPECT_EQ(Form1->CVs_StringGrid->RowCount(), 258);
+    EXPECT_EQ(Form1->CVs_StringGrid->Cell(0, 256), QStringLiteral("256"));
+    for (const char* name : kDecoderControls)
+        EXPECT_TRUE(enabled(Form1->findChild<QWidget*>(QString::fromLatin1(name)))) << name;
+
+    prog().EnableDecoderControls(false);
+    for (const char* name : kDecoderControls)
+        EXPECT_FALSE(enabled(Form1->findChild<QWidget*>(QString::fromLatin1(name)))) << name;
 }

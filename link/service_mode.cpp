@@ -1,0 +1,224 @@
+// DCC service mode, direct mode (NMRA S-9.2.3), through the programmer: each packet's three
+// instruction bytes go in a 'p' frame, and the programmer answers 'b' (taken), then 'x' when the
+// decoder acknowledged the packet and 'y' when it did not. A CV is read as eight bit
+// verifications, written as one byte write. CV numbers travel as wire numbers, CV number - 1,
+// in ten bits: CV1..CV1024.
+#include <QLabel>
+#include <algorithm>
+
+#include "decoders/basic_cvs.h"
+#include "link/prog.h"
+#include "platform/clock.h"
+#include "platform/pump.h"
+#include "platform/wait_cursor.h"
+
+namespace {
+
+constexpr uint8_t kServiceFrame = 'p';
+// Direct-mode instructions, with the CV's bits 9..8 to come.
+constexpr uint8_t kBitOperation = 0x78;
+constexpr uint8_t kWriteByte = 0x7C;
+// The third byte of a bit verification: 111 0 d bbb.
+constexpr uint8_t kVerifyBit = 0xE0;
+
+constexpr uint8_t kAccepted = 'b';
+constexpr uint8_t kAcknowledged = 'x';
+constexpr uint8_t kNotAcknowledged = 'y';
+
+constexpr int kVerifyTimeoutMs = 2000;
+constexpr int kWriteTimeoutMs = 1000;
+// The decoder's time to enter service mode after the reset packet.
+constexpr int kResetSettleMs = 150;
+// How long a failed list write's text stays before the call returns.
+constexpr int kWriteErrorShowMs = 1000;
+
+constexpr int kLastWireNumber = 1023;
+constexpr int kLastServiceCV = kLastWireNumber + 1;
+
+bool wireNumberFits(int cv)
+{
+    return cv >= 0 && cv <= kLastWireNumber;
+}
+
+void showStatus(QLabel* status, const QString& text)
+{
+    if (status)
+        status->setText(text);
+}
+
+// The first defined CV of the list that service mode cannot address, or 0.
+int firstBeyondServiceMode(const T_BASIC_CVs& list)
+{
+    if (list.First < 0)
+        return 0;
+    const int end = std::min(list.First + int(list.Count), T_BASIC_CVs::kMaxCVs);
+    for (int i = std::max(int(list.First), kLastServiceCV); i < end; ++i)
+        if (list.Cv[i].Defined)
+            return i + 1;
+    return 0;
+}
+
+} // namespace
+
+int PROG::ServicePacket(uint8_t instruction, int cv, uint8_t third, int timeoutMs)
+{
+    if (Ping() != 0)
+        return -1;
+    Purge();
+    const uint8_t frame[] = {kServiceFrame, 0x05, uint8_t(instruction | ((cv >> 8) & 3)), uint8_t(cv & 0xFF), third};
+    uint8_t answer[2] = {0xFF, 0xFF};
+    if (!Write(frame, sizeof frame)) {
+        Purge();
+        return -1;
+    }
+    if (!ReadAnswer(answer, 2, timeoutMs) || answer[0] != kAccepted)
+        return -1;
+    return answer[1];
+}
+
+int PROG::VerifyCVBit(int cv, uint8_t bit, uint8_t* out)
+{
+    platform::PortOperation op;
+    if (!op || !wireNumberFits(cv) || bit > 7)
+        return -1;
+    // The bit is asked as 0 first; a decoder that denies 0 is asked for 1.
+    for (uint8_t d = 0; d <= 1; ++d) {
+        const int answer = ServicePacket(kBitOperation, cv, uint8_t(kVerifyBit | (d << 3) | bit), kVerifyTimeoutMs);
+        if (answer == kAcknowledged) {
+            if (out)
+                *out = d;
+            return 0;
+        }
+        if (answer != kNotAcknowledged)
+            return -1;
+    }
+    return -1;
+}
+
+int PROG::ReadCV(int cv)
+{
+    platform::PortOperation op;
+    if (!op || !wireNumberFits(cv))
+        return -1;
+    Purge();
+    if (SendResetPacket() != 0)
+        return -1;
+    int value = 0;
+    for (uint8_t bit = 0; bit < 8; ++bit) {
+        uint8_t b = 0;
+        if (VerifyCVBit(cv, bit, &b) != 0)
+            return -1;
+        value |= b << bit;
+    }
+    return value;
+}
+
+int PROG::ResetServiceMode()
+{
+    platform::PortOperation op;
+    if (!op || Ping() != 0)
+        return -1;
+    return SendResetPacket();
+}
+
+int PROG::SendResetPacket()
+{
+    static const uint8_t resetPacket[] = {0x00, 0x00};
+    if (SendDCCPacket(resetPacket, sizeof resetPacket) != 0)
+        return -1;
+    platform::clock().sleepMs(kResetSettleMs);
+    return 0;
+}
+
+int PROG::WriteCVByte(int cv, uint8_t value)
+{
+    platform::PortOperation op;
+    if (!op || !wireNumberFits(cv))
+        return -1;
+    return ServicePacket(kWriteByte, cv, value, kWriteTimeoutMs) == kAcknowledged ? 0 : -1;
+}
+
+int PROG::WriteCV(int cv, uint8_t value)
+{
+    return WriteCVByte(cv, value) == 0 ? value : -1;
+}
+
+int PROG::StartListOperation(const T_BASIC_CVs* list, QLabel* status)
+{
+    if (!list)
+        return -1;
+    if (const int beyond = firstBeyondServiceMode(*list)) {
+        showStatus(status, QStringLiteral("CV#%1 вне диапазона 1..%2").arg(beyond).arg(kLastServiceCV));
+        return -1;
+    }
+    if (View)
+        View->stopStation();
+    if (IdentifyProgrammer(&ProgrammerName, &ProgrammerVerMajor, &ProgrammerVerMinor, QStringLiteral("57600")) != 0) {
+        // The station may be switched on again instead.
+        if (View)
+            View->setEnabled(LinkField::StationSwitch, true);
+        return -1;
+    }
+    if (ResetServiceMode() != 0)
+        return -1;
+    Purge();
+    return 0;
+}
+
+int PROG::ReadCVList(T_BASIC_CVs* list, QLabel* status)
+{
+    platform::WaitCursor wait;
+    platform::PortOperation op;
+    if (!op || StartListOperation(list, status) != 0)
+        return -1;
+    int count = 0;
+    for (int i = list->First; i >= 0 && i < list->First + list->Count && i < T_BASIC_CVs::kMaxCVs; ++i) {
+        T_BASIC_CV& cv = list->Cv[i];
+        if (!cv.Defined)
+            continue;
+        const int number = i + 1;
+        showStatus(status, QStringLiteral("читаем CV#") + QString::number(number));
+        platform::pumpMessages(1);
+        // Bit by bit, with no reset packet between the CVs.
+        int value = 0;
+        for (uint8_t bit = 0; bit < 8; ++bit) {
+            uint8_t b = 0;
+            if (VerifyCVBit(number - 1, bit, &b) != 0)
+                return -1;
+            value |= b << bit;
+        }
+        cv.SetValue(value);
+        ++count;
+    }
+    return count;
+}
+
+int PROG::WriteCVList(T_BASIC_CVs* list, QLabel* status)
+{
+    platform::WaitCursor wait;
+    platform::PortOperation op;
+    if (!op || StartListOperation(list, status) != 0)
+        return -1;
+    int count = 0;
+    for (int i = list->First; i >= 0 && i < list->First + list->Count && i < T_BASIC_CVs::kMaxCVs; ++i) {
+        T_BASIC_CV& cv = list->Cv[i];
+        if (!cv.Defined || cv.ReadOnly)
+            continue;
+        const int number = i + 1;
+        const uint8_t value = cv.GetValue();
+        const QString what = QStringLiteral("CV#%1=%2").arg(number).arg(value);
+        showStatus(status, QStringLiteral("пишем ") + what);
+        platform::pumpMessages(1);
+        if (WriteCVByte(number - 1, value) != 0) {
+            showStatus(status, QStringLiteral("Ошибка записи ") + what);
+            if (status)
+                status->repaint();
+            platform::clock().sleepMs(kWriteErrorShowMs);
+            return -1;
+        }
+        // Stored again, so that its hook and its grid row show what the decoder now holds.
+        cv.SetValue(value);
+        ++count;
+    }
+    return count;
+}

@@ -1,0 +1,185 @@
+// The main window's link buttons against the simulated programmer and decoder, in virtual time:
+// the connect button at the chosen rate, the link test with its stop button, the service-mode
+// test, and the PTV2 form a PTV2 opens.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/config.h"
+#include "app/globals.h"
+#include "app/main_form.h"
+#include "app/options.h"
+#include "decoders/ptv2_form.h"
+#include "devsim/decoder_presets.h"
+#include "link/prog.h"
+#include "sound/project_cv_set.h"
+#include "support/input_events.h"
+#include "support/sim_fixture.h"
+
+using devsim::FaultRule;
+using devsim::ResidentDecoder;
+using testsupport::Bytes;
+
+namespace {
+
+class MainFormLinkTest : public testsupport::SimTest {
+protected:
+    MainFormLinkTest()
+    {
+        Form1 = new TForm1();
+        Form1->FormCreate();
+        DecoderVersion = 0;
+    }
+    ~MainFormLinkTest() override
+    {
+        delete Form_PTV2;
+        Form_PTV2 = nullptr;
+        delete Options;
+        Options = nullptr;
+        delete Form1;
+        Form1 = nullptr;
+    }
+    PROG& prog() { return *Form1->Prog; }
+    ResidentDecoder& onTrack(devsim::ResidentDecoderConfig config = devsim::soundDecoderConfig(16))
+    {
+        ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(std::move(config));
+        programmer().clearLogs();
+        return d;
+    }
+    std::vector<std::string> frames(uint8_t command)
+    {
+        std::vector<std::string> out;
+        for (const Bytes& f : programmer().frames())
+            if (f[0] == command)
+                out.push_back(devsim::hex(f));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(MainFormLinkTest, ConnectLinksAtTheRateChosen)
+{
+    struct Case {
+        QRadioButton* TForm1::*radio;
+        const char* rate;   // the baud switch frame
+        int code;           // what the decoder took in CV8
+    };
+    const Case cases[] = {
+        {&TForm1::SCI_BR_Default_RadioButton, "91 03 0E", 253},
+        {&TForm1::SCI_BR_115200_RadioButton, "91 03 0F", 254},
+        {&TForm1::SCI_BR_57600_RadioButton, "91 03 0E", 253},
+        {&TForm1::SCI_BR_38400_RadioButton, "91 03 0D", 252},
+        {&TForm1::SCI_BR_28800_RadioButton, "91 03 0C", 251},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ResidentDecoder& d = onTrack();
+        (Form1->*c.radio)->setChecked(true);
+        Form1->ConnectToDecoder_Button->click();
+        EXPECT_EQ(d.linkCode(), c.code);
+        EXPECT_EQ(frames(0x91).back(), c.rate);
+        EXPECT_EQ(prog().DecoderLinked, 1);
+        EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Quorix sound   Ver 2.0.5   Date: 01/09/24"));
+        EXPECT_EQ(Form1->Dn_Info_Edit->text(), QStringLiteral("Quorix 16Mb   Ver 1.4.0   Date: 15/03/23"));
+        EXPECT_TRUE(Form1->ProgrammSND_Button->isEnabled());
+    }
+}
+
+TEST_F(MainFormLinkTest, AFailedConnectShowsItsProgressAndGivesBackTheTimeOutWord)
+{
+    onTrack();
+    programmer().addFault(FaultRule::silence(0x8A));
+    AppConfig->DccTimeOut = 500;
+    Form1->SCI_BR_57600_RadioButton->setChecked(true);
+    Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+    EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Нет связи"));
+    EXPECT_EQ(programmer().timeoutWord(), 500);
+    EXPECT_FALSE(Form1->ProgrammSND_Button->isEnabled());
+}
+
+TEST_F(MainFormLinkTest, ConnectWithoutAPortOffersTheOptionsFirst)
+{
+    Options = new TOptions;
+    prog().ClosePort();
+    dialogs().shown.clear();
+    Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+    EXPECT_EQ(dialogs().count(platform::dialogs::Shown::Modal), 1);
+    EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("программер не опознан"));
+}
+
+TEST_F(MainFormLinkTest, APtv2OpensItsFormWithEmptyStatuses)
+{
+    onTrack(devsim::ptv2Config());
+    Form_PTV2 = new TForm_PTV2;
+    Form_PTV2->ReadStatus_Label->setText(QStringLiteral("Ok, считали 167 CVs"));
+    Form_PTV2->WriteStatus_Label->setText(QStringLiteral("Неудача"));
+    Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+    EXPECT_EQ(prog().DecoderLinked, 1);
+    EXPECT_TRUE(Form_PTV2->isVisible());
+    EXPECT_EQ(Form_PTV2->ReadStatus_Label->text(), QString());
+    EXPECT_EQ(Form_PTV2->WriteStatus_Label->text(), QString());
+    EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("No sound"));
+}
+
+TEST_F(MainFormLinkTest, StopTestEndsTheTestItRunsIn)
+{
+    onTrack();
+    Form1->SCI_BR_57600_RadioButton->setChecked(true);
+    Form1->show();
+    // "Stop Test" outside a test does nothing that a later test or link would find.
+    Form1->StopTest_ButtonClick(Form1->StopTest_Button);
+    EXPECT_EQ(prog().StopRequest, 0);
+
+    // The user presses "Stop Test" once the test has counted two good answers.
+    QObject::connect(Form1->TestOk_Edit, &QLineEdit::textChanged, Form1, [](const QString& text) {
+        if (text == QStringLiteral("2"))
+            testsupport::postClick(Form1->StopTest_Button);
+    });
+    Form1->Test_ButtonClick(Form1->Test_Button);
+    EXPECT_EQ(Form1->TestOk_Edit->text(), QStringLiteral("2"));
+    EXPECT_EQ(prog().LoopRunning, 0);
+    EXPECT_EQ(prog().StopRequest, 0);
+    Form1->hide();
+}
+
+TEST_F(MainFormLinkTest, ServiceModeTestSendsTheCv29BitVerification)
+{
+    struct Case {
+        const char* edit;
+        bool linked;
+        bool identified;
+        std::vector<std::string> packets;   // the DCC packets handed to the programmer
+        std::vector<std::string> service;   // the 'p' frames
+    };
+    const Case cases[] = {
+        {"1", false, true, {"78 1C E8"}, {}},
+        {"no number", false, true, {"78 1C E0"}, {}},
+        // A linked decoder is left first: the link reset with its reset packet, then CV2's bit 0
+        // (1 in this decoder: denied as 0, confirmed as 1).
+        {"0", true, true, {"00 00", "78 1C E0"}, {"70 05 78 01 E0", "70 05 78 01 E8"}},
+        {"0", true, false, {"00 00"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        onTrack();
+        programmer().clearFaults();
+        if (!c.identified)
+            programmer().addFault(FaultRule::silence(0x99));
+        prog().DecoderLinked = c.linked;
+        Form1->OpModeGo_Button->setEnabled(false);
+        Form1->SM_test_Edit->setText(QString::fromUtf8(c.edit));
+        Form1->SM_test_ButtonClick(Form1->SM_test_Button);
+        std::vector<std::string> packets;
+        for (const auto& p : programmer().packets())
+            packets.push_back(devsim::hex(p.bytes));
+        EXPECT_EQ(packets, c.packets);
+        EXPECT_EQ(frames('p'), c.service);
+        EXPECT_EQ(Form1->OpModeGo_Button->isEnabled(), !c.identified);
+        EXPECT_EQ(programmer().timeoutWord() >= 0, c.linked);
+        programmer().clearLogs();
+    }
+}

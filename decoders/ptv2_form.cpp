@@ -21,6 +21,7 @@
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
+#include "platform/wait_cursor.h"
 #include "platform/widgets/check_list_box.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/string_grid.h"
@@ -163,14 +164,6 @@ bool decoderLinked()
     const PROG* prog = link();
     return prog && prog->DecoderLinked == 1;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void showText(QLabel* label, const QString& text)
 {
@@ -749,7 +742,7 @@ void TForm_PTV2::ReadCVs_ButtonClick(QObject*)
         Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
         return;
     }
-    WaitCursor wait;
+    platform::WaitCursor wait;
     DecoderIdentity id;
     if (connectDecoder(id) == 0) {
         Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
@@ -775,7 +768,7 @@ void TForm_PTV2::ReadCVs_ButtonClick(QObject*)
 void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
 {
     showText(WriteStatus_Label, QString());
-    WaitCursor wait;
+    platform::WaitCursor wait;
     showText(WriteStatus_Label, QStringLiteral("Чтение текущих настроек декодера"));
     if (!decoderLinked()) {
         Up_Info_Label->setText(QStringLiteral("Нет связи с декодером. Необходимо установить связь"));

@@ -252,6 +252,8 @@ private:
     int ServicePacket(uint8_t instruction, int cv, uint8_t third, int timeoutMs);
     // The DCC reset packet, and the decoder's time to take it: 0 / -1.
     int SendResetPacket();
+    // The CV's eight bits, bit 0 first, in service mode already: the value, or -1.
+    int ReadCVBits(int cv);
     // Sends a frame and reads one answer byte within timeoutMs: the byte, -1 without one (the
     // line purged), -2 when the frame could not be written.
     int Exchange(const uint8_t* frame, int n, int timeoutMs);

@@ -1,15 +1,26 @@
 // The link object through the real serial code (Qt SerialPort) to the simulated programmer on a
-// pseudo-terminal linked as ports/COM7. Wall time: a few hundred milliseconds of breaks each.
+// pseudo-terminal linked as ports/COM7. Wall time: a few hundred milliseconds of breaks each,
+// a few seconds for the firmware update.
 // The link runs on a clock that stretches its deadlines (support/stretched_clock.h).
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <string>
 #include <vector>
 
+#include "app/config.h"
+#include "app/globals.h"
+#include "app/main_form.h"
+#include "devsim/decoder_presets.h"
 #include "devsim/programmer.h"
 #include "devsim/pty_transport.h"
+#include "firmware_sim.h"
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -162,6 +173,89 @@ TEST_F(ProgPtyTest, ABusyPortIsReportedWithItsName)
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("ОШИБКА"));
     EXPECT_EQ(dialogs.shown[0].text,
               QStringLiteral("Не возможно открыть последовательный порт COM7\nвозможно он занят другой программой"));
+}
+
+// The main window, its link on the pseudo-terminal, and the simulated sound decoder on the
+// programming track (the one the devsim program plays as "sound16").
+class LinkPtyTest : public ProgPtyTest {
+protected:
+    void SetUp() override
+    {
+        ProgPtyTest::SetUp();
+        bool known = false;
+        decoder = devsim::makeDecoder("sound16", &known);
+        programmer.setDecoder(decoder.get());
+        createGlobals(dir.path());
+        AppConfig->ComPort = 7;
+        Form1 = new TForm1;
+        Form1->FormCreate();
+    }
+    void TearDown() override
+    {
+        delete Form1;
+        Form1 = nullptr;
+        destroyGlobals();
+        programmer.setDecoder(nullptr);
+        ProgPtyTest::TearDown();
+    }
+
+    std::unique_ptr<devsim::Decoder> decoder;
+};
+
+TEST_F(LinkPtyTest, ConnectShowsTheSoundDecoderAndItsProject)
+{
+    ASSERT_EQ(Form1->Prog->Connected, 1);
+    Form1->ConnectToDecoder_Button->click();
+    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->Dn_Info_Edit->text(), QStringLiteral("Quorix 16Mb   Ver 1.4.0   Date: 15/03/23"));
+    EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Quorix sound   Ver 2.0.5   Date: 01/09/24"));
+    EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
+    // The link runs at the first automatic rate; the decoder took its code.
+    EXPECT_EQ(Form1->COMPort_BR_Label->text(), QStringLiteral("57600"));
+    EXPECT_EQ(static_cast<devsim::ResidentDecoder*>(decoder.get())->linkCode(), 253);
+    EXPECT_FALSE(anyGarbled());
+}
+
+// The firmware update as a user runs it: connect, "Открыть .BIM файл", "Загрузить soft в
+// декодер", the loader in its folder under the program folder.
+TEST_F(LinkPtyTest, OpenAFirmwareFileAndLoadItIntoTheSoundDecoder)
+{
+    using namespace fwtest;
+    // Four connections each wait out their drain of the line: less stretch than the link's
+    // other tests, still eightfold room for a slow simulator thread.
+    clock.setStretch(8);
+    auto& sound = *static_cast<devsim::ResidentDecoder*>(decoder.get());
+    const devsim::ResidentDecoderConfig& config = sound.config();
+    const Firmware next = nextFirmware(config);
+    writeFile(loaderPath(dir.path(), 1), loaderFor(config));
+    const QString file = writeFile(dir.path() + QStringLiteral("/Soft/Quorix 2.0.6.bim"), firmwareFileFor(config, next));
+
+    Form1->SCI_BR_57600_RadioButton->setChecked(true);
+    Form1->ConnectToDecoder_Button->click();
+    ASSERT_EQ(Form1->Prog->DecoderLinked, 1) << Form1->Up_Info_Edit->text().toStdString();
+
+    dialogs.shown.clear();
+    dialogs.files.push_back(file);
+    Form1->OpenBIM_Button->click();
+    ASSERT_EQ(dialogs.count(platform::dialogs::Shown::OpenFile), 1);
+    EXPECT_EQ(dialogs.last(platform::dialogs::Shown::OpenFile)->text, AppConfig->SoftDir);
+    EXPECT_EQ(Form1->Info_GroupBox->title(), QStringLiteral("Файл :Quorix 2.0.6.bim"));
+    EXPECT_EQ(Form1->Prog->BimFileName, file);
+
+    Form1->UpdateDecoderSoft_Button->click();
+    EXPECT_EQ(Form1->LoadMCRez_Label->text(), QStringLiteral("Загрузка успешно завершена"));
+    EXPECT_EQ(Form1->Status_Label->text(), QStringLiteral("Файл Quorix 2.0.6.bim загружен."));
+    EXPECT_EQ(Form1->MCLoad_GroupBox->title(), QStringLiteral("Use Loader 'Loader1.bil'"));
+    ASSERT_EQ(dialogs.count(platform::dialogs::Shown::MessageBox), 1);
+    EXPECT_EQ(dialogs.last(platform::dialogs::Shown::MessageBox)->text,
+              QStringLiteral("Загрузка soft'а успешно завершена.\n Все CVs установлены по умолчанию"));
+    EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Quorix sound   Ver 2.0.6   Date: 01/09/24"));
+
+    EXPECT_EQ(sound.memory(config.info.headerAddress, 64), next.bytes());
+    EXPECT_EQ(sound.memory(config.info.loaderFirst, 1), Bytes{0xFF});
+    EXPECT_EQ(sound.mode(), devsim::ResidentDecoder::Mode::Application);
+    EXPECT_TRUE(sound.linked());
+    EXPECT_FALSE(anyGarbled());
 }
 
 } // namespace

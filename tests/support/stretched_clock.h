@@ -12,6 +12,7 @@ namespace testsupport {
 class StretchedClock : public platform::Clock {
 public:
     explicit StretchedClock(int stretch = 20) : stretch_(stretch) {}
+    void setStretch(int stretch) { stretch_ = stretch; }
     int64_t nowMs() override { return platform::wallClock().nowMs() / stretch_; }
     void sleepMs(int ms) override { platform::wallClock().sleepMs(ms); }
 

@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "app/config.h"

@@ -363,8 +363,10 @@ TEST_F(FirmwareButtonsTest, ControllerDecoderUpdateWithAFaultAtEachStep)
         ResidentDecoder& d = connect(c.config);
         open(QStringLiteral("fw.bim"), firmwareFileFor(c.config, next));
         messages();
+        const Bytes infoPage = d.memory(0xFE00, 512);
         update(d, c.when, c.fault);
         expectReport(c.result, c.status, c.messages);
+        EXPECT_EQ(d.memory(0xFE00, 512), infoPage);
         const Bytes header = d.memory(c.config.info.headerAddress, 64);
         EXPECT_EQ(header, c.code == Code::New ? next.bytes() : c.code == Code::Old ? c.config.header.bytes() : Bytes(64, 0xFF));
         EXPECT_EQ(d.activations(), c.activations);

@@ -44,6 +44,12 @@ enum class LinkField {
     TestOk,           // TestOk_Edit: good answers
     TestNotOk,        // TestNOOk_Edit: wrong answers
     TestNoRx,         // Test_NoRx_Edit: no answer
+
+    // The sound upload's progress.
+    Prog1,            // Prog1_ProgressBar: the CV set and the sector erase
+    Prog2,            // Prog2_ProgressBar: the sound flash written
+    Bytes,            // Bytes_Label: the bytes to write
+    Loaded,           // Loaded_Label: the bytes written so far
 };
 
 class LinkView {
@@ -56,6 +62,8 @@ public:
     virtual void setEnabled(LinkField field, bool on) = 0;
     // A progress bar's position, 0..its maximum.
     virtual void setProgress(LinkField field, int position) = 0;
+    // A progress bar's maximum (its minimum stays 0).
+    virtual void setProgressMaximum(LinkField field, int maximum) = 0;
     // Paints the field now: while the link waits on the line the window gets no other chance.
     virtual void repaint(LinkField field) = 0;
     // The port went away: a running station is shown off, without a word on the dead line.

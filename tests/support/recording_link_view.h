@@ -44,6 +44,10 @@ public:
     {
         record("progress " + name(field) + " " + std::to_string(position));
     }
+    void setProgressMaximum(LinkField field, int maximum) override
+    {
+        record("maximum " + name(field) + " " + std::to_string(maximum));
+    }
     void repaint(LinkField field) override { record("repaint " + name(field)); }
     void stationLost() override { record("station lost"); }
     void stopStation() override
@@ -105,6 +109,8 @@ public:
             {LinkField::LoadedProject, "LoadedProject"}, {LinkField::Status, "Status"},
             {LinkField::LoadMCRez, "LoadMCRez"}, {LinkField::TestOk, "TestOk"},
             {LinkField::TestNotOk, "TestNotOk"}, {LinkField::TestNoRx, "TestNoRx"},
+            {LinkField::Prog1, "Prog1"}, {LinkField::Prog2, "Prog2"}, {LinkField::Bytes, "Bytes"},
+            {LinkField::Loaded, "Loaded"},
         };
         const auto it = names.find(field);
         return it == names.end() ? "?" : it->second;

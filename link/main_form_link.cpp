@@ -154,20 +154,6 @@ int chosenCvMode(const TForm1& f)
     return 3;       // every setting but the address
 }
 
-QString uploadResultText(int result)
-{
-    switch (result) {
-    case 1:
-        return QStringLiteral("Загрузка звукового файла успешно завершена.");
-    case 0:
-        return QStringLiteral("Произошла ошибка во время загрузки\n Необходимо повторить загрузку.");
-    case -1:
-        return QStringLiteral("Потеряна связь с декодером");
-    default:
-        return QStringLiteral("Не загружен файл проекта\nили проект содержит ошибки");
-    }
-}
-
 } // namespace
 
 // "Загрузить звук в декодер": compiles the open project and writes it into the linked decoder.
@@ -197,7 +183,7 @@ void TForm1::ProgrammSND_ButtonClick(QObject*)
     settings.functionKeys = functionKeyBlock(*this);
     settings.link = ChosenLinkSettings();
     const int r = ProgramSoundDecoder(Prog, DecoderImage, n, settings);
-    platform::dialogs::messageBox(uploadResultText(r), programmer);
+    platform::dialogs::messageBox(SoundUploadMessage(r), programmer);
     // The page shows what the decoder holds now, whatever became of the upload.
     if (Prog->SyncDecoder() == 1)
         Prog->ConnectSoundDecoder();

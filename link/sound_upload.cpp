@@ -190,3 +190,17 @@ int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUplo
         return 0;
     return 1;
 }
+
+QString SoundUploadMessage(int result)
+{
+    switch (result) {
+    case 1:
+        return QStringLiteral("Загрузка звукового файла успешно завершена.");
+    case 0:
+        return QStringLiteral("Произошла ошибка во время загрузки\n Необходимо повторить загрузку.");
+    case -1:
+        return QStringLiteral("Потеряна связь с декодером");
+    default:
+        return QStringLiteral("Не загружен файл проекта\nили проект содержит ошибки");
+    }
+}

@@ -14,6 +14,7 @@
 //      generation on), the sound slots' start and end addresses at 0xEC00, and the compiled
 //      sound tables (image 0x0800..0x17EF) at 0xDC00.
 // The progress shows on the programming page through PROG::View (Prog1, Prog2, Bytes, Loaded).
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -45,3 +46,6 @@ struct SoundUploadSettings {
 //   -1 no decoder answered;
 //   -2 no image.
 int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUploadSettings& settings);
+
+// What the user is told of an upload's result (caption "Programmer").
+QString SoundUploadMessage(int result);

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "devsim/pty_line.h"
@@ -46,6 +47,8 @@ int64_t nowNs()
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+constexpr int64_t kMaxWaitNs = 1000000000;
 
 // The Endpoint's time is the program's clock: milliseconds of the same steady clock.
 int64_t toMs(int64_t ns)
@@ -283,9 +286,13 @@ int64_t PtyTransport::nextEventNs() const
 
 void PtyTransport::run()
 {
+    // A paced byte is due a tenth of a millisecond after the one before: the thread's waits must
+    // not be stretched by the default timer slack (50 µs each).
+    if (paced_)
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     uint8_t buf[4096];
     for (;;) {
-        int timeout;
+        int64_t timeoutNs;
         {
             std::lock_guard lock(mutex_);
             const int64_t now = nowNs();
@@ -293,13 +300,14 @@ void PtyTransport::run()
             flushOutput(now);
             changed_.notify_all();
             const int64_t next = nextEventNs();
-            // Rounded up: woken early, the loop would only go round again.
-            timeout = next < 0 ? -1 : int(std::clamp<int64_t>((next - now + 999999) / 1000000, 0, 1000));
+            timeoutNs = next < 0 ? -1 : std::clamp<int64_t>(next - now, 0, kMaxWaitNs);
         }
         pollfd fds[2] = {{master_, short(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0}, {wake_[0], POLLIN, 0}};
-        if (!pending_.empty() && timeout < 0)
-            timeout = 1000;
-        const int r = ::poll(fds, 2, timeout);
+        if (!pending_.empty() && timeoutNs < 0)
+            timeoutNs = kMaxWaitNs;
+        // To the nanosecond: a paced byte is due a fraction of a millisecond after the last.
+        const timespec wait{time_t(timeoutNs / 1000000000), long(timeoutNs % 1000000000)};
+        const int r = ::ppoll(fds, 2, timeoutNs < 0 ? nullptr : &wait, nullptr);
         if (r < 0 && errno != EINTR)
             break;
         if (fds[1].revents)

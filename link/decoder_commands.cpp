@@ -125,7 +125,7 @@ int PROG::LoadBuffer(const uint8_t* data, int len)
         return 0;
     pumpFiltered();
     const uint8_t header[5] = {kLoadBuffer, lengthByte(len), 0, 0, 0};
-    uint8_t answer = 0;
+    uint8_t answer;
     if (!DecoderCommand(header, &answer, 1, kCommandTimeoutMs, false) || answer != kDone)
         return 0;
     // The data follow the decoder's invitation; 0xEE after them is a refusal.

@@ -46,16 +46,35 @@ void showStatus(QLabel* status, const QString& text)
         status->setText(text);
 }
 
+// Runs handle(record, CV number) on each defined record of the list's run, in order, until one
+// fails (-1); a record it leaves alone gives 0, one it handled 1. The number handled, or -1.
+template <class List, class Handle>
+int forEachDefinedCV(List& list, Handle handle)
+{
+    int count = 0;
+    const int end = std::min(list.First + int(list.Count), T_BASIC_CVs::kMaxCVs);
+    for (int i = std::max(int(list.First), 0); list.First >= 0 && i < end; ++i) {
+        if (!list.Cv[i].Defined)
+            continue;
+        const int r = handle(list.Cv[i], i + 1);
+        if (r < 0)
+            return -1;
+        count += r;
+    }
+    return count;
+}
+
 // The first defined CV of the list that service mode cannot address, or 0.
 int firstBeyondServiceMode(const T_BASIC_CVs& list)
 {
-    if (list.First < 0)
-        return 0;
-    const int end = std::min(list.First + int(list.Count), T_BASIC_CVs::kMaxCVs);
-    for (int i = std::max(int(list.First), kLastServiceCV); i < end; ++i)
-        if (list.Cv[i].Defined)
-            return i + 1;
-    return 0;
+    int beyond = 0;
+    forEachDefinedCV(list, [&](const T_BASIC_CV&, int number) {
+        if (number <= kLastServiceCV)
+            return 0;
+        beyond = number;
+        return -1;
+    });
+    return beyond;
 }
 
 } // namespace
@@ -103,6 +122,11 @@ int PROG::ReadCV(int cv)
     Purge();
     if (SendResetPacket() != 0)
         return -1;
+    return ReadCVBits(cv);
+}
+
+int PROG::ReadCVBits(int cv)
+{
     int value = 0;
     for (uint8_t bit = 0; bit < 8; ++bit) {
         uint8_t b = 0;
@@ -171,26 +195,16 @@ int PROG::ReadCVList(T_BASIC_CVs* list, QLabel* status)
     platform::PortOperation op;
     if (!op || StartListOperation(list, status) != 0)
         return -1;
-    int count = 0;
-    for (int i = list->First; i >= 0 && i < list->First + list->Count && i < T_BASIC_CVs::kMaxCVs; ++i) {
-        T_BASIC_CV& cv = list->Cv[i];
-        if (!cv.Defined)
-            continue;
-        const int number = i + 1;
+    return forEachDefinedCV(*list, [&](T_BASIC_CV& cv, int number) {
         showStatus(status, QStringLiteral("читаем CV#") + QString::number(number));
         platform::pumpMessages(1);
-        // Bit by bit, with no reset packet between the CVs.
-        int value = 0;
-        for (uint8_t bit = 0; bit < 8; ++bit) {
-            uint8_t b = 0;
-            if (VerifyCVBit(number - 1, bit, &b) != 0)
-                return -1;
-            value |= b << bit;
-        }
+        // No reset packet between the CVs.
+        const int value = ReadCVBits(number - 1);
+        if (value < 0)
+            return -1;
         cv.SetValue(value);
-        ++count;
-    }
-    return count;
+        return 1;
+    });
 }
 
 int PROG::WriteCVList(T_BASIC_CVs* list, QLabel* status)
@@ -199,12 +213,9 @@ int PROG::WriteCVList(T_BASIC_CVs* list, QLabel* status)
     platform::PortOperation op;
     if (!op || StartListOperation(list, status) != 0)
         return -1;
-    int count = 0;
-    for (int i = list->First; i >= 0 && i < list->First + list->Count && i < T_BASIC_CVs::kMaxCVs; ++i) {
-        T_BASIC_CV& cv = list->Cv[i];
-        if (!cv.Defined || cv.ReadOnly)
-            continue;
-        const int number = i + 1;
+    return forEachDefinedCV(*list, [&](T_BASIC_CV& cv, int number) {
+        if (cv.ReadOnly)
+            return 0;
         const uint8_t value = cv.GetValue();
         const QString what = QStringLiteral("CV#%1=%2").arg(number).arg(value);
         showStatus(status, QStringLiteral("пишем ") + what);
@@ -218,7 +229,6 @@ int PROG::WriteCVList(T_BASIC_CVs* list, QLabel* status)
         }
         // Stored again, so that its hook and its grid row show what the decoder now holds.
         cv.SetValue(value);
-        ++count;
-    }
-    return count;
+        return 1;
+    });
 }

@@ -21,6 +21,7 @@
 #include "platform/convert.h"
 #include "platform/guard.h"
 #include "platform/pump.h"
+#include "platform/wait_cursor.h"
 #include "platform/widgets/mask_edit.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/tag.h"
@@ -36,15 +37,6 @@ uint8_t DCC_TimerBusy = 0;
 
 // Set while the program itself moves the speed bar: such a move is never a speed command.
 bool SpeedBarSetByProgram = false;
-
-// The hourglass for the length of a switching operation, restored however it ends.
-class HourGlass {
-public:
-    HourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourGlass() { QApplication::restoreOverrideCursor(); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-};
 
 class SpeedBarScope {
 public:
@@ -234,7 +226,7 @@ void TForm1::connectStationHandlers()
 
 void TForm1::OpModeGo_ButtonClick(QObject*)
 {
-    HourGlass hourglass;
+    platform::WaitCursor hourglass;
     OpModeGo_Button->setEnabled(false);
     if (!Prog) {
         OpModeGo_Button->setEnabled(true);
@@ -288,7 +280,7 @@ void TForm1::ShowStationLost()
 
 void TForm1::StationOFF_ButtonClick(QObject*)
 {
-    HourGlass hourglass;
+    platform::WaitCursor hourglass;
     StationOff();
 }
 

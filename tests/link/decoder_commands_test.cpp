@@ -14,6 +14,7 @@ using devsim::ResidentDecoder;
 using devsim::ResidentDecoderConfig;
 using testsupport::Bytes;
 using testsupport::Trace;
+using testsupport::operator+;
 namespace cmd = devsim::command;
 
 namespace {
@@ -36,12 +37,6 @@ Trace polls(int n, bool purgeAfterEach = false)
             t.push_back("Purge");
     }
     return t;
-}
-
-Trace operator+(Trace a, const Trace& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 } // namespace

@@ -7,11 +7,18 @@
 // comes still ends the wait at once, so the passing runs cost no more time.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <string>
 #include <vector>
 
+#include "app/config.h"
+#include "app/globals.h"
+#include "app/main_form.h"
+#include "devsim/decoder_presets.h"
 #include "devsim/programmer.h"
 #include "devsim/pty_transport.h"
 #include "link/prog.h"
@@ -172,6 +179,47 @@ TEST_F(ProgPtyTest, ABusyPortIsReportedWithItsName)
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("ОШИБКА"));
     EXPECT_EQ(dialogs.shown[0].text,
               QStringLiteral("Не возможно открыть последовательный порт COM7\nвозможно он занят другой программой"));
+}
+
+// The main window, its link on the pseudo-terminal, and the simulated sound decoder on the
+// programming track (the one the devsim program plays as "sound16").
+class LinkPtyTest : public ProgPtyTest {
+protected:
+    void SetUp() override
+    {
+        ProgPtyTest::SetUp();
+        bool known = false;
+        decoder = devsim::makeDecoder("sound16", &known);
+        programmer.setDecoder(decoder.get());
+        createGlobals(dir.path());
+        AppConfig->ComPort = 7;
+        Form1 = new TForm1;
+        Form1->FormCreate();
+    }
+    void TearDown() override
+    {
+        delete Form1;
+        Form1 = nullptr;
+        destroyGlobals();
+        programmer.setDecoder(nullptr);
+        ProgPtyTest::TearDown();
+    }
+
+    std::unique_ptr<devsim::Decoder> decoder;
+};
+
+TEST_F(LinkPtyTest, ConnectShowsTheSoundDecoderAndItsProject)
+{
+    ASSERT_EQ(Form1->Prog->Connected, 1);
+    Form1->ConnectToDecoder_Button->click();
+    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->Dn_Info_Edit->text(), QStringLiteral("Quorix 16Mb   Ver 1.4.0   Date: 15/03/23"));
+    EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Quorix sound   Ver 2.0.5   Date: 01/09/24"));
+    EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
+    // The link runs at the first automatic rate; the decoder took its code.
+    EXPECT_EQ(Form1->COMPort_BR_Label->text(), QStringLiteral("57600"));
+    EXPECT_EQ(static_cast<devsim::ResidentDecoder*>(decoder.get())->linkCode(), 253);
+    EXPECT_FALSE(anyGarbled());
 }
 
 } // namespace

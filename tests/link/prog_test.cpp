@@ -13,37 +13,18 @@
 #include "link/prog.h"
 #include "platform/pump.h"
 #include "support/recording_link_view.h"
-#include "support/sim_fixture.h"
+#include "support/link_fixture.h"
 
 using devsim::FaultRule;
 using devsim::LineSettings;
 using devsim::LogEntry;
 using testsupport::Bytes;
+using testsupport::programmerTrace;
 using testsupport::RecordingLinkView;
 using testsupport::SimEnvironment;
 using testsupport::SimTest;
 
 namespace {
-
-// The log without times: "Frame 7A 02", "Purge", "Break on", "Line 57600/2", ...
-std::vector<std::string> trace(const devsim::Programmer& p, bool framesAndPurgesOnly = false)
-{
-    std::vector<std::string> t;
-    for (const LogEntry& e : p.log()) {
-        using K = LogEntry::Kind;
-        if (framesAndPurgesOnly && e.kind != K::Frame && e.kind != K::Purge && e.kind != K::Unknown)
-            continue;
-        std::string s = devsim::kindName(e.kind);
-        if (e.kind == K::Line)
-            s += " " + std::to_string(e.line.baud) + "/" + std::to_string(e.line.stopBits);
-        if (e.kind == K::Break)
-            s += e.on ? " on" : " off";
-        if (!e.bytes.empty())
-            s += " " + devsim::hex(e.bytes);
-        t.push_back(s);
-    }
-    return t;
-}
 
 std::vector<Bytes> framesWith(const devsim::Programmer& p, uint8_t command)
 {
@@ -84,7 +65,7 @@ TEST_F(ProgTest, OpenSetsTheLineThenPurgesAndSendsABreak)
     ASSERT_TRUE(p.hPort && p.hPort->isOpen());
     EXPECT_EQ(p.hPort->baud(), 19200);
     EXPECT_EQ(p.hPort->stopBits(), 1);
-    EXPECT_EQ(trace(programmer()),
+    EXPECT_EQ(programmerTrace(programmer()),
               (std::vector<std::string>{"Line 19200/1", "Purge", "Break on", "Break off"}));
     const auto log = programmer().log();
     EXPECT_EQ(log[3].timeMs - log[2].timeMs, 200);
@@ -220,7 +201,7 @@ TEST_F(ProgTest, PingAnswersAtOnce)
 {
     PROG& p = open();
     EXPECT_EQ(p.Ping(), 0);
-    EXPECT_EQ(trace(programmer()), (std::vector<std::string>{"Purge", "Frame 7A 02", "Purge"}));
+    EXPECT_EQ(programmerTrace(programmer()), (std::vector<std::string>{"Purge", "Frame 7A 02", "Purge"}));
     EXPECT_LE(elapsed(), 10);
 }
 
@@ -236,7 +217,7 @@ TEST_F(ProgTest, PingRetriesTwentyTimesOverTwoSeconds)
     for (int i = 0; i < 20; ++i)
         expected.insert(expected.end(), {"Frame 7A 02", "Purge"});
     expected.push_back("Purge");
-    EXPECT_EQ(trace(programmer(), true), expected);
+    EXPECT_EQ(programmerTrace(programmer(), true), expected);
 }
 
 TEST_F(ProgTest, PingSurvivesSilenceAndWrongAnswers)
@@ -255,7 +236,7 @@ TEST_F(ProgTest, SendDccPacketPingsPurgesThenSends)
     const uint8_t packet[] = {0x03, 0x3F, 0x9C};
     EXPECT_EQ(p.SendDCCPacket(packet, 3), 0);
     // Never a purge between the packet and the reading of its answer.
-    EXPECT_EQ(trace(programmer()), (std::vector<std::string>{"Purge", "Frame 7A 02", "Purge", "Purge",
+    EXPECT_EQ(programmerTrace(programmer()), (std::vector<std::string>{"Purge", "Frame 7A 02", "Purge", "Purge",
                                                               "Frame 60 05 03 3F 9C"}));
     ASSERT_EQ(programmer().packets().size(), 1u);
     EXPECT_EQ(programmer().packets()[0].bytes, (Bytes{0x03, 0x3F, 0x9C}));
@@ -295,7 +276,7 @@ TEST_F(ProgTest, SendDccPacketFailures)
             EXPECT_EQ(elapsed(), c.elapsedMs);
         }
         if (c.packetSent && c.rule.action != FaultRule::Action::Replace) {
-            EXPECT_EQ(trace(programmer()).back(), "Purge");  // a time-out leaves an empty line
+            EXPECT_EQ(programmerTrace(programmer()).back(), "Purge");  // a time-out leaves an empty line
         }
     }
 }
@@ -310,7 +291,7 @@ TEST_F(ProgTest, IdentifySwitchesTheLinkBaud)
     EXPECT_EQ(p.ProgrammerVerMajor, 2);
     EXPECT_EQ(p.ProgrammerVerMinor, 5);
     // The line is emptied before the ping, around it, and after the whole identify answer.
-    EXPECT_EQ(trace(programmer(), true),
+    EXPECT_EQ(programmerTrace(programmer(), true),
               (std::vector<std::string>{"Purge", "Purge", "Frame 7A 02", "Purge", "Frame 99 02", "Purge",
                                         "Purge", "Frame 7A 02", "Purge", "Purge", "Frame 91 03 0E",
                                         "Purge", "Frame 7A 02", "Purge"}));
@@ -417,7 +398,7 @@ TEST_F(ProgTest, SetProgrammerBaudNeedsAnOpenPortAndAnAnswer)
     programmer().addFault(FaultRule::silence(0x91, 1));
     EXPECT_EQ(p.SetProgrammerBaud(QStringLiteral("57600")), -1);
     // No purge after this time-out: the line is cleared by the next command's ping.
-    EXPECT_NE(trace(programmer()).back(), "Purge");
+    EXPECT_NE(programmerTrace(programmer()).back(), "Purge");
     p.ResetLink();
     p.ClosePort();
     programmer().clearLogs();
@@ -458,7 +439,7 @@ TEST_F(ProgTest, ResetLinkBreaksThenReturnsTo19200)
     const int64_t t0 = sim().now();
     p.ResetLink();
     EXPECT_EQ(p.DecoderLinked, 0);
-    EXPECT_EQ(trace(programmer()),
+    EXPECT_EQ(programmerTrace(programmer()),
               (std::vector<std::string>{"Break on", "LinkReset", "Break off", "Line 19200/1"}));
     const auto log = programmer().log();
     EXPECT_EQ(log[0].timeMs, t0);
@@ -473,11 +454,11 @@ TEST_F(ProgTest, SendDccTimeOutResetsTheLinkFirst)
     ASSERT_EQ(p.SetProgrammerBaud(QStringLiteral("57600")), 0);
     programmer().clearLogs();
     EXPECT_EQ(p.SendDccTimeOut(976), 0);
-    EXPECT_EQ(trace(programmer(), true),
+    EXPECT_EQ(programmerTrace(programmer(), true),
               (std::vector<std::string>{"Purge", "Frame 7A 02", "Purge", "Purge", "Frame 60 04 00 00", "Purge",
                                         "Frame 7A 02", "Purge", "Frame 61 04 03 D0"}));
     const auto log = programmer().log();
-    EXPECT_EQ(trace(programmer())[0], "Break on");
+    EXPECT_EQ(programmerTrace(programmer())[0], "Break on");
     EXPECT_EQ(log[3].kind, LogEntry::Kind::Line);
     EXPECT_EQ(log[3].line, k19200);
     EXPECT_EQ(programmer().timeoutWord(), 976);
@@ -513,7 +494,7 @@ TEST_F(ProgTest, ReadByteWaitsFiveSeconds)
     EXPECT_FALSE(p.ReadByte(&b));
     EXPECT_EQ(b, 0xEE);
     EXPECT_EQ(elapsed(), 5000);
-    EXPECT_EQ(trace(programmer()).back(), "Purge");
+    EXPECT_EQ(programmerTrace(programmer()).back(), "Purge");
 
     const uint8_t ping[] = {0x7A, 0x02};
     EXPECT_TRUE(p.Write(ping, 2));

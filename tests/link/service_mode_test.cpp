@@ -16,17 +16,12 @@
 using devsim::FaultRule;
 using devsim::PlainDecoder;
 using testsupport::Trace;
+using testsupport::operator+;
 namespace service = devsim::service;
 
 namespace {
 
 const Trace kPing = {"Purge", "Frame 7A 02", "Purge"};
-
-Trace operator+(Trace a, const Trace& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // A service packet as it goes out: a ping, a purge, the frame.
 Trace servicePacket(const std::string& frame)

@@ -47,10 +47,10 @@ void LinkTest::clearLogs()
     start_ = sim().now();
 }
 
-Trace LinkTest::trace(bool framesOnly)
+Trace programmerTrace(const devsim::Programmer& programmer, bool framesOnly)
 {
     Trace t;
-    for (const devsim::LogEntry& e : programmer().log()) {
+    for (const devsim::LogEntry& e : programmer.log()) {
         using K = devsim::LogEntry::Kind;
         if (framesOnly && e.kind != K::Frame && e.kind != K::Unknown && e.kind != K::ToDecoder
             && e.kind != K::Purge)
@@ -65,6 +65,12 @@ Trace LinkTest::trace(bool framesOnly)
         t.push_back(s);
     }
     return t;
+}
+
+Trace operator+(Trace a, const Trace& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 } // namespace testsupport

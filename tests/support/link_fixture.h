@@ -25,6 +25,9 @@ namespace testsupport {
 // What the programmer saw from the PC, without times: "Purge", "Frame 7A 02", "ToDecoder 31 64
 // 00 00 00", "Break on", "Line 57600/2", ...
 using Trace = std::vector<std::string>;
+Trace programmerTrace(const devsim::Programmer& programmer, bool framesOnly = false);
+// One trace after the other.
+Trace operator+(Trace a, const Trace& b);
 
 class LinkTest : public SimTest {
 protected:
@@ -40,7 +43,7 @@ protected:
     void clearLogs();
     // The programmer's log since clearLogs(); framesOnly keeps frames, bytes to the decoder
     // and purges.
-    Trace trace(bool framesOnly = false);
+    Trace trace(bool framesOnly = false) { return programmerTrace(programmer(), framesOnly); }
     int64_t elapsed() { return sim().now() - start_; }
 
     RecordingLinkView view;

@@ -28,8 +28,16 @@ constexpr uint8_t kAccepted = 0xFF;
 
 constexpr uint8_t kSoundDecoder = 2;
 
-// CV29's long-address bit.
+// CV29 and its long-address bit.
+constexpr int kConfigurationCV = 29;
 constexpr uint8_t kLongAddressBit = 0x20;
+
+// The decoder's address, which mode 3 leaves to it.
+bool isAddress(int number) { return number == 1 || number == 17 || number == 18; }
+// The firmware's version and maker CVs, which always go back as the decoder has them.
+constexpr int kFirstDecoderOwn = 6;
+constexpr int kLastDecoderOwn = 8;
+bool isDecoderOwn(int number) { return number >= kFirstDecoderOwn && number <= kLastDecoderOwn; }
 
 void showStatus(CVTransferStatus status, const QString& text, bool append = false)
 {
@@ -125,44 +133,23 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
     uint8_t image[kMaxImage];
     if (link->ReadMemory(image, address, length) != 1)
         return failed(*link, status, Reached::LinkLost);
-    // The set's CVs that the image holds; the decoder's others go back as they are.
-    const int merged = std::min(int(Count), length);
-    auto inImage = [merged](int number) { return number <= merged; };
-
-    // Mode 3 takes the decoder's address into the set for the merge and puts the set's back
-    // afterwards. A CV the set does not know is left alone: unknown, it is not merged, so the
-    // decoder's own byte goes back.
-    struct Kept {
-        int number;
-        uint8_t value;
-    };
-    Kept kept[4];
-    int keptCount = 0;
-    if (mode == 3) {
-        for (int number : {1, 17, 18, 29}) {
-            T_CV& cv = Cv[number - 1];
-            if (!inImage(number) || !cv.Known)
-                continue;
-            kept[keptCount++] = {number, cv.Value};
-            const uint8_t own = image[number - 1];
-            cv.SetValue(number == 29 ? (cv.Value & ~kLongAddressBit) | (own & kLongAddressBit) : own);
-        }
-    }
     // The firmware's version and maker CVs are the decoder's: the set takes them.
-    for (int number : {6, 7, 8})
-        if (number <= length)
-            Cv[number - 1].SetValue(image[number - 1]);
+    for (int number = kFirstDecoderOwn; number <= std::min(kLastDecoderOwn, length); ++number)
+        Cv[number - 1].SetValue(image[number - 1]);
 
+    // The set's CVs that the image holds; the decoder's others go back as they are. The
+    // decoder's own bytes are what stays, not the set's copy of them: a change handler may
+    // have clamped that copy (an unset long address, a short address of 0), and the decoder
+    // must get back exactly what it had.
+    const int merged = std::min(int(Count), length);
     for (int i = 0; i < merged; ++i) {
         const T_CV& cv = Cv[i];
         const bool take = (mode == 1 || mode == 3) ? cv.Known : mode == 2 && cv.Known && cv.InProject;
-        if (take)
-            image[i] = cv.Value;
-    }
-    for (int k = 0; k < keptCount; ++k) {
-        T_CV& cv = Cv[kept[k].number - 1];
-        cv.SetValue(kept[k].number == 29 ? (cv.Value & ~kLongAddressBit) | (kept[k].value & kLongAddressBit)
-                                         : kept[k].value);
+        if (!take || isDecoderOwn(cv.Number) || (mode == 3 && isAddress(cv.Number)))
+            continue;
+        // Mode 3 keeps the decoder's choice of a long address with the set's other CV29 bits.
+        const uint8_t kept = mode == 3 && cv.Number == kConfigurationCV ? kLongAddressBit : 0;
+        image[i] = uint8_t((cv.Value & ~kept) | (image[i] & kept));
     }
 
     uint8_t verdict[2] = {0xAA, 0xAA};

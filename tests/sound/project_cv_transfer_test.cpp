@@ -212,21 +212,48 @@ TEST_F(CVTransferTest, WriteModesMergeTheSetIntoTheDecodersWholeImage)
                                   "ToDecoder 36 00 D8 00 00", "ToDecoder 38 00 D8 00 00"}));
 }
 
-TEST_F(CVTransferTest, ModeThreeLeavesAnAddressCVTheSetDoesNotKnowUnknown)
+TEST_F(CVTransferTest, ModeThreeGivesTheDecoderBackItsOwnAddressBytes)
 {
-    know(1, 5);
-    know(30, 7);
-    ResidentDecoder& d = linkSound();
+    // The decoder's address CVs as a fresh decoder may hold them: CV1 and CV17 outside what the
+    // set's address handlers let the set hold, CV29 with the long-address bit.
     Bytes start = decoderImage();
+    start[0] = 0;
+    start[16] = 0;
+    start[17] = 0x05;
     start[28] = 0x26;
-    d.setMemory(kCvImage, start);
-    EXPECT_EQ(writeAll(3), 0);
-    Bytes programmed = start;
-    programmed[29] = 7;
-    EXPECT_EQ(d.memory(kCvImage, 256), programmed);
-    for (int n : {17, 18, 29})
-        EXPECT_EQ(cvs->Cv[n - 1].Known, 0) << "CV" << n;
-    EXPECT_EQ(cvs->Cv[0].Value, 5);
+    struct Case {
+        const char* what;
+        std::map<int, int> known;      // CV -> the set's value
+        std::map<int, int> setAfter;   // CV -> the set's value afterwards; -1 unknown
+    };
+    const Case cases[] = {
+        {"the set knows no address", {{30, 7}}, {{1, -1}, {17, -1}, {18, -1}, {29, -1}}},
+        {"the set knows its own", {{1, 5}, {17, 200}, {18, 9}, {29, 0x07}, {30, 7}},
+         {{1, 5}, {17, 200}, {18, 9}, {29, 0x07}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cvs = std::make_unique<T_CVs>();
+        cvs->SetHandlersForType(2);   // with the address handlers, which clamp
+        cvs->Count = 200;
+        for (const auto& [cv, v] : c.known)
+            know(cv, v);
+        ResidentDecoder& d = linkSound();
+        d.setMemory(kCvImage, start);
+        EXPECT_EQ(writeAll(3), 0);
+        Bytes programmed = start;
+        programmed[29] = 7;
+        if (c.known.count(29))
+            programmed[28] = 0x27;   // the set's CV29 but the decoder's long-address bit
+        EXPECT_EQ(d.memory(kCvImage, 256), programmed);
+        for (const auto& [cv, v] : c.setAfter) {
+            const T_CV& x = cvs->Cv[cv - 1];
+            EXPECT_EQ(x.Known != 0, v >= 0) << "CV" << cv;
+            if (v >= 0) {
+                EXPECT_EQ(x.Value, v) << "CV" << cv;
+            }
+        }
+    }
 }
 
 TEST_F(CVTransferTest, NothingIsProgrammedUnlessTheDecoderAcceptsTheValuesAndWrites)

@@ -24,61 +24,20 @@
 #include <memory>
 #include <vector>
 
-#include "app/file_helpers.h"
 #include "devsim/decoder_presets.h"
 #include "devsim/programmer.h"
 #include "devsim/pty_transport.h"
 #include "link/prog.h"
 #include "link/sound_upload.h"
 #include "platform/port_list.h"
-#include "sound/image_compiler.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cv_set.h"
-#include "sound/sound_table.h"
+#include "tests/support/compiled_project.h"
 
 namespace {
 
 constexpr int kSoundBytes = 256 * 1024;
 constexpr int kSounds = 8;
-
-// Eight sounds of 32 KB, tables 1..8 playing them.
-struct Project {
-    Project()
-    {
-        for (int n = 0; n < 128; ++n)
-            tables[size_t(n)].Number = n;
-        for (CompileSound& s : in.sounds)
-            s.listName = QStringLiteral("...");
-        for (int i = 0; i < kSounds; ++i) {
-            std::vector<uint8_t>& s = samples[size_t(i)];
-            s.resize(kSoundBytes / kSounds);
-            for (size_t k = 0; k < s.size(); ++k)
-                s[k] = uint8_t(128 + int((k * (i + 5)) % 120) - 60);
-            XorWithKey(s.data(), int(s.size()), SoundDataKey);
-            const QString name = QStringLiteral("sound%1.wav").arg(i);
-            in.sounds[i] = {name, s.data(), int(s.size()), 100};
-            tables[size_t(i + 1)].SlotNames[1] = name;
-        }
-        in.tables = tables.data();
-        in.decoderVersion = 2;
-        in.schemeType = 1;
-        in.numFiles = kSounds;
-        in.numSoundTables = 44;
-        for (auto& b : in.brake)
-            b = platform::TypedInt::of(QStringLiteral("16"));
-        in.thresholdD1ToStop = platform::TypedInt::of(QStringLiteral("0"));
-        in.gearInterval = platform::TypedInt::of(QStringLiteral("0"));
-        in.projectName = QStringLiteral("bench.kt2");
-        in.flashSize = kFlashSize16Mb;
-        image.resize(kFlashSize16Mb);
-        length = CompileImage(in, image.data(), int(image.size())).length;
-    }
-    std::vector<std::vector<uint8_t>> samples = std::vector<std::vector<uint8_t>>(kSounds);
-    std::vector<SOUNDTABLE> tables = std::vector<SOUNDTABLE>(128);
-    CompileInput in;
-    std::vector<uint8_t> image;
-    int length = 0;
-};
 
 devsim::ResidentDecoderConfig instantDecoder()
 {
@@ -111,7 +70,9 @@ void BM_SoundUpload256KBAt115200(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    const Project project;
+    // Eight sounds of 32 KB.
+    const testsupport::CompiledProject project(std::vector<int>(kSounds, kSoundBytes / kSounds), kFlashSize16Mb,
+                                               QStringLiteral("bench.kt2"));
     T_CVs cvs;
     cvs.Count = 200;
     cvs.SetDefaultValues(2);

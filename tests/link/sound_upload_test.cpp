@@ -10,64 +10,23 @@
 #include <set>
 #include <vector>
 
-#include "app/file_helpers.h"
 #include "devsim/decoder_presets.h"
 #include "link/sound_upload.h"
 #include "platform/dialogs.h"
-#include "sound/image_compiler.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cv_set.h"
-#include "sound/sound_table.h"
+#include "support/compiled_project.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
 using devsim::ResidentDecoder;
 using testsupport::Bytes;
+using testsupport::CompiledProject;
 namespace cmd = devsim::command;
 
 namespace {
 
 constexpr uint16_t kCvImage = 0xD800;
-
-// A project compiled by the image compiler: sounds of the given sizes in slots 0.., each with
-// its own sample pattern, table 1 playing the first two.
-struct CompiledProject {
-    CompiledProject(const std::vector<int>& sizes, int flashSize)
-    {
-        for (int n = 0; n < 128; ++n)
-            tables[size_t(n)].Number = n;
-        for (CompileSound& s : in.sounds)
-            s.listName = QStringLiteral("...");
-        for (size_t i = 0; i < sizes.size(); ++i) {
-            Bytes& s = samples.emplace_back(size_t(sizes[i]));
-            for (size_t k = 0; k < s.size(); ++k)
-                s[k] = uint8_t(k * (i + 3) + i);
-            XorWithKey(s.data(), int(s.size()), SoundDataKey);
-            const QString name = QStringLiteral("s%1.wav").arg(i);
-            in.sounds[i] = {name, s.data(), int(s.size()), 100};
-            if (i < 2)
-                tables[1].SlotNames[i] = name;
-        }
-        in.tables = tables.data();
-        in.decoderVersion = 2;
-        in.schemeType = 1;
-        in.numFiles = uint8_t(sizes.size());
-        in.numSoundTables = 44;
-        for (auto& b : in.brake)
-            b = platform::TypedInt::of(QStringLiteral("16"));
-        in.thresholdD1ToStop = platform::TypedInt::of(QStringLiteral("0"));
-        in.gearInterval = platform::TypedInt::of(QStringLiteral("0"));
-        in.projectName = QStringLiteral("upload");
-        in.flashSize = flashSize;
-        image.resize(size_t(flashSize));
-        length = CompileImage(in, image.data(), flashSize).length;
-    }
-    std::vector<SOUNDTABLE> tables = std::vector<SOUNDTABLE>(128);
-    std::vector<Bytes> samples;
-    CompileInput in;
-    Bytes image;
-    int length = 0;
-};
 
 class SoundUploadTest : public testsupport::LinkTest {
 protected:

@@ -56,10 +56,12 @@ bool cvImageOf(const T_DecoderInfo& info, uint16_t* address, int* length)
 
 enum class Reached { Yes, LinkLost, Unfit };
 
-// Reaches the linked sound decoder and its CV image, linking one first when none is.
-Reached reachDecoder(PROG& link, const LinkSettings& settings, CVTransferStatus status, uint16_t* address,
-                     int* length)
+// Starts a transfer: its status, a clean line, and the linked sound decoder with its CV image
+// (a decoder not linked yet is linked first).
+Reached start(PROG& link, const LinkSettings& settings, CVTransferStatus status, uint16_t* address, int* length)
 {
+    showStatus(status, status == CVTransferStatus::Read ? QStringLiteral("Чтение...") : QStringLiteral("Запись..."));
+    link.Purge();
     if (link.DecoderLinked) {
         for (int i = 0; i < kLinkedDots; ++i) {
             showStatus(status, QStringLiteral("."), true);
@@ -92,11 +94,9 @@ int T_CVs::ReadAll(PROG* link, const LinkSettings& settings, int first, int coun
     constexpr auto status = CVTransferStatus::Read;
     if (!link || first < 1)
         return -1;
-    showStatus(status, QStringLiteral("Чтение..."));
-    link->Purge();
     uint16_t address = 0;
     int length = 0;
-    if (const Reached r = reachDecoder(*link, settings, status, &address, &length); r != Reached::Yes)
+    if (const Reached r = start(*link, settings, status, &address, &length); r != Reached::Yes)
         return failed(*link, status, r);
 
     // Only the CVs both the set and the decoder's image have.
@@ -123,11 +123,9 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
     constexpr auto status = CVTransferStatus::Write;
     if (!link)
         return -1;
-    showStatus(status, QStringLiteral("Запись..."));
-    link->Purge();
     uint16_t address = 0;
     int length = 0;
-    if (const Reached r = reachDecoder(*link, settings, status, &address, &length); r != Reached::Yes)
+    if (const Reached r = start(*link, settings, status, &address, &length); r != Reached::Yes)
         return failed(*link, status, r);
 
     uint8_t image[kMaxImage];

@@ -1,7 +1,7 @@
 // devsim: the simulated programmer, with a decoder on its track, on a pseudo-terminal, for
 // trying the program without the devices and for end-to-end tests of the real serial code.
 //
-//   devsim --folder <program folder> --com N [--decoder KIND] [--name TEXT] [--version M.m]
+//   devsim --folder <program folder> --com N [--decoder KIND] [--name TEXT] [--version M.m] [--paced]
 //
 // The pty is linked as <program folder>/ports/COMN, where the program's port list finds it;
 // every frame and line event is printed; SIGINT / SIGTERM remove the link and end the program.
@@ -20,7 +20,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: devsim --folder <program folder> --com N [--decoder KIND] [--name TEXT] [--version M.m]\n"
+    "usage: devsim --folder <program folder> --com N [--decoder KIND] [--name TEXT] [--version M.m] [--paced]\n"
     "  --folder DIR     the program folder; the port is linked as DIR/ports/COMN\n"
     "  --com N          the port number, 1..255\n"
     "  --decoder KIND   the decoder on the programming track (default none):\n"
@@ -31,7 +31,8 @@ const char kUsage[] =
     "                     ptv2     a PTV2 locomotive decoder\n"
     "                     wzn      a WZN Micro locomotive decoder\n"
     "  --name TEXT      the programmer's name (default \"ZE ZOZI 2\")\n"
-    "  --version M.m    the programmer's version\n";
+    "  --version M.m    the programmer's version\n"
+    "  --paced          every byte takes its bit times at the line's rate, as on a real line\n";
 
 int usage(const char* why)
 {
@@ -61,11 +62,16 @@ int main(int argc, char** argv)
     int com = -1;
     devsim::ProgrammerConfig config;
     std::string decoderKind = "none";
+    bool paced = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (arg == "--paced") {
+            paced = true;
+            continue;
         }
         if (i + 1 >= argc)
             return usage(("missing value after " + arg).c_str());
@@ -119,6 +125,7 @@ int main(int argc, char** argv)
         std::cout << devsim::describe(entry) << std::endl;
     });
     devsim::PtyTransport transport(programmer);
+    transport.setPaced(paced);
     std::string error;
     if (!transport.start(folder, com, &error)) {
         std::fprintf(stderr, "devsim: %s\n", error.c_str());

@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "devsim/pty_line.h"
@@ -38,6 +41,20 @@ std::string readLinkTarget(const QByteArray& link)
 }
 
 constexpr int kComMax = 255;
+
+int64_t nowNs()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr int64_t kMaxWaitNs = 1000000000;
+
+// The Endpoint's time is the program's clock: milliseconds of the same steady clock.
+int64_t toMs(int64_t ns)
+{
+    return ns / 1000000;
+}
 
 } // namespace
 
@@ -112,6 +129,11 @@ bool PtyTransport::start(const QString& programDir, int comNumber, std::string* 
         return false;
     }
 
+    line_ = LineSettings{19200, 1};
+    inbound_.clear();
+    outbound_.clear();
+    inboundFreeNs_ = outboundFreeNs_ = 0;
+    use_ = {};
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -146,6 +168,20 @@ void PtyTransport::closeAll()
         *fd = -1;
     }
     pending_.clear();
+    inbound_.clear();
+    outbound_.clear();
+}
+
+PtyTransport::LineUse PtyTransport::lineUse()
+{
+    std::lock_guard lock(mutex_);
+    return use_;
+}
+
+int64_t PtyTransport::byteNs() const
+{
+    const int bits = 1 + 8 + line_.stopBits;
+    return line_.baud > 0 ? int64_t(bits) * 1000000000 / line_.baud : 0;
 }
 
 void PtyTransport::withEndpoint(const std::function<void(Endpoint&)>& fn)
@@ -160,16 +196,25 @@ bool PtyTransport::waitFor(const std::function<bool(Endpoint&)>& pred, int timeo
     return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pred(endpoint_); });
 }
 
-void PtyTransport::handleStatus(uint8_t status, int64_t now)
+void PtyTransport::handleStatus(uint8_t status, int64_t nowNs)
 {
+    const int64_t now = toMs(nowNs);
     if (status & (TIOCPKT_FLUSHREAD | TIOCPKT_FLUSHWRITE)) {
         pending_.clear();
+        inbound_.clear();
+        outbound_.clear();
+        inboundFreeNs_ = std::min(inboundFreeNs_, nowNs);
+        outboundFreeNs_ = std::min(outboundFreeNs_, nowNs);
         endpoint_.onPurge(now);
     }
     if (status & TIOCPKT_IOCTL) {
         LineSettings line;
         if (!readPtyLine(master_, &line))
             return;
+        // What was sent at the old settings has crossed by now (the program waits for the
+        // answer before it changes the line).
+        deliverInput(INT64_MAX);
+        line_ = line;
         if (line.baud == 19200) {
             endpoint_.onBreak(true, now);
             endpoint_.onBreak(false, now);
@@ -178,10 +223,43 @@ void PtyTransport::handleStatus(uint8_t status, int64_t now)
     }
 }
 
-void PtyTransport::flushOutput(int64_t now)
+void PtyTransport::receive(const uint8_t* data, size_t n, int64_t nowNs)
 {
-    std::vector<uint8_t> due = endpoint_.takeOutput(now);
-    pending_.insert(pending_.end(), due.begin(), due.end());
+    if (!paced_) {
+        endpoint_.onBytes(data, n, toMs(nowNs));
+        return;
+    }
+    const int64_t cost = int64_t(n) * byteNs();
+    inboundFreeNs_ = std::max(inboundFreeNs_, nowNs) + cost;
+    inbound_.push_back({std::vector<uint8_t>(data, data + n), inboundFreeNs_});
+    use_.fromPc += int64_t(n);
+    use_.busyNs += cost;
+}
+
+void PtyTransport::deliverInput(int64_t nowNs)
+{
+    while (!inbound_.empty() && inbound_.front().arrivesNs <= nowNs) {
+        const Crossing c = std::move(inbound_.front());
+        inbound_.pop_front();
+        endpoint_.onBytes(c.bytes.data(), c.bytes.size(), toMs(std::min(c.arrivesNs, nowNs)));
+    }
+}
+
+void PtyTransport::flushOutput(int64_t nowNs)
+{
+    std::vector<uint8_t> due = endpoint_.takeOutput(toMs(nowNs));
+    if (paced_) {
+        for (uint8_t b : due) {
+            outboundFreeNs_ = std::max(outboundFreeNs_, nowNs) + byteNs();
+            outbound_.push_back({{b}, outboundFreeNs_});
+            ++use_.toPc;
+            use_.busyNs += byteNs();
+        }
+        for (; !outbound_.empty() && outbound_.front().arrivesNs <= nowNs; outbound_.pop_front())
+            pending_.push_back(outbound_.front().bytes[0]);
+    } else {
+        pending_.insert(pending_.end(), due.begin(), due.end());
+    }
     while (!pending_.empty()) {
         const ssize_t n = ::write(master_, pending_.data(), pending_.size());
         if (n <= 0)
@@ -190,22 +268,46 @@ void PtyTransport::flushOutput(int64_t now)
     }
 }
 
+int64_t PtyTransport::nextEventNs() const
+{
+    int64_t next = -1;
+    auto earliest = [&next](int64_t t) {
+        if (t >= 0 && (next < 0 || t < next))
+            next = t;
+    };
+    const int64_t output = endpoint_.nextOutputMs();
+    earliest(output < 0 ? -1 : output * 1000000);
+    if (!inbound_.empty())
+        earliest(inbound_.front().arrivesNs);
+    if (!outbound_.empty())
+        earliest(outbound_.front().arrivesNs);
+    return next;
+}
+
 void PtyTransport::run()
 {
+    // A paced byte is due a tenth of a millisecond after the one before: the thread's waits must
+    // not be stretched by the default timer slack (50 µs each).
+    if (paced_)
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     uint8_t buf[4096];
     for (;;) {
-        int timeout;
+        int64_t timeoutNs;
         {
             std::lock_guard lock(mutex_);
-            const int64_t now = platform::wallClock().nowMs();
+            const int64_t now = nowNs();
+            deliverInput(now);
             flushOutput(now);
-            const int64_t next = endpoint_.nextOutputMs();
-            timeout = next < 0 ? -1 : int(std::max<int64_t>(0, std::min<int64_t>(next - now, 1000)));
+            changed_.notify_all();
+            const int64_t next = nextEventNs();
+            timeoutNs = next < 0 ? -1 : std::clamp<int64_t>(next - now, 0, kMaxWaitNs);
         }
         pollfd fds[2] = {{master_, short(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0}, {wake_[0], POLLIN, 0}};
-        if (!pending_.empty() && timeout < 0)
-            timeout = 1000;
-        const int r = ::poll(fds, 2, timeout);
+        if (!pending_.empty() && timeoutNs < 0)
+            timeoutNs = kMaxWaitNs;
+        // To the nanosecond: a paced byte is due a fraction of a millisecond after the last.
+        const timespec wait{time_t(timeoutNs / 1000000000), long(timeoutNs % 1000000000)};
+        const int r = ::ppoll(fds, 2, timeoutNs < 0 ? nullptr : &wait, nullptr);
         if (r < 0 && errno != EINTR)
             break;
         if (fds[1].revents)
@@ -222,11 +324,11 @@ void PtyTransport::run()
             continue;
         }
         std::lock_guard lock(mutex_);
-        const int64_t now = platform::wallClock().nowMs();
+        const int64_t now = nowNs();
         // Packet mode: a leading 0 marks data, anything else is a status byte alone.
         if (buf[0] == TIOCPKT_DATA) {
             if (n > 1)
-                endpoint_.onBytes(buf + 1, size_t(n - 1), now);
+                receive(buf + 1, size_t(n - 1), now);
         } else {
             handleStatus(buf[0], now);
         }

@@ -18,9 +18,17 @@
 //
 // Everything runs on the transport's own thread in wall time; the Endpoint is only called with
 // the transport's lock held, which withEndpoint() and waitFor() take too.
+//
+// Paced (setPaced), the pty runs as fast as a real line at the PC's present settings: every
+// byte, either way, crosses in its bit times (a start bit, eight data bits, the stop bits), one
+// after the other in each direction. The bytes from the PC reach the Endpoint when their last
+// bit would have arrived; its answers reach the PC the same way. A purge drops what is still
+// on the line, as the UART's buffers would.
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -46,6 +54,16 @@ public:
     void stop();
     bool running() const { return thread_.joinable(); }
 
+    // Paces the line (see above). Off by default; set before start().
+    void setPaced(bool on) { paced_ = on; }
+    // What the paced line has carried since start().
+    struct LineUse {
+        int64_t fromPc = 0;    // bytes
+        int64_t toPc = 0;      // bytes
+        int64_t busyNs = 0;    // the bit times of all of them
+    };
+    LineUse lineUse();
+
     std::string slavePath() const { return slavePath_; }
     QString linkPath() const { return linkPath_; }
 
@@ -57,8 +75,12 @@ public:
 
 private:
     void run();
-    void handleStatus(uint8_t status, int64_t now);
-    void flushOutput(int64_t now);
+    void handleStatus(uint8_t status, int64_t nowNs);
+    void receive(const uint8_t* data, size_t n, int64_t nowNs);
+    void deliverInput(int64_t nowNs);
+    void flushOutput(int64_t nowNs);
+    int64_t nextEventNs() const;   // the next paced arrival or answer due; -1 for none
+    int64_t byteNs() const;
     void removeLink();
     void closeAll();
 
@@ -72,6 +94,19 @@ private:
     std::string slavePath_;
     QString linkPath_;
     std::vector<uint8_t> pending_;  // answer bytes due but not yet taken by the pty
+
+    // Pacing.
+    struct Crossing {
+        std::vector<uint8_t> bytes;
+        int64_t arrivesNs;
+    };
+    bool paced_ = false;
+    LineSettings line_;                 // the PC's line as last read back
+    std::deque<Crossing> inbound_;      // from the PC, still on the line
+    std::deque<Crossing> outbound_;     // answers, still on the line (one byte each)
+    int64_t inboundFreeNs_ = 0;         // when the line from the PC is free again
+    int64_t outboundFreeNs_ = 0;
+    LineUse use_;
 };
 
 } // namespace devsim

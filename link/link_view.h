@@ -50,6 +50,12 @@ enum class LinkField {
     TestOk,           // TestOk_Edit: good answers
     TestNotOk,        // TestNOOk_Edit: wrong answers
     TestNoRx,         // Test_NoRx_Edit: no answer
+
+    // The sound upload's progress.
+    Prog1,            // Prog1_ProgressBar: the CV set and the sector erase
+    Prog2,            // Prog2_ProgressBar: the sound flash written
+    Bytes,            // Bytes_Label: the bytes to write
+    Loaded,           // Loaded_Label: the bytes written so far
 };
 
 class LinkView {

@@ -6,13 +6,20 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
 
+#include "app/globals.h"
 #include "app/options.h"
 #include "link/prog.h"
 #include "link/prog_form.h"
+#include "link/sound_upload.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/pump.h"
+#include "platform/widgets/tag.h"
+#include "sound/project_cv_set.h"
+#include "sound/project_file.h"
 
 void TForm1::connectLinkHandlers()
 {
@@ -98,6 +105,68 @@ void TForm1::SM_test_ButtonClick(QObject*)
     Prog->SendDCCPacket(packet, sizeof packet);
 }
 
-// ------------------------------------------------------------------------------ uploads
+// ------------------------------------------------------------------------------ sound upload
 
-void TForm1::ProgrammSND_ButtonClick(QObject*) {}        // stub
+namespace {
+
+// The sound tables bound to the function keys and running states, as the decoder keeps them
+// (the project file's layout of the same bytes); the low byte of each edit's table number.
+std::array<uint8_t, SoundUploadSettings::kFunctionKeyBytes> functionKeyBlock(const TForm1& f)
+{
+    std::array<uint8_t, SoundUploadSettings::kFunctionKeyBytes> block;
+    block.fill(0xFF);
+    QLineEdit* const states[] = {f.STOP_F_Edit, f.STOP_R_Edit, f.DRIVE_F_Edit, f.DRIVE_R_Edit, f.HL_F_Edit, f.HL_R_Edit};
+    for (int i = 0; i < 6; ++i)
+        block[size_t(projectfile::kStateKeys + i)] = uint8_t(Tag(states[i]) & 0xFF);
+    // KeyEdits holds F1 forward, F1 reverse, ... F20 reverse first.
+    for (int k = 1; k <= 20; ++k) {
+        block[size_t(projectfile::forwardKeyByte(k))] = uint8_t(Tag(f.KeyEdits[2 * (k - 1)]) & 0xFF);
+        block[size_t(projectfile::reverseKeyByte(k))] = uint8_t(Tag(f.KeyEdits[2 * (k - 1) + 1]) & 0xFF);
+    }
+    return block;
+}
+
+// The CV set's write mode of the "Параметры загрузки" choice.
+int chosenCvMode(const TForm1& f)
+{
+    if (f.LoadSound_RadioButton1->isChecked())
+        return 2;   // only the settings that belong to the sound
+    if (f.LoadSound_RadioButton3->isChecked())
+        return 1;   // every setting
+    return 3;       // every setting but the address
+}
+
+} // namespace
+
+// "Загрузить звук в декодер": compiles the open project and writes it into the linked decoder.
+void TForm1::ProgrammSND_ButtonClick(QObject*)
+{
+    if (!Prog || platform::portBusy())
+        return;
+    // Without the image's two megabytes the program could not go on anyway.
+    if (!AllocDecoderImage())
+        std::exit(1);
+    QString error;
+    const int n = CompileProject(&error);
+    const QString programmer = QStringLiteral("Programmer");
+    if (n == -2) {
+        platform::dialogs::messageBox(QStringLiteral("Проект пуст. Нечего загружать"), QStringLiteral("Compile Project"));
+        return;
+    }
+    if (n < 4096) {
+        platform::dialogs::messageBox(QStringLiteral("Произошла ошибка компиляции проекта:\n") + error, programmer);
+        return;
+    }
+    SoundUploadSettings settings;
+    settings.cvs = CVs;
+    settings.cvMode = chosenCvMode(*this);
+    settings.onlyHeaders = OnlyHeaders->isChecked();
+    settings.imageSize = DecoderImageSize;
+    settings.functionKeys = functionKeyBlock(*this);
+    settings.link = ChosenLinkSettings();
+    const int r = ProgramSoundDecoder(Prog, DecoderImage, n, settings);
+    platform::dialogs::messageBox(SoundUploadMessage(r), programmer);
+    // The page shows what the decoder holds now, whatever became of the upload.
+    if (Prog->SyncDecoder() == 1)
+        Prog->ConnectSoundDecoder();
+}

@@ -92,6 +92,14 @@ std::vector<QWidget*> controlsOf(TForm1& f, LinkField field)
         return {f.TestNOOk_Edit};
     case LinkField::TestNoRx:
         return {f.Test_NoRx_Edit};
+    case LinkField::Prog1:
+        return {f.Prog1_ProgressBar};
+    case LinkField::Prog2:
+        return {f.Prog2_ProgressBar};
+    case LinkField::Bytes:
+        return {f.Bytes_Label};
+    case LinkField::Loaded:
+        return {f.Loaded_Label};
     }
     return {};
 }

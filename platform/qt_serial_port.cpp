@@ -14,6 +14,11 @@
 #include "platform/port_list.h"
 #include "platform/pump.h"
 
+#ifdef __linux__
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -53,6 +58,7 @@ public:
             return false;
         }
         dropModemLines();
+        askLowLatency();
         return true;
     }
 
@@ -240,6 +246,23 @@ private:
         port_.setDataTerminalReady(false);
         port_.setRequestToSend(false);
         port_.clearError();
+    }
+
+    // A USB adapter's driver otherwise holds a few received bytes back for several milliseconds
+    // before it passes them on, and the decoder's answers are a byte or two: an upload that
+    // waits for two of them per 256-byte page would wait for the driver more than for the line.
+    // Where the driver or the system has no such setting (a pseudo-terminal, another system),
+    // the port works as it is.
+    void askLowLatency()
+    {
+#ifdef __linux__
+        const int fd = int(port_.handle());
+        serial_struct serial {};
+        if (fd >= 0 && ::ioctl(fd, TIOCGSERIAL, &serial) == 0 && !(serial.flags & ASYNC_LOW_LATENCY)) {
+            serial.flags |= ASYNC_LOW_LATENCY;
+            (void)::ioctl(fd, TIOCSSERIAL, &serial);
+        }
+#endif
     }
 
     QSerialPort port_;

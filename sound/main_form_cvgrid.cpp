@@ -1,5 +1,6 @@
 // The main window's CV grid: typing a CV's value in its "Dec" column, and the two buttons that
-// read the whole project CV set from the connected sound decoder and write it back.
+// read the whole project CV set from the connected sound decoder and write it back (over the
+// window's link, linked at the rate chosen on the programming page when it is not yet).
 //
 // A typed value is committed when another cell is selected or the grid is left (the grid's Tag
 // holds the row still to be committed); until then the Hex and Bin cells only preview it.
@@ -10,9 +11,12 @@
 
 #include "app/file_helpers.h"
 #include "app/globals.h"
+#include "link/prog.h"
+#include "link/prog_form.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
+#include "platform/pump.h"
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/tag.h"
 #include "sound/project_cv_set.h"
@@ -103,30 +107,33 @@ void TForm1::CVs_StringGridExit(QObject*)
     SetCVGridRow(Tag(CVs_StringGrid));
 }
 
+// A press that a running link command's pump delivered is ignored: the command holds the port.
 void TForm1::All_CVs_Read_ButtonClick(QObject*)
 {
-    if (CVs)
-        CVs->ReadAll(1, -1);
+    if (CVs && Prog && !platform::portBusy())
+        CVs->ReadAll(Prog, ChosenLinkSettings(), 1, -1);
 }
 
 void TForm1::All_CVs_Write_ButtonClick(QObject*)
 {
-    if (!CVs)
+    if (!CVs || !Prog || platform::portBusy())
         return;
     int refused = 0;
-    if (CVs->WriteAll(&refused, 1) != -2)
+    if (CVs->WriteAll(Prog, ChosenLinkSettings(), &refused, 1) != -2)
         return;
-    // The decoder names the CV it refuses by its index in the set.
-    const QString value = refused >= 0 && refused < 1024 ? QString::number(CVs->Cv[refused].GetValue())
-                                                         : QStringLiteral("?");
-    platform::dialogs::messageBox(QStringLiteral("CV_") + QString::number(refused + 1) + QLatin1Char('=') + value +
-                                      QStringLiteral("\nэто вне допустимых пределов\n"),
-                                  QStringLiteral("Ошибка"));
+    platform::dialogs::messageBox(CVs->RefusalText(refused), QStringLiteral("Ошибка"));
     CV_Write_Status_Label->setText(QStringLiteral("Ошибка диапазона"));
 }
 
 void TForm1::connectCVGridHandlers()
 {
+    T_CVs::ShowStatusView = [](CVTransferStatus status, const QString& text, bool append) {
+        if (!Form1)
+            return;
+        QLabel* label = status == CVTransferStatus::Read ? Form1->CV_Read_Status_Label : Form1->CV_Write_Status_Label;
+        label->setText(append ? label->text() + text : text);
+        label->repaint();
+    };
     using platform::connectGuarded;
     StringGrid* g = CVs_StringGrid;
     g->setEditing(true);

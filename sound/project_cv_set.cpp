@@ -410,7 +410,3 @@ int T_CVs::LoadPairs(int first, int last, const uint8_t* pairs)
     }
     return 0;
 }
-
-// Stubs: the CV set transfer to and from the sound decoder builds these.
-int T_CVs::ReadAll(int first, int count) { (void)first; (void)count; return -1; }
-int T_CVs::WriteAll(int* refusedIndex, int mode) { (void)refusedIndex; (void)mode; return -1; }

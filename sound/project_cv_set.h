@@ -7,13 +7,23 @@
 // the main window's controls; on a reset it is handed -1 and blanks its controls. The handler
 // sets and their table live in sound/cv_handlers.h; the handlers, which show values on the
 // main window, in sound/main_form_cv_handlers.cpp.
+//
+// The set moves to and from the linked sound decoder as one block (ReadAll, WriteAll in
+// sound/project_cv_transfer.cpp) over the link object the caller gives it; the two transfer
+// statuses are shown through ShowStatusView, which the main window installs.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
+class PROG;
 class StringGrid;
 class T_CVs;
 struct T_CV;
 struct CVHandlerRow;
+struct LinkSettings;
+
+// The two transfer statuses: CV_Read_Status_Label and CV_Write_Status_Label.
+enum class CVTransferStatus { Read, Write };
 
 // The decoder generation of the open project: 0 none, 1 or 2.
 extern uint8_t DecoderVersion;
@@ -57,9 +67,25 @@ public:
     void MarkProjectCVs(uint8_t type);
     // Applies (in-use byte, value byte) pairs to record indexes first..last (0-based).
     int LoadPairs(int first, int last, const uint8_t* pairs);
-    // The transfer to and from the sound decoder.
-    int ReadAll(int first, int count);
-    int WriteAll(int* refusedIndex, int mode);
+    // The transfer to and from the sound decoder over link. A decoder not linked yet is linked
+    // with settings first.
+    //
+    // ReadAll: the decoder's CVs first.. (count of them, -1: up to Count) into the set; only CVs
+    // the decoder's image holds are taken. The number of CVs taken, or -1.
+    int ReadAll(PROG* link, const LinkSettings& settings, int first, int count);
+    // WriteAll: the set into the decoder's CV image, once the decoder has accepted the values.
+    // mode 1: every known CV; 2: the known CVs the project carries; 3: as 1, but the decoder
+    // keeps its address (CV1, CV17, CV18, CV29 bit 5). CV6..CV8 are the decoder's own in every
+    // mode and the set takes them. 0 written; -2 a value refused (its index, CV number - 1, in
+    // *refusedIndex; nothing written); -1 any other failure.
+    int WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex, int mode);
+    // What the user is told of a value the decoder refused: the CV (index + 1) and the set's
+    // value of it.
+    QString RefusalText(int refusedIndex) const;
+
+    // Shows a transfer's status text, added to the present one when append is set, and paints
+    // it at once (the link holds the GUI thread). Unset: nothing is shown.
+    static inline std::function<void(CVTransferStatus status, const QString& text, bool append)> ShowStatusView;
 
     // Writes the value cells (and the description) of CV number into the grid.
     void ShowRow(int number);

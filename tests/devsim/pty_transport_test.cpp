@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "devsim/pty_transport.h"
+#include "platform/clock.h"
 #include "platform/port_list.h"
 #include "platform/qt_serial_port.h"
 
@@ -202,6 +203,44 @@ TEST_F(PtyTransportTest, BytesBothWaysPurgeAndTimeouts)
 
     EXPECT_EQ(port->read(answer, 0, 0).status, platform::IoStatus::Ok);
     EXPECT_EQ(port->read(nullptr, 1, 0).status, platform::IoStatus::Failed);
+}
+
+TEST_F(PtyTransportTest, APacedLineTakesEachBytesBitTimesBothWays)
+{
+    transport.setPaced(true);
+    startOn(7);
+    auto port = platform::makeQtSerialPort();
+    std::string error;
+    ASSERT_TRUE(port->open("COM7", &error)) << error;
+
+    // 48 bytes out and 48 back at each setting: 10 bits a byte at 19200 (1 stop bit), 11 at
+    // 57600 (2 stop bits).
+    struct Step {
+        int baud, stopBits;
+        int64_t byteNs;
+    };
+    int64_t busyNs = 0;
+    for (const Step s : {Step{19200, 1, 520833}, Step{57600, 2, 190972}}) {
+        SCOPED_TRACE(s.baud);
+        ASSERT_TRUE(port->setLine(s.baud, s.stopBits));
+        ASSERT_TRUE(waitFor([&](Recorder& r) { return r.last == LineSettings{s.baud, s.stopBits}; }));
+        with([](Recorder& r) { r.reply = std::vector<uint8_t>(48, 0x5A); r.received.clear(); return 0; });
+        const std::vector<uint8_t> frame(48, 0xA5);
+        const int64_t sent = platform::wallClock().nowMs();
+        ASSERT_EQ(port->write(frame.data(), frame.size(), 1000), platform::IoStatus::Ok);
+        std::vector<uint8_t> answer(48);
+        ASSERT_EQ(port->read(answer.data(), answer.size(), 2000).status, platform::IoStatus::Ok);
+        const int64_t took = platform::wallClock().nowMs() - sent;
+        EXPECT_EQ(answer, std::vector<uint8_t>(48, 0x5A));
+        EXPECT_EQ(with([](Recorder& r) { return r.received; }), frame);
+        // The frame's last bit, then the answer's: never sooner than the line allows.
+        EXPECT_GE(took * 1000000, 2 * 48 * s.byteNs - 1000000);
+        busyNs += 2 * 48 * s.byteNs;
+    }
+    const devsim::PtyTransport::LineUse use = transport.lineUse();
+    EXPECT_EQ(use.fromPc, 96);
+    EXPECT_EQ(use.toPc, 96);
+    EXPECT_EQ(use.busyNs, busyNs);
 }
 
 TEST_F(PtyTransportTest, PortGoneIsAFailureNotATimeout)

@@ -11,10 +11,12 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/config.h"
+#include "app/file_helpers.h"
 #include "app/globals.h"
 #include "app/main_form.h"
 #include "devsim/decoder_presets.h"
@@ -25,6 +27,8 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/port_list.h"
+#include "platform/widgets/string_grid.h"
+#include "sound/project_cv_set.h"
 #include "support/stretched_clock.h"
 
 namespace {
@@ -195,9 +199,12 @@ protected:
         delete Form1;
         Form1 = nullptr;
         destroyGlobals();
+        DecoderVersion = 0;
         programmer.setDecoder(nullptr);
         ProgPtyTest::TearDown();
     }
+
+    devsim::ResidentDecoder& sound() { return static_cast<devsim::ResidentDecoder&>(*decoder); }
 
     std::unique_ptr<devsim::Decoder> decoder;
 };
@@ -212,7 +219,46 @@ TEST_F(LinkPtyTest, ConnectShowsTheSoundDecoderAndItsProject)
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
     // The link runs at the first automatic rate; the decoder took its code.
     EXPECT_EQ(Form1->COMPort_BR_Label->text(), QStringLiteral("57600"));
-    EXPECT_EQ(static_cast<devsim::ResidentDecoder*>(decoder.get())->linkCode(), 253);
+    EXPECT_EQ(sound().linkCode(), 253);
+    EXPECT_FALSE(anyGarbled());
+}
+
+// "Загрузить звук в декодер" end to end. What costs wall time here is the connection's drain,
+// which waits for a silent line each time the decoder is read (three times).
+TEST_F(LinkPtyTest, TheUploadButtonPutsTheProjectIntoTheSoundDecoder)
+{
+    ASSERT_EQ(Form1->Prog->Connected, 1);
+    Form1->SCI_BR_57600_RadioButton->setChecked(true);
+    Form1->ConnectToDecoder_Button->click();
+    ASSERT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
+
+    // A second-generation project with one sound of 5000 bytes.
+    DecoderVersion = 2;
+    PCMFILE& f = Form1->Files[0];
+    f.Size = 5000;
+    f.Data = static_cast<uint8_t*>(std::malloc(5000));
+    for (int k = 0; k < f.Size; ++k)
+        f.Data[k] = uint8_t(k * 7);
+    XorWithKey(f.Data, f.Size, SoundDataKey);
+    f.Name = QStringLiteral("s.wav");
+    Form1->ListFiles_StringGrid->setCell(0, 1, f.Name);
+    Form1->NumFiles = 1;
+    CVs->Cv[30].SetValue(90);
+
+    dialogs.shown.clear();
+    Form1->ProgrammSND_Button->click();
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Programmer"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Загрузка звукового файла успешно завершена."));
+    const int n = 0x10000 + 5000;
+    EXPECT_EQ(sound().flash(0, size_t(n)), Bytes(Form1->DecoderImage, Form1->DecoderImage + n));
+    EXPECT_EQ(sound().cv(31), 90);
+    EXPECT_EQ(sound().memory(0xDC00, 32), Bytes(Form1->DecoderImage + 0x800, Form1->DecoderImage + 0x820));
+    // The page shows the decoder read again, and the project it now holds.
+    EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("no name (new project)"));
+    EXPECT_EQ(Form1->Loaded_Label->text(), QString::number(n));
     EXPECT_FALSE(anyGarbled());
 }
 

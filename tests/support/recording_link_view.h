@@ -112,6 +112,8 @@ public:
             {LinkField::LoaderProgress, "LoaderProgress"}, {LinkField::CodeProgress, "CodeProgress"},
             {LinkField::TestOk, "TestOk"},
             {LinkField::TestNotOk, "TestNotOk"}, {LinkField::TestNoRx, "TestNoRx"},
+            {LinkField::Prog1, "Prog1"}, {LinkField::Prog2, "Prog2"}, {LinkField::Bytes, "Bytes"},
+            {LinkField::Loaded, "Loaded"},
         };
         const auto it = names.find(field);
         return it == names.end() ? "?" : it->second;

@@ -1,0 +1,206 @@
+// The sound upload (link/sound_upload.h): the CV set, the sound flash and the controller's three
+// blocks, in that order, over a linked sound decoder.
+#include "link/sound_upload.h"
+
+#include <algorithm>
+
+#include "link/decoder_info.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "sound/project_cv_set.h"
+
+namespace {
+
+constexpr uint32_t kSectorSize = 0x10000;   // the sound flash erases 64 KB sectors
+constexpr uint32_t kFlashPageSize = 256;    // ... and programs within 256-byte pages
+// What "only headers" rewrites: the first sector.
+constexpr int kHeadersLength = 0x10000;
+
+// The controller's blocks. Its flash is erased in 512-byte pages; a block is loaded into the
+// 255-byte-at-most RAM buffer piece by piece and each piece programmed behind the one before.
+constexpr uint16_t kControllerPage = 0x200;
+constexpr int kPieceLength = 255;
+struct ControllerBlock {
+    uint16_t address;
+    int pages;        // erased from address on
+    int pieces;
+    int pieceLength;
+};
+constexpr ControllerBlock kFunctionKeys{0xDA00, 1, 1, SoundUploadSettings::kFunctionKeyBytes};
+// The start and end addresses of the 100 sound slots, 8 bytes each (1020 of its 1024 bytes sent).
+constexpr ControllerBlock kSlotAddresses{0xEC00, 2, 4, kPieceLength};
+constexpr int kSlotAddressTableLength = 1024;
+constexpr int kSlots = 100;
+constexpr int kSlotEntry = 16;               // an entry of the image's address table
+constexpr int kSlotAddressBytes = 8;         // its start and end address
+// The compiled sound tables, image 0x0800.. (4080 bytes sent; the tables end at 0x17DF).
+constexpr ControllerBlock kSoundTables{0xDC00, 8, 16, kPieceLength};
+constexpr int kSoundTablesOffset = 0x800;
+// The image must reach past everything the controller blocks take from it.
+constexpr int kControllerImageEnd = kSoundTablesOffset + 16 * kPieceLength;
+
+// The written count is painted at most this often: blocks the erase already holds cost no
+// time on the line and would otherwise cost a repaint each.
+constexpr int kPaintMs = 40;
+
+const QString kErrorCaption = QStringLiteral("Ошибка");
+
+void setText(LinkField field, const QString& text)
+{
+    if (PROG::View) {
+        PROG::View->setText(field, text);
+        PROG::View->repaint(field);
+    }
+}
+
+void setProgress(LinkField bar, int position)
+{
+    if (PROG::View)
+        PROG::View->setProgress(bar, position);
+}
+
+void setMaximum(LinkField bar, int maximum)
+{
+    if (PROG::View)
+        PROG::View->setProgressRange(bar, 0, maximum);
+}
+
+bool writeControllerBlock(PROG& prog, const ControllerBlock& block, const uint8_t* data)
+{
+    for (int p = 0; p < block.pages; ++p)
+        if (prog.ErasePage(uint16_t(block.address + p * kControllerPage)) != 1)
+            return false;
+    for (int k = 0; k < block.pieces; ++k) {
+        const int offset = k * block.pieceLength;
+        if (prog.LoadBuffer(data + offset, block.pieceLength) != 1
+            || prog.ProgramBuffer(uint16_t(block.address + offset), block.pieceLength) != 1)
+            return false;
+    }
+    return true;
+}
+
+// The sound flash written block by block, none crossing a flash page. A failed write is a lost
+// decoder: the page says so, and the uploads wait for a new connection.
+bool writeSoundFlash(PROG& prog, const uint8_t* image, int length)
+{
+    int written = 0;
+    int64_t paintedMs = platform::clock().nowMs();
+    while (written < length) {
+        const uint32_t address = uint32_t(written);
+        const int block = std::min(int(kFlashPageSize - address % kFlashPageSize), length - written);
+        if (prog.WriteFlashPage(image + written, address, block) != 1) {
+            prog.DecoderLinked = 0;
+            setText(LinkField::UpInfo, QStringLiteral("Нет связи с декодером"));
+            setText(LinkField::DnInfo, QStringLiteral("Нет связи с декодером"));
+            if (PROG::View) {
+                PROG::View->setEnabled(LinkField::SoundUpload, false);
+                PROG::View->setEnabled(LinkField::FirmwareUpload, false);
+            }
+            return false;
+        }
+        written += block;
+        setProgress(LinkField::Prog2, written);
+        if (!PROG::View)
+            continue;
+        PROG::View->setText(LinkField::Loaded, QString::number(written));
+        const int64_t now = platform::clock().nowMs();
+        if (written == length || now - paintedMs >= kPaintMs) {
+            PROG::View->repaint(LinkField::Prog2);
+            PROG::View->repaint(LinkField::Loaded);
+            paintedMs = now;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUploadSettings& settings)
+{
+    if (!image || n <= 0 || settings.imageSize < kControllerImageEnd) {
+        setProgress(LinkField::Prog1, 0);
+        setProgress(LinkField::Prog2, 0);
+        return -2;
+    }
+    if (!prog)
+        return -1;
+    setText(LinkField::Bytes, QStringLiteral("0"));
+    setText(LinkField::Loaded, QStringLiteral("0"));
+    prog->Purge();
+    setProgress(LinkField::Prog1, 0);
+    setMaximum(LinkField::Prog1, settings.imageSize);
+    setProgress(LinkField::Prog2, 0);
+    setProgress(LinkField::Prog1, 1);
+
+    if (prog->ConnectSoundDecoder() != 1) {
+        setText(LinkField::UpInfo, QStringLiteral("Нет связи"));
+        return -1;
+    }
+
+    // What the decoder's flash holds and what the image buffer holds both bound the upload.
+    const uint32_t capacity = decoderinfo::decoderCapacity(prog->Info.Name);
+    const uint32_t limit = std::min(capacity, uint32_t(settings.imageSize));
+    const int length = settings.onlyHeaders ? kHeadersLength : n;
+    if (uint32_t(std::max(n, length)) > limit) {
+        platform::dialogs::messageBox(
+            QStringLiteral("В этом декодере недостаточно памяти для загрузки этого проекта.\n")
+                + QStringLiteral("Объем памяти декодера: %1 байт.\n").arg(limit)
+                + QStringLiteral("Объем проекта: %1 байт.\n").arg(n),
+            kErrorCaption);
+        return 0;
+    }
+
+    // Nothing is erased unless the decoder took the CV set.
+    int refused = 0;
+    const int cvs = settings.cvs ? settings.cvs->WriteAll(prog, settings.link, &refused, settings.cvMode) : -1;
+    if (cvs == -2)
+        platform::dialogs::messageBox(settings.cvs->RefusalText(refused), kErrorCaption);
+    if (cvs != 0)
+        return 0;
+    setProgress(LinkField::Prog1, 2);
+    if (prog->DecoderLinked != 1) {
+        setProgress(LinkField::Prog1, 0);
+        setProgress(LinkField::Prog2, 0);
+        return 0;
+    }
+
+    // The sectors the image covers, none beyond the flash's end.
+    const uint32_t sectors = settings.onlyHeaders ? 1 : uint32_t(length) / kSectorSize + 1;
+    for (uint32_t k = 0; k < sectors && k * kSectorSize < capacity; ++k) {
+        if (prog->EraseFlashSector(k * kSectorSize) != 1)
+            return 0;
+        setProgress(LinkField::Prog1, int(std::min((k + 1) * kSectorSize, uint32_t(settings.imageSize))));
+    }
+    setProgress(LinkField::Prog1, settings.imageSize);
+
+    setMaximum(LinkField::Prog2, length);
+    setText(LinkField::Bytes, QString::number(length));
+    if (!writeSoundFlash(*prog, image, length))
+        return 0;
+
+    if (PROG::View && PROG::View->projectGeneration() >= 2
+        && !writeControllerBlock(*prog, kFunctionKeys, settings.functionKeys.data()))
+        return 0;
+    uint8_t slotAddresses[kSlotAddressTableLength];
+    std::fill(std::begin(slotAddresses), std::end(slotAddresses), 0xFF);
+    for (int i = 0; i < kSlots; ++i)
+        std::copy_n(image + i * kSlotEntry, kSlotAddressBytes, slotAddresses + i * kSlotAddressBytes);
+    if (!writeControllerBlock(*prog, kSlotAddresses, slotAddresses)
+        || !writeControllerBlock(*prog, kSoundTables, image + kSoundTablesOffset))
+        return 0;
+    return 1;
+}
+
+QString SoundUploadMessage(int result)
+{
+    switch (result) {
+    case 1:
+        return QStringLiteral("Загрузка звукового файла успешно завершена.");
+    case 0:
+        return QStringLiteral("Произошла ошибка во время загрузки\n Необходимо повторить загрузку.");
+    case -1:
+        return QStringLiteral("Потеряна связь с декодером");
+    default:
+        return QStringLiteral("Не загружен файл проекта\nили проект содержит ошибки");
+    }
+}

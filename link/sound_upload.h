@@ -1,0 +1,51 @@
+#pragma once
+// The sound upload: a compiled sound image (sound/image_compiler.h) and the project's CV set
+// written into the linked sound decoder.
+//
+// In this order, each step only after the one before succeeded:
+//   1. the decoder is read again (PROG::ConnectSoundDecoder) and its sound flash, told by its
+//      name, must hold the image;
+//   2. the project's CV set goes into the decoder's CV image (T_CVs::WriteAll), which the
+//      decoder checks first: nothing is erased before it has accepted the values;
+//   3. the sound flash: the 64 KB sectors the image covers erased, then the image written in
+//      blocks that never cross a 256-byte flash page (a block the erase left as it is, all
+//      0xFF, is not sent);
+//   4. three blocks the decoder's controller keeps: the function-key block at 0xDA00 (second
+//      generation on), the sound slots' start and end addresses at 0xEC00, and the compiled
+//      sound tables (image 0x0800..0x17EF) at 0xDC00.
+// The progress shows on the programming page through PROG::View (Prog1, Prog2, Bytes, Loaded).
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "link/prog.h"
+
+class T_CVs;
+
+struct SoundUploadSettings {
+    static constexpr int kFunctionKeyBytes = 100;
+
+    T_CVs* cvs = nullptr;    // the project's CV set
+    int cvMode = 3;          // its T_CVs::WriteAll mode, from the "Параметры загрузки" choice
+    // "Не переписывать звуковые файлы": only the first sector (tables, header, name and the
+    // sounds that start there) is rewritten; the sounds above 64 KB stay as they are.
+    bool onlyHeaders = false;
+    int imageSize = 0;       // the bytes the image buffer holds (FlashSize)
+    // The function-key block: bytes 0..5 the running states' sound tables (stop, drive, light;
+    // forward and reverse), 20 + 2(k - 1) and 21 + 2(k - 1) those of key Fk; 0xFF elsewhere.
+    std::array<uint8_t, kFunctionKeyBytes> functionKeys;
+    // What the CV set would link with if the decoder were not linked (it is: see step 1).
+    LinkSettings link{SciBaud::Auto, 0};
+};
+
+// Writes image bytes 0..n-1 (n from the compiler). The open project's generation is
+// PROG::View's. Results:
+//    1 written;
+//    0 failed once the decoder was reached, or the decoder refused a value of the CV set or has
+//      too little memory (those two tell why in a box of their own first);
+//   -1 no decoder answered;
+//   -2 no image.
+int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUploadSettings& settings);
+
+// What the user is told of an upload's result (caption "Programmer").
+QString SoundUploadMessage(int result);

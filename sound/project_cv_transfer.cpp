@@ -1,0 +1,174 @@
+// The project CV set and the linked sound decoder's CV image, moved as one block.
+//
+// The decoder keeps its CVs as one image in its controller memory, CV1 first, at the address
+// and with the length its header page names (words 5 and 6). Its flash is erased in 512-byte
+// pages and programs by AND, so a write erases the page that holds the image and programs the
+// whole image back: the decoder's image is read first, the set's CVs are merged into it, and
+// the decoder checks the values ('<') before anything is erased. An image that one buffer load
+// cannot carry, or that does not lie within one page, is no image this transfer can write
+// without losing something, and neither direction touches it.
+#include <algorithm>
+
+#include "link/prog.h"
+#include "platform/clock.h"
+#include "sound/project_cv_set.h"
+
+namespace {
+
+constexpr int kNumCVs = 1024;
+constexpr int kMaxImage = 256;        // one load of the decoder's RAM buffer
+constexpr int kPageSize = 0x200;      // the controller's erase page
+
+// A decoder that is linked already is given a moment before the first command; the dots show it.
+constexpr int kLinkedDots = 25;
+constexpr int kDotMs = 20;
+
+// The decoder's verdict on the values: both bytes 0xFF, or the index of the first refused CV.
+constexpr uint8_t kAccepted = 0xFF;
+
+constexpr uint8_t kSoundDecoder = 2;
+
+// CV29 and its long-address bit.
+constexpr int kConfigurationCV = 29;
+constexpr uint8_t kLongAddressBit = 0x20;
+
+// The decoder's address, which mode 3 leaves to it.
+bool isAddress(int number) { return number == 1 || number == 17 || number == 18; }
+// The firmware's version and maker CVs, which always go back as the decoder has them.
+constexpr int kFirstDecoderOwn = 6;
+constexpr int kLastDecoderOwn = 8;
+bool isDecoderOwn(int number) { return number >= kFirstDecoderOwn && number <= kLastDecoderOwn; }
+
+void showStatus(CVTransferStatus status, const QString& text, bool append = false)
+{
+    if (T_CVs::ShowStatusView)
+        T_CVs::ShowStatusView(status, text, append);
+}
+
+// Where the linked decoder keeps its CV image, as its header names it; false when it names
+// none, or one this transfer cannot move whole (see above).
+bool cvImageOf(const T_DecoderInfo& info, uint16_t* address, int* length)
+{
+    *address = info.HdrWords[T_DecoderInfo::hwCvAddress];
+    *length = info.HdrWords[T_DecoderInfo::hwCvCount];   // 0xFFFF: the decoder has none
+    return *length >= 1 && *length <= kMaxImage && (*address % kPageSize) + *length <= kPageSize;
+}
+
+enum class Reached { Yes, LinkLost, Unfit };
+
+// Starts a transfer: its status, a clean line, and the linked sound decoder with its CV image
+// (a decoder not linked yet is linked first).
+Reached start(PROG& link, const LinkSettings& settings, CVTransferStatus status, uint16_t* address, int* length)
+{
+    showStatus(status, status == CVTransferStatus::Read ? QStringLiteral("Чтение...") : QStringLiteral("Запись..."));
+    link.Purge();
+    if (link.DecoderLinked) {
+        for (int i = 0; i < kLinkedDots; ++i) {
+            showStatus(status, QStringLiteral("."), true);
+            platform::clock().sleepMs(kDotMs);
+        }
+    } else if (link.ConnectAtChosenBaud(settings) != 0) {
+        return Reached::LinkLost;
+    }
+    // A locomotive decoder linked through the main window has a CV image of its own, which is
+    // not the sound project's.
+    if (link.Info.Kind != kSoundDecoder || !cvImageOf(link.Info, address, length))
+        return Reached::Unfit;
+    return link.SyncDecoder() == 1 ? Reached::Yes : Reached::LinkLost;
+}
+
+// A transfer that did not happen: -1. A lost link also takes the decoder's controls away; a
+// decoder the set cannot go to keeps its link (its firmware may still be updated).
+int failed(PROG& link, CVTransferStatus status, Reached why)
+{
+    showStatus(status, QStringLiteral("Нет связи"));
+    if (why == Reached::LinkLost)
+        link.EnableDecoderControls(false);
+    return -1;
+}
+
+} // namespace
+
+int T_CVs::ReadAll(PROG* link, const LinkSettings& settings, int first, int count)
+{
+    constexpr auto status = CVTransferStatus::Read;
+    if (!link || first < 1)
+        return -1;
+    uint16_t address = 0;
+    int length = 0;
+    if (const Reached r = start(*link, settings, status, &address, &length); r != Reached::Yes)
+        return failed(*link, status, r);
+
+    // Only the CVs both the set and the decoder's image have.
+    const int wanted = count == -1 ? int(Count) : count;
+    const int last = std::min({first + std::max(wanted, 0) - 1, int(Count), length});
+    const int n = std::max(last - first + 1, 0);
+    uint8_t bytes[kMaxImage];
+    if (n > 0 && link->ReadMemory(bytes, uint16_t(address + first - 1), n) != 1)
+        return failed(*link, status, Reached::LinkLost);
+
+    const uint8_t generation = link->Info.HdrBytes[T_DecoderInfo::hbVersion];
+    if (DecoderVersion == 0)
+        DecoderVersion = generation;
+    SetBasicDescriptions();
+    SetDescriptions(generation);
+    for (int k = 0; k < n; ++k)
+        Cv[first - 1 + k].SetValue(bytes[k]);
+    showStatus(status, QStringLiteral("Готово"));
+    return n;
+}
+
+int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex, int mode)
+{
+    constexpr auto status = CVTransferStatus::Write;
+    if (!link)
+        return -1;
+    uint16_t address = 0;
+    int length = 0;
+    if (const Reached r = start(*link, settings, status, &address, &length); r != Reached::Yes)
+        return failed(*link, status, r);
+
+    uint8_t image[kMaxImage];
+    if (link->ReadMemory(image, address, length) != 1)
+        return failed(*link, status, Reached::LinkLost);
+    // The firmware's version and maker CVs are the decoder's: the set takes them.
+    for (int number = kFirstDecoderOwn; number <= std::min(kLastDecoderOwn, length); ++number)
+        Cv[number - 1].SetValue(image[number - 1]);
+
+    // The set's CVs that the image holds; the decoder's others go back as they are. The
+    // decoder's own bytes are what stays, not the set's copy of them: a change handler may
+    // have clamped that copy (an unset long address, a short address of 0), and the decoder
+    // must get back exactly what it had.
+    const int merged = std::min(int(Count), length);
+    for (int i = 0; i < merged; ++i) {
+        const T_CV& cv = Cv[i];
+        const bool take = (mode == 1 || mode == 3) ? cv.Known : mode == 2 && cv.Known && cv.InProject;
+        if (!take || isDecoderOwn(cv.Number) || (mode == 3 && isAddress(cv.Number)))
+            continue;
+        // Mode 3 keeps the decoder's choice of a long address with the set's other CV29 bits.
+        const uint8_t kept = mode == 3 && cv.Number == kConfigurationCV ? kLongAddressBit : 0;
+        image[i] = uint8_t((cv.Value & ~kept) | (image[i] & kept));
+    }
+
+    uint8_t verdict[2] = {0xAA, 0xAA};
+    if (link->LoadBuffer(image, length) != 1 || link->CheckCVBlock(verdict) != 1)
+        return failed(*link, status, Reached::LinkLost);
+    if (verdict[0] != kAccepted || verdict[1] != kAccepted) {
+        if (refusedIndex)
+            *refusedIndex = verdict[1];
+        return -2;
+    }
+    // The page holding the image is erased whole: the image is programmed back whole.
+    if (link->ErasePage(uint16_t(address & ~(kPageSize - 1))) != 1 || link->ProgramBuffer(address, length) != 1)
+        return failed(*link, status, Reached::LinkLost);
+    showStatus(status, QStringLiteral("Готово"));
+    return 0;
+}
+
+QString T_CVs::RefusalText(int refusedIndex) const
+{
+    const QString value = refusedIndex >= 0 && refusedIndex < kNumCVs ? QString::number(Cv[refusedIndex].GetValue())
+                                                                      : QStringLiteral("?");
+    return QStringLiteral("CV_") + QString::number(refusedIndex + 1) + QLatin1Char('=') + value
+           + QStringLiteral("\nэто вне допустимых пределов\n");
+}

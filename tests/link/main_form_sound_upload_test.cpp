@@ -1,0 +1,159 @@
+// "Загрузить звук в декодер" on the main window against the simulated sound decoder, in
+// virtual time: what it compiles and sends from the window's project and controls, the message
+// of each outcome, and the decoder's data read again afterwards.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/file_helpers.h"
+#include "app/globals.h"
+#include "app/main_form.h"
+#include "devsim/decoder_presets.h"
+#include "link/prog.h"
+#include "platform/widgets/string_grid.h"
+#include "platform/widgets/tag.h"
+#include "sound/project_cv_set.h"
+#include "sound/sound_table.h"
+#include "support/sim_fixture.h"
+
+using devsim::ResidentDecoder;
+using platform::dialogs::Shown;
+using testsupport::Bytes;
+
+namespace {
+
+class SoundUploadButtonTest : public testsupport::SimTest {
+protected:
+    SoundUploadButtonTest()
+    {
+        Form1 = new TForm1();
+        Form1->FormCreate();
+        DecoderVersion = 2;
+    }
+    ~SoundUploadButtonTest() override
+    {
+        delete Form1;
+        Form1 = nullptr;
+        DecoderVersion = 0;
+    }
+
+    // One sound of size bytes in slot 0, as the sound list shows it.
+    void addSound(int size)
+    {
+        PCMFILE& f = Form1->Files[0];
+        f.Size = size;
+        f.Data = static_cast<uint8_t*>(std::malloc(size_t(size)));
+        for (int k = 0; k < size; ++k)
+            f.Data[k] = uint8_t(k * 5);
+        XorWithKey(f.Data, f.Size, SoundDataKey);
+        f.Name = QStringLiteral("s.wav");
+        Form1->ListFiles_StringGrid->setCell(0, 1, f.Name);
+        Form1->NumFiles = 1;
+    }
+    ResidentDecoder& connectSound()
+    {
+        ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(devsim::soundDecoderConfig(16));
+        Form1->SCI_BR_57600_RadioButton->setChecked(true);
+        Form1->ConnectToDecoder_Button->click();
+        EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+        dialogs().shown.clear();
+        programmer().clearLogs();
+        return d;
+    }
+    std::vector<std::pair<QString, QString>> boxes()
+    {
+        std::vector<std::pair<QString, QString>> out;
+        for (const Shown& s : dialogs().shown)
+            if (s.kind == Shown::MessageBox)
+                out.emplace_back(s.caption, s.text);
+        return out;
+    }
+    using Boxes = std::vector<std::pair<QString, QString>>;
+};
+
+} // namespace
+
+TEST_F(SoundUploadButtonTest, TheProjectAndTheChosenSettingsGoUpAndThePageShowsTheDecoderAgain)
+{
+    addSound(3000);
+    ResidentDecoder& d = connectSound();
+    // "Только настройки относящиеся к звуку": only the CVs the project carries.
+    Form1->LoadSound_RadioButton1->setChecked(true);
+    CVs->Cv[0].SetValue(9);
+    CVs->Cv[30].SetValue(77);
+    CVs->Cv[30].InProject = 1;
+    SetTag(Form1->STOP_F_Edit, 7);
+    SetTag(Form1->F1_R_Edit, 0x105);   // the low byte goes
+    SetTag(Form1->F20_F_Edit, 12);
+    Form1->LoadedProject_Label->setText(QString());
+
+    Form1->ProgrammSND_Button->click();
+
+    EXPECT_EQ(boxes(), (Boxes{{"Programmer", "Загрузка звукового файла успешно завершена."}}));
+    const int n = 0x10000 + 3000;
+    EXPECT_EQ(d.flash(0x10000, 3000), Bytes(Form1->DecoderImage + 0x10000, Form1->DecoderImage + n));
+    EXPECT_EQ(d.cv(31), 77);
+    EXPECT_EQ(d.cv(1), 3);
+    Bytes keys(100, 0xFF);
+    std::fill(keys.begin(), keys.begin() + 6, 0);
+    std::fill(keys.begin() + 20, keys.begin() + 60, 0);
+    keys[0] = 7;
+    keys[21] = 5;
+    keys[58] = 12;
+    EXPECT_EQ(d.memory(0xDA00, 100), keys);
+    EXPECT_EQ(Form1->Bytes_Label->text(), QString::number(n));
+    EXPECT_EQ(Form1->Loaded_Label->text(), QString::number(n));
+    EXPECT_EQ(Form1->Prog2_ProgressBar->maximum(), n);
+    EXPECT_EQ(Form1->Prog2_ProgressBar->value(), n);
+    EXPECT_EQ(Form1->Prog1_ProgressBar->value(), Form1->Prog1_ProgressBar->maximum());
+    // Read again from the decoder: the project it now holds.
+    EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("no name (new project)"));
+    EXPECT_TRUE(Form1->ProgrammSND_Button->isEnabled());
+}
+
+TEST_F(SoundUploadButtonTest, EachOutcomeHasItsMessage)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        Boxes shown;
+        bool sends;   // anything reaches the decoder
+    };
+    const Case cases[] = {
+        {"an empty project", [] {}, {{"Compile Project", "Проект пуст. Нечего загружать"}}, false},
+        {"a missing sound file",
+         [this] {
+             addSound(3000);
+             SoundTable[1].SlotNames[0] = QStringLiteral("нет.wav");
+         },
+         {{"Programmer", "Произошла ошибка компиляции проекта:\nФайл 'нет.wav' используется, но не загружен в проект"}},
+         false},
+        {"no decoder",
+         [this] {
+             addSound(3000);
+             sim().clearTrack();
+         },
+         {{"Programmer", "Потеряна связь с декодером"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        connectSound();
+        Form1->Files[0].Clear();
+        Form1->ListFiles_StringGrid->setCell(0, 1, QStringLiteral("..."));
+        Form1->NumFiles = 0;
+        SoundTable[1].SlotNames[0].clear();
+        c.prepare();
+        Form1->ProgrammSND_ButtonClick(Form1->ProgrammSND_Button);
+        EXPECT_EQ(boxes(), c.shown);
+        bool toDecoder = false;
+        for (const auto& e : programmer().log())
+            toDecoder = toDecoder || e.kind == devsim::LogEntry::Kind::ToDecoder;
+        EXPECT_EQ(toDecoder, c.sends);
+    }
+}

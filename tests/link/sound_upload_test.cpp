@@ -1,0 +1,319 @@
+// The sound upload against the simulated sound decoder, in virtual time: what the decoder holds
+// after a compiled project went up (sound flash, CV image, the three controller blocks), how it
+// went over the line, the decoder's memory against the project, and a fault at each step.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "devsim/decoder_presets.h"
+#include "link/sound_upload.h"
+#include "platform/dialogs.h"
+#include "sound/memory_variant.h"
+#include "sound/project_cv_set.h"
+#include "support/compiled_project.h"
+#include "support/link_fixture.h"
+
+using devsim::FaultRule;
+using devsim::ResidentDecoder;
+using testsupport::Bytes;
+using testsupport::CompiledProject;
+namespace cmd = devsim::command;
+
+namespace {
+
+constexpr uint16_t kCvImage = 0xD800;
+
+class SoundUploadTest : public testsupport::LinkTest {
+protected:
+    void SetUp() override
+    {
+        cvs->SetHandlersForType(9);
+        cvs->Count = 200;
+        cvs->Cv[30].SetValue(77);   // CV31
+        view.generation = 2;
+        settings.cvs = cvs.get();
+        settings.cvMode = 1;
+        settings.imageSize = kFlashSize16Mb;
+        for (size_t i = 0; i < settings.functionKeys.size(); ++i)
+            settings.functionKeys[i] = uint8_t(i < 60 ? i + 1 : 0xFF);
+    }
+
+    // The sound decoder linked (not yet connected), its old sound in the first two sectors.
+    ResidentDecoder& linkSound(devsim::ResidentDecoderConfig config = devsim::soundDecoderConfig(16))
+    {
+        ResidentDecoder& d = linkDecoder(std::move(config));
+        d.setFlash(0, oldSound());
+        return d;
+    }
+    static Bytes oldSound() { return Bytes(0x20000, 0x5A); }
+
+    int upload(const Bytes& image, int n) { return ProgramSoundDecoder(&prog(), image.data(), n, settings); }
+
+    // The controller blocks as the decoder must hold them afterwards.
+    void expectControllerBlocks(ResidentDecoder& d, const Bytes& image, bool functionKeys = true)
+    {
+        EXPECT_EQ(d.memory(0xDA00, 100),
+                  functionKeys ? Bytes(settings.functionKeys.begin(), settings.functionKeys.end()) : Bytes(100, 0xFF));
+        Bytes addresses(1024, 0xFF);
+        for (int i = 0; i < 100; ++i)
+            std::copy_n(image.begin() + i * 16, 8, addresses.begin() + i * 8);
+        // Four loads of 255 bytes: the last four bytes stay as the erase left them.
+        std::fill(addresses.begin() + 1020, addresses.end(), 0xFF);
+        EXPECT_EQ(d.memory(0xEC00, 1024), addresses);
+        Bytes tables(image.begin() + 0x800, image.begin() + 0x1800);
+        std::fill(tables.begin() + 4080, tables.end(), 0xFF);
+        EXPECT_EQ(d.memory(0xDC00, 4096), tables);
+    }
+    std::vector<uint32_t> erasedSectors(ResidentDecoder& d)
+    {
+        std::vector<uint32_t> out;
+        for (const auto& e : d.commands(cmd::EraseSector))
+            if (e.took)
+                out.push_back(uint32_t(e.bytes[2]) << 16 | uint32_t(e.bytes[3]) << 8 | e.bytes[4]);
+        return out;
+    }
+    std::vector<platform::dialogs::Shown> boxes()
+    {
+        std::vector<platform::dialogs::Shown> out;
+        for (const auto& s : dialogs().shown)
+            if (s.kind == platform::dialogs::Shown::MessageBox)
+                out.push_back(s);
+        return out;
+    }
+
+    std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
+    SoundUploadSettings settings;
+};
+
+const QString kMemoryText = QStringLiteral("В этом декодере недостаточно памяти для загрузки этого проекта.\n"
+                                           "Объем памяти декодера: %1 байт.\nОбъем проекта: %2 байт.\n");
+
+} // namespace
+
+TEST_F(SoundUploadTest, ACompiledProjectGoesIntoTheSoundFlashTheCVImageAndTheControllerBlocks)
+{
+    const CompiledProject p({3000, 700, 1}, kFlashSize16Mb);
+    ASSERT_EQ(p.length, 0x10000 + 3701);
+    ResidentDecoder& d = linkSound();
+    EXPECT_EQ(upload(p.image, p.length), 1);
+    EXPECT_TRUE(boxes().empty());
+
+    EXPECT_EQ(d.flash(0, size_t(p.length)), Bytes(p.image.begin(), p.image.begin() + p.length));
+    EXPECT_EQ(d.flash(uint32_t(p.length), 0x20000 - size_t(p.length)), Bytes(0x20000 - size_t(p.length), 0xFF));
+    EXPECT_EQ(erasedSectors(d), (std::vector<uint32_t>{0, 0x10000}));
+    // Blocks within one flash page each; exactly the pages that hold something are sent.
+    std::set<uint32_t> sent;
+    for (const auto& e : d.commands(cmd::WriteFlashPage)) {
+        EXPECT_FALSE(e.crossesPage);
+        sent.insert(uint32_t(e.bytes[2]) << 16 | uint32_t(e.bytes[3]) << 8 | e.bytes[4]);
+    }
+    std::set<uint32_t> expected;
+    for (int a = 0; a < p.length; a += 256) {
+        const auto from = p.image.begin() + a;
+        if (std::any_of(from, from + std::min(256, p.length - a), [](uint8_t b) { return b != 0xFF; }))
+            expected.insert(uint32_t(a));
+    }
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(d.commands(cmd::WriteFlashPage).back().data.size(), size_t(p.length % 256));
+
+    expectControllerBlocks(d, p.image);
+    EXPECT_EQ(d.memory(kCvImage + 30, 1), Bytes{77});
+
+    // The CV set went in before the first sector was erased.
+    const auto log = d.log();
+    auto firstOf = [&](uint8_t c) {
+        return std::find_if(log.begin(), log.end(), [c](const auto& e) { return e.command() == c; }) - log.begin();
+    };
+    EXPECT_LT(firstOf(cmd::ProgramBuffer), firstOf(cmd::EraseSector));
+
+    // The page's counters and bars as they went.
+    EXPECT_EQ(view.texts[LinkField::Bytes], QString::number(p.length));
+    EXPECT_EQ(view.texts[LinkField::Loaded], QString::number(p.length));
+    const auto bar2 = view.callsFor(LinkField::Prog2);
+    EXPECT_EQ(bar2.front(), "progress Prog2 0");
+    EXPECT_NE(std::find(bar2.begin(), bar2.end(), "range Prog2 0 " + std::to_string(p.length)), bar2.end());
+    EXPECT_EQ(bar2.back(), "repaint Prog2");
+    // Painted while it moves, not only at its end.
+    EXPECT_GE(std::count(bar2.begin(), bar2.end(), "repaint Prog2"), 2);
+    const auto bar1 = view.callsFor(LinkField::Prog1);
+    EXPECT_EQ(bar1.back(), "progress Prog1 " + std::to_string(kFlashSize16Mb));
+}
+
+TEST_F(SoundUploadTest, ASecondGenerationProjectOnlyWritesTheFunctionKeyBlock)
+{
+    const CompiledProject p({1000}, kFlashSize16Mb);
+    devsim::ResidentDecoderConfig first = devsim::soundDecoderConfig(16);
+    first.header.version[0] = 1;
+    ResidentDecoder& d = linkSound(first);
+    view.generation = 1;
+    EXPECT_EQ(upload(p.image, p.length), 1);
+    expectControllerBlocks(d, p.image, false);
+    for (const auto& e : d.commands(cmd::ErasePage))
+        EXPECT_NE(e.bytes[2], 0xDA);
+    for (const auto& e : d.commands(cmd::LoadBuffer))
+        EXPECT_NE(e.data.size(), 100u);
+}
+
+TEST_F(SoundUploadTest, OnlyHeadersRewritesTheFirstSectorAndKeepsTheSoundsAboveIt)
+{
+    // Sounds enough to fill an 8Mb decoder put their data at 0x1C00, inside the first sector.
+    const CompiledProject p({0xEFFFF}, kFlashSize8Mb);
+    ASSERT_EQ(p.length, 0x1C00 + 0xEFFFF);
+    settings.imageSize = kFlashSize8Mb;
+    settings.onlyHeaders = true;
+    ResidentDecoder& d = linkSound(devsim::soundDecoderConfig(8));
+    EXPECT_EQ(upload(p.image, p.length), 1);
+    EXPECT_EQ(erasedSectors(d), std::vector<uint32_t>{0});
+    EXPECT_EQ(d.flash(0, 0x10000), Bytes(p.image.begin(), p.image.begin() + 0x10000));
+    EXPECT_EQ(d.flash(0x10000, 0x10000), Bytes(0x10000, 0x5A));
+    EXPECT_EQ(view.texts[LinkField::Bytes], QStringLiteral("65536"));
+    expectControllerBlocks(d, p.image);
+}
+
+TEST_F(SoundUploadTest, TheDecodersMemoryAndTheImageBufferBoundTheProject)
+{
+    struct Case {
+        const char* name;       // the decoder's type name
+        uint32_t flash;         // its sound flash
+        int imageSize;          // the project's memory variant
+        int n;
+        int result;
+        int sectors;            // erased (the last at (sectors - 1) * 64 KB), or the memory shown
+        int shownMemory;        // -1: no memory message
+    };
+    const Case cases[] = {
+        {"Quorix", 0x100000, kFlashSize16Mb, 0xFFFFF, 1, 16, -1},
+        {"Quorix", 0x100000, kFlashSize16Mb, 0x100000, 0, 0, 0xFFFFF},
+        {"Quorix 8Mb", 0x100000, kFlashSize8Mb, 0x100000, 0, 0, 0xFFFFF},
+        // A full 16Mb image: 32 sectors, not a 33rd beyond the flash.
+        {"Quorix 16Mb", 0x200000, kFlashSize16Mb, 0x200000, 1, 32, -1},
+        {"Tornado", 0x200000, kFlashSize16Mb, 0x10000, 0, 0, 0},
+        // An 8Mb project into a 16Mb decoder; and one whose sounds overflowed its buffer.
+        {"Quorix 16Mb", 0x200000, kFlashSize8Mb, 0xF0000, 1, 16, -1},
+        {"Quorix 16Mb", 0x200000, kFlashSize8Mb, 0x100001, 0, 0, 0xFFFFF},
+        {"Quorix 16Mb", 0x200000, kFlashSize16Mb, 0xFFFF, 1, 1, -1},
+        {"Quorix 16Mb", 0x200000, kFlashSize16Mb, 0x10000, 1, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << std::hex << c.n);
+        devsim::ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+        config.info.name = c.name;
+        config.flashSize = c.flash;
+        ResidentDecoder& d = linkSound(config);
+        dialogs().shown.clear();
+        // An image with its address table's first entry and a last byte, 0xFF between.
+        Bytes image(size_t(c.imageSize), 0xFF);
+        std::fill_n(image.begin(), 6, 0x01);
+        if (c.n <= c.imageSize)
+            image[size_t(c.n - 1)] = 0x42;
+        settings.imageSize = c.imageSize;
+        EXPECT_EQ(upload(image, c.n), c.result);
+        const std::vector<uint32_t> sectors = erasedSectors(d);
+        ASSERT_EQ(int(sectors.size()), c.sectors);
+        if (c.sectors > 0) {
+            EXPECT_EQ(sectors.back(), uint32_t(c.sectors - 1) * 0x10000);
+            EXPECT_EQ(d.flash(uint32_t(c.n - 1), 1), Bytes{0x42});
+        }
+        for (const auto& e : d.log())
+            EXPECT_FALSE(e.beyondEnd);
+        if (c.shownMemory < 0) {
+            EXPECT_TRUE(boxes().empty());
+            continue;
+        }
+        // Refused before the CV set or any erase reached the line.
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(boxes()[0].text, kMemoryText.arg(c.shownMemory).arg(c.n));
+        EXPECT_TRUE(d.commands(cmd::LoadBuffer).empty());
+        EXPECT_TRUE(d.commands(cmd::ErasePage).empty());
+    }
+}
+
+TEST_F(SoundUploadTest, AFaultAtEachStepFailsTheUploadAndARetryRecovers)
+{
+    const CompiledProject p({3000, 700}, kFlashSize16Mb);
+    const Bytes image(p.image.begin(), p.image.begin() + p.length);
+    const QString failed = QStringLiteral("Произошла ошибка во время загрузки\n Необходимо повторить загрузку.");
+    struct Case {
+        const char* step;
+        FaultRule fault;        // counts from the upload's first command
+        int result;
+        QString box;            // the upload's own box before the result's, or empty
+        bool cvWritten;
+        int sectorsErased;
+    };
+    const Case cases[] = {
+        {"connect", FaultRule::silence(cmd::ReadInfoBlock, 1), -1, {}, false, 0},
+        {"CV read", FaultRule::silence(cmd::ReadMemory, 2), 0, {}, false, 0},
+        {"CV load", FaultRule::refuse(cmd::LoadBuffer, 1), 0, {}, false, 0},
+        {"no verdict", FaultRule::silence(cmd::CheckCvs, 1), 0, {}, false, 0},
+        {"CV8 refused", FaultRule::replace(cmd::CheckCvs, {0xFF, 0x07}, 1), 0,
+         QStringLiteral("CV_8=108\nэто вне допустимых пределов\n"), false, 0},
+        {"CV page erase", FaultRule::refuse(cmd::ErasePage, 1), 0, {}, false, 0},
+        {"sector erase", FaultRule::refuse(cmd::EraseSector, 2), 0, {}, true, 1},
+        {"flash write", FaultRule::silence(cmd::WriteFlashPage, 3).atStage(1), 0, {}, true, 2},
+        {"function-key block", FaultRule::refuse(cmd::ErasePage, 2), 0, {}, true, 2},
+        {"slot address table", FaultRule::refuse(cmd::ProgramBuffer, 3), 0, {}, true, 2},
+        {"sound tables", FaultRule::refuse(cmd::ErasePage, 5), 0, {}, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ResidentDecoder& d = linkSound();
+        Bytes cvs = d.memory(kCvImage, 256);
+        cvs[7] = 108;   // the decoder's CV8, which the set takes
+        d.setMemory(kCvImage, cvs);
+        d.addFault(c.fault);
+        dialogs().shown.clear();
+        EXPECT_EQ(upload(image, p.length), c.result);
+        std::vector<QString> texts;
+        for (const auto& b : boxes())
+            texts.push_back(b.text);
+        EXPECT_EQ(texts, c.box.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.box});
+        EXPECT_EQ(SoundUploadMessage(c.result), c.result == -1 ? QStringLiteral("Потеряна связь с декодером") : failed);
+        // What the decoder holds: nothing erased before it took the CV set.
+        EXPECT_EQ(d.memory(kCvImage + 30, 1), Bytes{uint8_t(c.cvWritten ? 77 : 0)});
+        EXPECT_EQ(int(erasedSectors(d).size()), c.sectorsErased);
+        if (c.sectorsErased == 0) {
+            EXPECT_EQ(d.flash(0, 0x20000), oldSound());
+        }
+        if (c.result == -1) {
+            EXPECT_EQ(view.texts[LinkField::UpInfo], QStringLiteral("Нет связи"));
+        }
+
+        // The user repeats the upload.
+        d.clearFaults();
+        if (!prog().DecoderLinked) {
+            EXPECT_EQ(prog().SyncDecoder(), 1);
+        }
+        EXPECT_EQ(upload(image, p.length), 1);
+        EXPECT_EQ(d.flash(0, size_t(p.length)), image);
+        expectControllerBlocks(d, image);
+    }
+}
+
+TEST_F(SoundUploadTest, AFailedFlashWriteShowsTheDecoderLost)
+{
+    const CompiledProject p({3000}, kFlashSize16Mb);
+    ResidentDecoder& d = linkSound();
+    d.addFault(FaultRule::silence(cmd::WriteFlashPage, 2));
+    EXPECT_EQ(upload(p.image, p.length), 0);
+    EXPECT_EQ(prog().DecoderLinked, 0);
+    EXPECT_EQ(view.texts[LinkField::UpInfo], QStringLiteral("Нет связи с декодером"));
+    EXPECT_EQ(view.texts[LinkField::DnInfo], QStringLiteral("Нет связи с декодером"));
+    EXPECT_FALSE(view.enabled[LinkField::SoundUpload]);
+    EXPECT_FALSE(view.enabled[LinkField::FirmwareUpload]);
+}
+
+TEST_F(SoundUploadTest, NoImageSendsNothing)
+{
+    linkSound();
+    view.calls.clear();
+    EXPECT_EQ(ProgramSoundDecoder(&prog(), nullptr, 5000, settings), -2);
+    EXPECT_TRUE(trace().empty());
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"progress Prog1 0", "progress Prog2 0"}));
+}

@@ -1,0 +1,344 @@
+// The project CV set and the simulated sound decoder's CV image, in virtual time: what a read
+// takes, what each write mode programs, the decoder's verdict, and the images and decoders the
+// transfer leaves alone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "devsim/decoder_presets.h"
+#include "sound/project_cv_set.h"
+#include "support/link_fixture.h"
+
+using devsim::FaultRule;
+using devsim::ResidentDecoder;
+using testsupport::Bytes;
+using testsupport::Trace;
+namespace cmd = devsim::command;
+
+namespace {
+
+constexpr uint16_t kCvImage = 0xD800;   // the simulated sound decoder's CV image, 256 CVs
+
+class CVTransferTest : public testsupport::LinkTest {
+protected:
+    void SetUp() override
+    {
+        // No handlers: the values move as they are (the handlers' clamping is theirs to test).
+        cvs->SetHandlersForType(9);
+        cvs->Count = 200;
+        T_CVs::ShowStatusView = [this](CVTransferStatus s, const QString& text, bool append) {
+            QString& shown = status[s];
+            shown = append ? shown + text : text;
+        };
+    }
+    void TearDown() override
+    {
+        T_CVs::ShowStatusView = nullptr;
+        DecoderVersion = 0;
+    }
+
+    // The sound decoder linked and connected, its CV image CVn = n + 100 (mod 256), logs cleared.
+    ResidentDecoder& linkSound(devsim::ResidentDecoderConfig config = devsim::soundDecoderConfig(16))
+    {
+        ResidentDecoder& d = linkDecoder(std::move(config));
+        if (d.config().header.cvCount == 256)
+            d.setMemory(kCvImage, decoderImage());
+        EXPECT_EQ(prog().ConnectSoundDecoder(), 1);
+        clearLogs();
+        return d;
+    }
+    static Bytes decoderImage()
+    {
+        Bytes b(256);
+        for (int i = 0; i < 256; ++i)
+            b[size_t(i)] = uint8_t(i + 1 + 100);
+        return b;
+    }
+    void know(int number, int value, bool inProject = false)
+    {
+        T_CV& cv = cvs->Cv[number - 1];
+        cv.SetValue(value);
+        cv.InProject = inProject ? 1 : 0;
+    }
+    int readAll(int first = 1, int count = -1) { return cvs->ReadAll(&prog(), settings, first, count); }
+    int writeAll(int mode, int* refused = nullptr)
+    {
+        int r = -100;
+        return cvs->WriteAll(&prog(), settings, refused ? refused : &r, mode);
+    }
+
+    std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
+    LinkSettings settings{SciBaud::B57600, 976};
+    std::map<CVTransferStatus, QString> status;
+};
+
+const QString kDots = QStringLiteral(".........................");   // 25: the linked decoder's pause
+
+} // namespace
+
+TEST_F(CVTransferTest, ReadTakesTheCVsBothTheSetAndTheImageHave)
+{
+    struct Case {
+        const char* what;
+        int first, count, setCount;
+        int result;
+        int readLength;     // -1: nothing read
+    };
+    const Case cases[] = {
+        {"the whole set", 1, -1, 200, 200, 200},
+        {"a set longer than the image", 1, -1, 1024, 256, 256},
+        {"a tail past the image", 250, 10, 1024, 7, 7},
+        {"a tail past the set", 190, 20, 200, 11, 11},
+        {"nothing left", 257, 5, 1024, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cvs = std::make_unique<T_CVs>();
+        cvs->SetHandlersForType(9);
+        cvs->Count = uint16_t(c.setCount);
+        ResidentDecoder& d = linkSound();
+        EXPECT_EQ(readAll(c.first, c.count), c.result);
+        const auto reads = d.commands(cmd::ReadMemory);
+        ASSERT_EQ(reads.size(), c.readLength < 0 ? 0u : 1u);
+        if (c.readLength >= 0) {
+            const int address = kCvImage + c.first - 1;
+            EXPECT_EQ(reads[0].bytes, (Bytes{'0', uint8_t(c.readLength), uint8_t(address >> 8), uint8_t(address), 0}));
+        }
+        // (The eight basic CVs get their basic values with the descriptions in any case.)
+        const std::set<int> basic = {1, 3, 4, 5, 17, 18, 19, 29};
+        for (int n = 1; n <= 1024; ++n) {
+            const bool taken = n >= c.first && n < c.first + c.result;
+            if (taken) {
+                ASSERT_EQ(cvs->Cv[n - 1].Value, uint8_t(n + 100)) << "CV" << n;
+            } else if (!basic.count(n)) {
+                ASSERT_EQ(cvs->Cv[n - 1].Known, 0) << "CV" << n;
+            }
+        }
+        EXPECT_EQ(status[CVTransferStatus::Read], QStringLiteral("Готово"));
+    }
+}
+
+TEST_F(CVTransferTest, ReadOfALinkedDecoderPausesThenTakesItsGenerationAndDescriptions)
+{
+    linkSound();
+    std::vector<QString> shown;
+    T_CVs::ShowStatusView = [&](CVTransferStatus s, const QString& text, bool append) {
+        EXPECT_EQ(s, CVTransferStatus::Read);
+        shown.push_back(append ? shown.back() + text : text);
+    };
+    EXPECT_EQ(readAll(), 200);
+    ASSERT_EQ(shown.size(), 27u);
+    EXPECT_EQ(shown.front(), QStringLiteral("Чтение..."));
+    EXPECT_EQ(shown[25], QStringLiteral("Чтение...") + kDots);
+    EXPECT_EQ(shown.back(), QStringLiteral("Готово"));
+    EXPECT_GE(elapsed(), 25 * 20);
+    // No project yet: the decoder's CV-set generation becomes the set's, with its texts.
+    EXPECT_EQ(DecoderVersion, 2);
+    EXPECT_EQ(cvs->Cv[5].Description, QStringLiteral("Младший байт версии софта"));
+    // The basic values the descriptions bring are overwritten by the decoder's.
+    EXPECT_EQ(cvs->Cv[28].Value, 29 + 100);
+}
+
+TEST_F(CVTransferTest, ReadLinksADecoderThatIsNotLinkedYet)
+{
+    ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(devsim::soundDecoderConfig(16));
+    d.setMemory(kCvImage, decoderImage());
+    open();
+    EXPECT_EQ(readAll(), 200);
+    EXPECT_EQ(d.linkCode(), 253);
+    EXPECT_EQ(prog().DecoderLinked, 1);
+    EXPECT_EQ(cvs->Cv[199].Value, uint8_t(300));
+    EXPECT_EQ(status[CVTransferStatus::Read], QStringLiteral("Готово"));
+}
+
+TEST_F(CVTransferTest, WriteModesMergeTheSetIntoTheDecodersWholeImage)
+{
+    // The set knows CV1 (5, the decoder has 101), CV6 (1), CV29 (0x06, the decoder's byte has
+    // bit 5), CV30 and CV31 (the project's), CV100, and CV201..CV256 past its count.
+    auto prepare = [this] {
+        cvs = std::make_unique<T_CVs>();
+        cvs->SetHandlersForType(9);
+        cvs->Count = 200;
+        know(1, 5);
+        know(6, 1);
+        know(29, 0x06);
+        know(30, 7, true);
+        know(31, 8, true);
+        know(100, 9);
+        for (int n = 201; n <= 256; ++n)
+            know(n, 0);
+    };
+    Bytes start = decoderImage();
+    start[28] = 0x26;
+    auto image = [&](std::map<int, int> changes) {
+        Bytes b = start;
+        for (const auto& [cv, v] : changes)
+            b[size_t(cv - 1)] = uint8_t(v);
+        return b;
+    };
+    struct Case {
+        int mode;
+        Bytes programmed;
+        std::map<int, int> setAfter;   // CV -> value the set shows afterwards
+    };
+    const Case cases[] = {
+        {1, image({{1, 5}, {29, 0x06}, {30, 7}, {31, 8}, {100, 9}}), {{1, 5}, {6, 106}, {7, 107}, {8, 108}, {29, 0x06}}},
+        {2, image({{30, 7}, {31, 8}}), {{1, 5}, {6, 106}, {29, 0x06}}},
+        // The decoder keeps its address: CV1 and the long-address bit go back as it had them.
+        {3, image({{29, 0x26}, {30, 7}, {31, 8}, {100, 9}}), {{1, 5}, {6, 106}, {29, 0x06}}},
+        // Another mode merges nothing: the decoder's image goes back as it is.
+        {7, start, {{1, 5}, {6, 106}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        prepare();
+        ResidentDecoder& d = linkSound();
+        d.setMemory(kCvImage, start);
+        EXPECT_EQ(writeAll(c.mode), 0);
+        EXPECT_EQ(d.memory(kCvImage, 256), c.programmed);
+        for (const auto& [cv, v] : c.setAfter)
+            EXPECT_EQ(cvs->Cv[cv - 1].Value, v) << "CV" << cv;
+        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Готово"));
+    }
+    // On the line, the last write: the image read, loaded and checked, its page erased and
+    // all of it programmed back.
+    EXPECT_EQ(trace(true), (Trace{"Purge", "Purge", "ToDecoder A1", "ToDecoder A1", "ToDecoder A1", "Purge",
+                                  "ToDecoder 30 00 D8 00 00", "ToDecoder 33 00 00 00 00",
+                                  "ToDecoder " + devsim::hex(start), "Purge", "ToDecoder 3C 00 00 00 00",
+                                  "ToDecoder 36 00 D8 00 00", "ToDecoder 38 00 D8 00 00"}));
+}
+
+TEST_F(CVTransferTest, ModeThreeGivesTheDecoderBackItsOwnAddressBytes)
+{
+    // The decoder's address CVs as a fresh decoder may hold them: CV1 and CV17 outside what the
+    // set's address handlers let the set hold, CV29 with the long-address bit.
+    Bytes start = decoderImage();
+    start[0] = 0;
+    start[16] = 0;
+    start[17] = 0x05;
+    start[28] = 0x26;
+    struct Case {
+        const char* what;
+        std::map<int, int> known;      // CV -> the set's value
+        std::map<int, int> setAfter;   // CV -> the set's value afterwards; -1 unknown
+    };
+    const Case cases[] = {
+        {"the set knows no address", {{30, 7}}, {{1, -1}, {17, -1}, {18, -1}, {29, -1}}},
+        {"the set knows its own", {{1, 5}, {17, 200}, {18, 9}, {29, 0x07}, {30, 7}},
+         {{1, 5}, {17, 200}, {18, 9}, {29, 0x07}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cvs = std::make_unique<T_CVs>();
+        cvs->SetHandlersForType(2);   // with the address handlers, which clamp
+        cvs->Count = 200;
+        for (const auto& [cv, v] : c.known)
+            know(cv, v);
+        ResidentDecoder& d = linkSound();
+        d.setMemory(kCvImage, start);
+        EXPECT_EQ(writeAll(3), 0);
+        Bytes programmed = start;
+        programmed[29] = 7;
+        if (c.known.count(29))
+            programmed[28] = 0x27;   // the set's CV29 but the decoder's long-address bit
+        EXPECT_EQ(d.memory(kCvImage, 256), programmed);
+        for (const auto& [cv, v] : c.setAfter) {
+            const T_CV& x = cvs->Cv[cv - 1];
+            EXPECT_EQ(x.Known != 0, v >= 0) << "CV" << cv;
+            if (v >= 0) {
+                EXPECT_EQ(x.Value, v) << "CV" << cv;
+            }
+        }
+    }
+}
+
+TEST_F(CVTransferTest, NothingIsProgrammedUnlessTheDecoderAcceptsTheValuesAndWrites)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ResidentDecoder&)> fault;
+        int result;
+        int refused;
+        QString status;
+        bool controlsOff;   // the link taken for lost
+    };
+    const QString refusedStatus = QStringLiteral("Запись...") + kDots;   // as it was
+    const QString lost = QStringLiteral("Нет связи");
+    const Case cases[] = {
+        {"the verdict FF 07", [](ResidentDecoder& d) { d.addFault(FaultRule::replace(cmd::CheckCvs, {0xFF, 0x07})); },
+         -2, 7, refusedStatus, false},
+        {"CV31 out of its range", [](ResidentDecoder& d) { d.setCvRange(31, 0, 100); }, -2, 30, refusedStatus, false},
+        {"no verdict", [](ResidentDecoder& d) { d.addFault(FaultRule::silence(cmd::CheckCvs)); }, -1, -100, lost, true},
+        {"the image not read", [](ResidentDecoder& d) { d.addFault(FaultRule::silence(cmd::ReadMemory)); }, -1, -100, lost, true},
+        {"the values not loaded", [](ResidentDecoder& d) { d.addFault(FaultRule::refuse(cmd::LoadBuffer)); }, -1, -100, lost, true},
+        {"the page not erased", [](ResidentDecoder& d) { d.addFault(FaultRule::refuse(cmd::ErasePage)); }, -1, -100, lost, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        know(31, 200);
+        ResidentDecoder& d = linkSound();
+        c.fault(d);
+        const Bytes before = d.memory(kCvImage, 512);
+        int refused = -100;
+        EXPECT_EQ(writeAll(1, &refused), c.result);
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(status[CVTransferStatus::Write], c.status);
+        EXPECT_EQ(view.enabled[LinkField::DecoderControls], !c.controlsOff);
+        EXPECT_TRUE(d.commands(cmd::ProgramBuffer).empty());
+        EXPECT_EQ(d.memory(kCvImage, 512), before);
+    }
+}
+
+TEST_F(CVTransferTest, AnImageTheTransferCannotMoveWholeAndAControllerDecoderAreLeftAlone)
+{
+    auto sound = [](uint16_t address, uint16_t count) {
+        devsim::ResidentDecoderConfig c = devsim::soundDecoderConfig(16);
+        c.header.cvAddress = address;
+        c.header.cvCount = count;
+        return c;
+    };
+    struct Case {
+        const char* what;
+        devsim::ResidentDecoderConfig config;
+    };
+    const Case cases[] = {
+        {"no CV image (0xFFFF)", sound(0xD800, 0xFFFF)},
+        {"an empty image", sound(0xD800, 0)},
+        {"more than one buffer load", sound(0xD800, 257)},
+        {"across its page", sound(0xD980, 256)},
+        {"a PTV2", devsim::ptv2Config()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        know(1, 5);
+        ResidentDecoder& d = linkSound(c.config);
+        const Bytes memory = d.memory();
+        status.clear();
+        EXPECT_EQ(readAll(), -1);
+        EXPECT_EQ(status[CVTransferStatus::Read], QStringLiteral("Нет связи"));
+        EXPECT_EQ(writeAll(1), -1);
+        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Нет связи"));
+        EXPECT_TRUE(d.commands(cmd::ReadMemory).empty());
+        EXPECT_TRUE(d.commands(cmd::LoadBuffer).empty());
+        EXPECT_EQ(d.memory(), memory);
+        EXPECT_EQ(cvs->Cv[0].Value, 5);
+        // The link is sound: the decoder keeps its controls (a PTV2's firmware may be updated).
+        EXPECT_TRUE(view.enabled[LinkField::DecoderControls]);
+    }
+}
+
+TEST_F(CVTransferTest, ALinkThatCannotBeMadeIsReportedAndTakesTheDecoderControls)
+{
+    open();   // nothing on the track
+    EXPECT_EQ(readAll(), -1);
+    EXPECT_EQ(status[CVTransferStatus::Read], QStringLiteral("Нет связи"));
+    view.enabled.clear();
+    EXPECT_EQ(writeAll(1), -1);
+    EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Нет связи"));
+    EXPECT_FALSE(view.enabled[LinkField::DecoderControls]);
+    EXPECT_EQ(view.texts[LinkField::UpInfo], QStringLiteral("Не видно декодера"));
+}

@@ -47,13 +47,12 @@ public:
 protected:
     // The link calls: every defined CV of the list read in service mode (values stored through
     // SetValue), and every defined CV that is not read-only written, with progress in the
-    // status label. Each returns the number of CVs handled, or -1.
+    // status label (CVs_ReadDecoderList, CVs_WriteDecoderList). Each returns the number of CVs
+    // handled, or -1.
     virtual int readDecoderList();
     virtual int writeDecoderList();
 
 private:
-    // Takes the value typed in the grid row selected last, before the list is used.
-    void takeTypedValue();
     T_CVsGridControls gridControls() const;
 };
 

@@ -170,7 +170,8 @@ void TForm_CreateDecoder::FormCreate()
     SavedImage.clear();
     StopScan = 0;
     limitMemoLength(CV_Memo, kMemoLimit);
-    CVs_SetUpFileDialogs(OpenDialog1, SaveDialog1, AppConfig ? AppConfig->DecodersCVsDir : QString());
+    const QString folder = AppConfig ? AppConfig->DecodersCVsDir : QString();
+    CVs_SetUpFileDialogs(OpenDialog1, folder, SaveDialog1, folder);
     NewClick();
     ScanCaption = FindReadedCVs_Button->text();
 }
@@ -486,9 +487,10 @@ T_CVsGridControls TForm_CreateDecoder::gridControls() const
 
 // ------------------------------------------------------------------------------ the scan
 
-int TForm_CreateDecoder::readDecoderCV(int)
+int TForm_CreateDecoder::readDecoderCV(int number)
 {
-    return -1;
+    PROG* prog = Form1 ? Form1->Prog : nullptr;
+    return prog ? prog->ReadCV(number - 1) : -1;
 }
 
 void TForm_CreateDecoder::PumpStopClick()
@@ -518,13 +520,17 @@ void TForm_CreateDecoder::scanReadableCVs()
     const ScanScope scanning;
     takeTypedValue();
 
-    // The programming track is the station's track: the station goes off first, or its
-    // packets would have to wait for the scan while the programmer's watchdog runs out.
     PROG* prog = Form1 ? Form1->Prog : nullptr;
-    const bool linked = prog && prog->DecoderLinked;
-    if (Form1)
-        Form1->StationOff();
-    if (linked && prog->SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0)
+    if (!prog)
+        return;
+    // A decoder link ends first, and the programmer gets its station time-out word back.
+    if (prog->DecoderLinked && prog->SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0)
+        return;
+    // The programming track is the station's track: the station goes off before the first
+    // packet, or its packets would wait for the scan while the programmer's watchdog runs
+    // out. A programmer that cannot start service mode would only make every CV look missing:
+    // then nothing is read and the list stays as it is.
+    if (prog->EnterServiceMode() != 0)
         return;
 
     const QString prefix = QStringLiteral("Остановить чтение:   CV");

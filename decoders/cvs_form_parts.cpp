@@ -4,16 +4,29 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/config.h"
+#include "app/globals.h"
+#include "app/main_form.h"
 #include "decoders/basic_cvs.h"
+#include "decoders/cvs_list_io.h"
+#include "link/prog.h"
 #include "platform/file_dialog.h"
 #include "platform/guard.h"
+#include "platform/pump.h"
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/tag.h"
+
+namespace {
+
+const QString kCvsFilter = QStringLiteral("CVS files|*.cvs");
+
+} // namespace
 
 QMenu* CVs_MakeFileMenu(QWidget* form, QToolButton* button, std::initializer_list<CVs_MenuItem> items)
 {
@@ -22,9 +35,12 @@ QMenu* CVs_MakeFileMenu(QWidget* form, QToolButton* button, std::initializer_lis
     for (const CVs_MenuItem& item : items) {
         if (item.separatorBefore)
             menu->addSeparator();
-        QAction* a = menu->addAction(QString::fromUtf8(item.text));
-        a->setObjectName(QString::fromUtf8(item.name));
-        *item.action = a;
+        QAction*& a = *item.action;
+        if (!a) {
+            a = new QAction(QString::fromUtf8(item.text), form);
+            a->setObjectName(QString::fromUtf8(item.name));
+        }
+        menu->addAction(a);
         platform::connectGuarded(a, &QAction::triggered, form, item.handler);
     }
     button->setMenu(menu);
@@ -37,7 +53,8 @@ void CVs_SetUpGrid(QWidget* form, const T_CVsGridControls& controls, QMenu* file
     StringGrid* grid = controls.Grid;
     CVs_InitGrid(grid);
     grid->setEditing(true);
-    const int widths[] = {44, 40, 34, 76};   // the description takes the rest
+    // Room for four-digit CV numbers and eight binary digits; the description takes the rest.
+    const int widths[] = {52, 44, 40, 80};
     for (int c = 0; c < kCVColDescription; ++c)
         grid->setColumnWidth(c, widths[c]);
     grid->horizontalHeader()->setStretchLastSection(true);
@@ -61,23 +78,86 @@ void CVs_NoDefaultButton(QWidget* form)
     }
 }
 
-void CVs_SetUpFileDialogs(platform::FileDialog* open, platform::FileDialog* save, const QString& folder)
+void CVs_SetUpFileDialogs(platform::FileDialog* open, const QString& openFolder, platform::FileDialog* save,
+                          const QString& saveFolder)
 {
-    for (platform::FileDialog* d : {open, save}) {
-        d->InitialDir = folder;
-        d->Filter = QStringLiteral("CVS files|*.cvs");
-    }
+    open->InitialDir = openFolder;
+    save->InitialDir = saveFolder;
+    for (platform::FileDialog* d : {open, save})
+        d->Filter = kCvsFilter;
 }
 
-void CVs_RenewList(T_BASIC_CVs*& list, const T_CVsGridControls& controls)
+void CVs_ShowNewList(T_BASIC_CVs& list, const T_CVsGridControls& controls)
 {
-    T_BASIC_CVs* old = list;
-    list = nullptr;
-    delete old;
-    list = new T_BASIC_CVs(controls.Grid);
-    list->ShowInGrid();
+    list.SetUndefAll();
+    list.ShowInGrid();
     controls.Box->setTitle(QStringLiteral("Описание"));
     controls.Memo->clear();
     SetTag(controls.Memo, 0);
     controls.ReadOnlyBox->setChecked(false);
+}
+
+int CVs_SaveListAs(QWidget* form, platform::FileDialog& dialog, const QString& proposal, QString& fileName,
+                   const QString& captionPrefix, const T_BASIC_CVs* list)
+{
+    if (!AppConfig)
+        return -1;
+    dialog.FileName = proposal;
+    dialog.Filter = kCvsFilter;
+    const QString path = CVs_ChooseSaveAsPath(dialog, *AppConfig, fileName);
+    if (path.isEmpty())
+        return -1;
+    form->setWindowTitle(captionPrefix + QLatin1Char('"') + path + QLatin1Char('"'));
+    return Write_File(path, list);
+}
+
+namespace {
+
+// The status painted before a list operation, which pumps only once per CV.
+void showBusy(QLabel* status, const QString& text)
+{
+    status->setText(text);
+    platform::pumpMessages(1);
+}
+
+PROG* link()
+{
+    return Form1 ? Form1->Prog : nullptr;
+}
+
+} // namespace
+
+void CVs_ReadListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
+                        const std::function<int()>& operation)
+{
+    // A value typed last is taken before the list goes to the decoder.
+    CVs_ApplyGridCell(controls.Grid->Tag(), controls.Grid, list);
+    showBusy(status, QStringLiteral("чтение..."));
+    const int n = operation();
+    status->setText(n < 0 ? QStringLiteral("ошибка чтения")
+                          : QStringLiteral("OK. считано ") + QString::number(n) + QStringLiteral(" CVs"));
+}
+
+void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
+                         const std::function<int()>& operation)
+{
+    CVs_ApplyGridCell(controls.Grid->Tag(), controls.Grid, list);
+    showBusy(status, QStringLiteral("запись..."));
+    const int n = operation();
+    if (n == -1)
+        status->setText(QStringLiteral("ошибка записи"));
+    else if (n >= 0)
+        status->setText(QStringLiteral("OK. записано ") + QString::number(n) + QStringLiteral(" CVs"));
+}
+
+int CVs_ReadDecoderList(T_BASIC_CVs* list, QLabel* status)
+{
+    PROG* prog = link();
+    return prog ? prog->ReadCVList(list, status) : -1;
+}
+
+int CVs_WriteDecoderList(T_BASIC_CVs* list, QLabel* status)
+{
+    PROG* prog = link();
+    return prog ? prog->WriteCVList(list, status) : -1;
 }

@@ -26,8 +26,6 @@ TForm_AllDecoders::TForm_AllDecoders(QWidget* parent) : QDialog(parent)
         {&CreateNew, "CreateNew", "Редактировать", [this] { CreateNewClick(); }},
         {&Exit, "Exit", "Выход", [this] { ExitClick(); }, true},
     });
-    OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
-    SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
     CVs_NoDefaultButton(this);
 
@@ -45,8 +43,6 @@ TForm_AllDecoders::~TForm_AllDecoders()
     T_BASIC_CVs* list = CVs;
     CVs = nullptr;
     delete list;
-    delete OpenDialog1;
-    delete SaveDialog1;
 }
 
 void TForm_AllDecoders::FormCreate()
@@ -75,9 +71,9 @@ void TForm_AllDecoders::NewCVs()
 
 void TForm_AllDecoders::OpenClick()
 {
-    if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
+    if (!OpenDialog1.Execute() || OpenDialog1.FileName.isEmpty())
         return;
-    const QString path = OpenDialog1->FileName;
+    const QString path = OpenDialog1.FileName;
     NewCVs();
     if (Read_File(path, CVs) != 0)
         return;
@@ -90,7 +86,7 @@ void TForm_AllDecoders::OpenClick()
 
 void TForm_AllDecoders::SaveAsClick()
 {
-    CVs_SaveListAs(this, *SaveDialog1, QString(), FileName, QStringLiteral("Файл  "), CVs);
+    CVs_SaveListAs(this, SaveDialog1, QString(), FileName, QStringLiteral("Файл  "), CVs);
 }
 
 void TForm_AllDecoders::CreateNewClick()

@@ -8,12 +8,12 @@
 #include <QString>
 
 #include "decoders/cvs_grid.h"
+#include "platform/file_dialog.h"
 #include "ui_all_decoders_form.h"
 
 class QAction;
 class QMenu;
 class T_BASIC_CVs;
-namespace platform { class FileDialog; }
 
 class TForm_AllDecoders : public QDialog, public Ui::TForm_AllDecoders {
     Q_OBJECT
@@ -27,8 +27,8 @@ public:
     QAction* SaveAs = nullptr;      // "Сохранить Как"
     QAction* CreateNew = nullptr;   // "Редактировать"
     QAction* Exit = nullptr;        // "Выход"
-    platform::FileDialog* OpenDialog1 = nullptr;
-    platform::FileDialog* SaveDialog1 = nullptr;
+    platform::FileDialog OpenDialog1{platform::FileDialog::Open};
+    platform::FileDialog SaveDialog1{platform::FileDialog::Save};
 
     T_BASIC_CVs* CVs = nullptr;     // owned; replaced whole by NewCVs
     QString FileName;               // the open .cvs file, empty when none

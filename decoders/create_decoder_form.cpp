@@ -118,8 +118,6 @@ TForm_CreateDecoder::TForm_CreateDecoder(QWidget* parent) : QDialog(parent)
         {&CloseFile, "CloseFile", "Закрыть", [this] { CloseFileClick(); }},
         {&Exit, "Exit", "Выход", [this] { ExitClick(); }, true},
     });
-    OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
-    SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
     CVs_NoDefaultButton(this);
 
@@ -157,8 +155,6 @@ TForm_CreateDecoder::~TForm_CreateDecoder()
     T_BASIC_CVs* list = CVs;
     CVs = nullptr;
     delete list;
-    delete OpenDialog1;
-    delete SaveDialog1;
 }
 
 void TForm_CreateDecoder::FormCreate()
@@ -220,11 +216,11 @@ int TForm_CreateDecoder::saveListAs(const QString& captionPrefix)
 {
     if (!AppConfig)
         return -1;
-    SaveDialog1->FileName.clear();
+    SaveDialog1.FileName.clear();
     // The editor's own name changes only with a file written: a refused or failed save leaves
     // the list, its name and its watch as they were.
     QString proposal = FileName;
-    const QString path = CVs_ChooseSaveAsPath(*SaveDialog1, *AppConfig, proposal);
+    const QString path = CVs_ChooseSaveAsPath(SaveDialog1, *AppConfig, proposal);
     if (path.isEmpty() || Write_File(path, CVs) <= 0)
         return -1;
     FileName = path;
@@ -284,9 +280,9 @@ void TForm_CreateDecoder::OpenClick()
 {
     if (AskSaveChanges() != 0)
         return;
-    if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
+    if (!OpenDialog1.Execute() || OpenDialog1.FileName.isEmpty())
         return;
-    const QString path = OpenDialog1->FileName;
+    const QString path = OpenDialog1.FileName;
     NewCVs();
     if (::Read_File(path, CVs) != 0)
         return;

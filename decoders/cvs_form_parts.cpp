@@ -78,13 +78,13 @@ void CVs_NoDefaultButton(QWidget* form)
     }
 }
 
-void CVs_SetUpFileDialogs(platform::FileDialog* open, const QString& openFolder, platform::FileDialog* save,
+void CVs_SetUpFileDialogs(platform::FileDialog& open, const QString& openFolder, platform::FileDialog& save,
                           const QString& saveFolder)
 {
-    open->InitialDir = openFolder;
-    save->InitialDir = saveFolder;
-    for (platform::FileDialog* d : {open, save})
-        d->Filter = kCvsFilter;
+    open.InitialDir = openFolder;
+    save.InitialDir = saveFolder;
+    open.Filter = kCvsFilter;
+    save.Filter = kCvsFilter;
 }
 
 void CVs_ShowNewList(T_BASIC_CVs& list, const T_CVsGridControls& controls)

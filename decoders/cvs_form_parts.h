@@ -42,7 +42,7 @@ void CVs_NoDefaultButton(QWidget* form);
 
 // The open dialog starts in openFolder, the save dialog in saveFolder, both with the .cvs
 // filter.
-void CVs_SetUpFileDialogs(platform::FileDialog* open, const QString& openFolder, platform::FileDialog* save,
+void CVs_SetUpFileDialogs(platform::FileDialog& open, const QString& openFolder, platform::FileDialog& save,
                           const QString& saveFolder);
 
 // A new list on show: every hook blanks its controls (a form's page must not go on showing the

@@ -30,17 +30,7 @@ QString quoted(const QString& text)
 
 } // namespace
 
-TTemplateCVsForm::TTemplateCVsForm(QWidget* parent) : QDialog(parent)
-{
-    OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
-    SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
-}
-
-TTemplateCVsForm::~TTemplateCVsForm()
-{
-    delete OpenDialog1;
-    delete SaveDialog1;
-}
+TTemplateCVsForm::TTemplateCVsForm(QWidget* parent) : QDialog(parent) {}
 
 void TTemplateCVsForm::SetUpCVPage(const CVPage& page, const QString& subfolder)
 {
@@ -138,9 +128,9 @@ void TTemplateCVsForm::Decoders_ComboBoxChange()
 
 void TTemplateCVsForm::OpenClick()
 {
-    if (!OpenDialog1->Execute())
+    if (!OpenDialog1.Execute())
         return;
-    const QString path = OpenDialog1->FileName;
+    const QString path = OpenDialog1.FileName;
     NewCVs();
     if (Read_File(path, List()) != 0)
         return;
@@ -154,7 +144,7 @@ void TTemplateCVsForm::SaveAsClick()
 {
     // Without a file name there is nothing to propose (and so nothing to save).
     if (!FileName.isEmpty())
-        CVs_SaveListAs(this, *SaveDialog1, FileName, FileName, QStringLiteral("Файл :"), List());
+        CVs_SaveListAs(this, SaveDialog1, FileName, FileName, QStringLiteral("Файл :"), List());
 }
 
 void TTemplateCVsForm::CloseFileClick()

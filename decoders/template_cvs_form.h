@@ -21,6 +21,7 @@
 #include <QString>
 
 #include "decoders/cvs_grid.h"
+#include "platform/file_dialog.h"
 
 class ComboBox;
 class QAction;
@@ -37,13 +38,10 @@ class QToolButton;
 class StringGrid;
 struct T_BASIC_CV;
 class T_BASIC_CVs;
-namespace platform { class FileDialog; }
 
 class TTemplateCVsForm : public QDialog {
     Q_OBJECT
 public:
-    ~TTemplateCVsForm() override;
-
     // The new-list step: a new empty list on the grid (every page control blanked), no file
     // name, caption "Файл : не открыт", the description box, memo and texts emptied.
     void NewCVs();
@@ -64,8 +62,8 @@ public:
     QString TemplatesDir;   // this decoder's sub-folder of the template folder
     QString FileName;       // empty when no file
     QMenu* PopupMenu1 = nullptr;
-    platform::FileDialog* OpenDialog1 = nullptr;
-    platform::FileDialog* SaveDialog1 = nullptr;
+    platform::FileDialog OpenDialog1{platform::FileDialog::Open};
+    platform::FileDialog SaveDialog1{platform::FileDialog::Save};
 
     // The form's list (owned by the form).
     virtual T_BASIC_CVs* List() const = 0;

@@ -101,8 +101,8 @@ const QString kNotOpen = QStringLiteral("Файл : не открыт");
 TEST_F(AllDecodersTest, OpenShowsTheFileAndADamagedOneLeavesTheFormEmpty)
 {
     EXPECT_EQ(form->windowTitle(), kNotOpen);
-    EXPECT_EQ(form->OpenDialog1->InitialDir, AppConfig->MyCVsDir);
-    EXPECT_EQ(form->OpenDialog1->Filter, QStringLiteral("CVS files|*.cvs"));
+    EXPECT_EQ(form->OpenDialog1.InitialDir, AppConfig->MyCVsDir);
+    EXPECT_EQ(form->OpenDialog1.Filter, QStringLiteral("CVS files|*.cvs"));
 
     const QString good = write(QStringLiteral("good.cvs"), sampleFile());
     open(good);

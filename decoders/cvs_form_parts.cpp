@@ -26,24 +26,41 @@ namespace {
 
 const QString kCvsFilter = QStringLiteral("CVS files|*.cvs");
 
+QMenu* newFileMenu(QWidget* form, QToolButton* button)
+{
+    auto* menu = new QMenu(form);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    button->setMenu(menu);
+    return menu;
+}
+
+void addMenuItem(QMenu* menu, QWidget* form, QAction* action, const std::function<void()>& handler)
+{
+    menu->addAction(action);
+    platform::connectGuarded(action, &QAction::triggered, form, handler);
+}
+
 } // namespace
 
 QMenu* CVs_MakeFileMenu(QWidget* form, QToolButton* button, std::initializer_list<CVs_MenuItem> items)
 {
-    auto* menu = new QMenu(form);
-    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    QMenu* menu = newFileMenu(form, button);
     for (const CVs_MenuItem& item : items) {
         if (item.separatorBefore)
             menu->addSeparator();
-        QAction*& a = *item.action;
-        if (!a) {
-            a = new QAction(QString::fromUtf8(item.text), form);
-            a->setObjectName(QString::fromUtf8(item.name));
-        }
-        menu->addAction(a);
-        platform::connectGuarded(a, &QAction::triggered, form, item.handler);
+        auto* a = new QAction(QString::fromUtf8(item.text), form);
+        a->setObjectName(QString::fromUtf8(item.name));
+        *item.action = a;
+        addMenuItem(menu, form, a, item.handler);
     }
-    button->setMenu(menu);
+    return menu;
+}
+
+QMenu* CVs_MakeFileMenu(QWidget* form, QToolButton* button, std::initializer_list<CVs_MenuAction> items)
+{
+    QMenu* menu = newFileMenu(form, button);
+    for (const CVs_MenuAction& item : items)
+        addMenuItem(menu, form, item.action, item.handler);
     return menu;
 }
 

@@ -18,9 +18,7 @@ class QWidget;
 namespace platform { class FileDialog; }
 
 struct CVs_MenuItem {
-    // Where the form keeps the item. An action already there (one the form's .ui made) is
-    // used as it is; else one is made with name and text.
-    QAction** action;
+    QAction** action;              // where the form keeps it
     const char* name;              // its object name
     const char* text;
     std::function<void()> handler; // runs guarded when the item is chosen
@@ -29,6 +27,12 @@ struct CVs_MenuItem {
 
 // The menu "PopupMenu1" of form, dropped down by button.
 QMenu* CVs_MakeFileMenu(QWidget* form, QToolButton* button, std::initializer_list<CVs_MenuItem> items);
+// The same menu over actions the form's .ui made: each with the handler beside it.
+struct CVs_MenuAction {
+    QAction* action;
+    std::function<void()> handler;
+};
+QMenu* CVs_MakeFileMenu(QWidget* form, QToolButton* button, std::initializer_list<CVs_MenuAction> items);
 
 // The grid's columns (header, widths, editing on), then its events wired as every CV form wires
 // them: select -> CVs_GridSelectCell, exit and the file menu's drop-down -> CVs_ApplyGridCell,

@@ -37,15 +37,11 @@ void TTemplateCVsForm::SetUpCVPage(const CVPage& page, const QString& subfolder)
     page_ = page;
     using platform::connectGuarded;
 
-    QAction* open = page.Open;
-    QAction* saveAs = page.SaveAs;
-    QAction* closeFile = page.CloseFile;
-    QAction* exit = page.Exit;
     PopupMenu1 = CVs_MakeFileMenu(this, page.FileButton, {
-        {&open, "Open", nullptr, [this] { OpenClick(); }},
-        {&saveAs, "SaveAs", nullptr, [this] { SaveAsClick(); }},
-        {&closeFile, "CloseFile", nullptr, [this] { CloseFileClick(); }},
-        {&exit, "Exit", nullptr, [this] { ExitClick(); }},
+        CVs_MenuAction{page.Open, [this] { OpenClick(); }},
+        CVs_MenuAction{page.SaveAs, [this] { SaveAsClick(); }},
+        CVs_MenuAction{page.CloseFile, [this] { CloseFileClick(); }},
+        CVs_MenuAction{page.Exit, [this] { ExitClick(); }},
     });
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return List(); });
     // After the click has changed the box, and only for the user's clicks.

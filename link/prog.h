@@ -133,7 +133,7 @@ public:
     static constexpr int kLastServiceCV = 1024;
     // The status text that refuses CV number, which service mode cannot address.
     static QString ServiceRangeText(int number);
-    //
+
     // Bit `bit` (0..7) of CV wire number cv into *out: 0, or -1 when the decoder confirms neither
     // value or the programmer fails.
     int VerifyCVBit(int cv, uint8_t bit, uint8_t* out);

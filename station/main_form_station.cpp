@@ -582,6 +582,8 @@ void takeIntoProject(int number, int value)
         CVs->Cv[number - 1].SetValue(value);
 }
 
+// Besides "0" and "1" the bit edits let this control character (Ctrl+S) through, as they always
+// have.
 constexpr char kBitEditControl = 19;
 
 void connectSingleCVPanel(TForm1* form)

@@ -2,11 +2,73 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/cp1251.h"
+
+int OpenRegularFile(const QString& path, uint64_t* size)
+{
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer before the check below.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    // A regular file never blocks; the flag goes so that nothing reading it is surprised.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size)
+        *size = uint64_t(st.st_size);
+    return fd;
+}
+
+size_t ReadAt(int fd, uint64_t offset, uint8_t* out, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, out + done, n - done, off_t(offset + done));
+        if (got > 0)
+            done += size_t(got);
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    return done;
+}
+
+int ReadRegularFile(const QString& path, uint8_t** buffer, size_t* size, uint64_t maxSize)
+{
+    *buffer = nullptr;
+    *size = 0;
+    uint64_t length = 0;
+    const int fd = OpenRegularFile(path, &length);
+    if (fd < 0)
+        return -1;
+    uint8_t* data = nullptr;
+    if (length <= maxSize && length <= uint64_t(SIZE_MAX))
+        data = static_cast<uint8_t*>(std::malloc(length > 0 ? size_t(length) : 1));
+    const bool whole = data && ReadAt(fd, 0, data, size_t(length)) == length;
+    ::close(fd);
+    if (!whole) {  // too large, no memory, or the file shrank or failed while read
+        std::free(data);
+        return -2;
+    }
+    *buffer = data;
+    *size = size_t(length);
+    return 0;
+}
 
 int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size)
 {
@@ -14,25 +76,11 @@ int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size)
     if (size) *size = 0;
     if (!buffer || !size) return 0;
 
-    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!f) return 0;
-
-    long length = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-    // Nothing to read, an unmeasurable stream (a folder, a pipe) or more than an int can count.
-    if (length <= 0 || length > INT_MAX || std::fseek(f, 0, SEEK_SET) != 0) {
-        std::fclose(f);
+    uint8_t* data = nullptr;
+    size_t length = 0;
+    if (ReadRegularFile(path, &data, &length, INT_MAX) != 0)
         return 0;
-    }
-
-    auto* data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
-    if (!data) {
-        std::fclose(f);
-        return 0;
-    }
-    const size_t got = std::fread(data, 1, static_cast<size_t>(length), f);
-    std::fclose(f);
-    if (got != static_cast<size_t>(length)) {  // the file shrank or the read failed
+    if (length == 0) {  // nothing to read is a failure too
         std::free(data);
         return 0;
     }

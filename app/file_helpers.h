@@ -10,9 +10,26 @@
 // The one key with which sound sample data is kept scrambled in memory and in project files.
 inline constexpr char SoundDataKey[] = "vum+640815";
 
+// Opens path read-only when it names a regular file, and gives its size. Anything else under
+// a file's name -- a FIFO, whose open would wait for a writer for good, a device, a folder --
+// is refused: -1 with errno set (EISDIR for a folder, ENOTSUP for the others). Otherwise the
+// open descriptor, which the caller closes.
+int OpenRegularFile(const QString& path, uint64_t* size);
+
+// Reads up to n bytes at offset from an open descriptor; returns how many were read (fewer
+// only at the end of the file or on a read error).
+size_t ReadAt(int fd, uint64_t offset, uint8_t* out, size_t n);
+
+// Reads the whole regular file at path into a new buffer (malloc, at least one byte, so an
+// empty file gives one too; the caller frees it). 0 on success; -1 when it does not open as
+// a regular file (errno set, see OpenRegularFile); -2 when it cannot be read whole (a read
+// error, a file that shrank, no memory) or is larger than maxSize.
+int ReadRegularFile(const QString& path, uint8_t** buffer, size_t* size, uint64_t maxSize);
+
 // Reads the whole file at path into a new buffer (malloc; the caller frees it with free()).
-// Returns the size in bytes; 0 on any failure (missing, unreadable, empty, short read, too
-// large, no memory), and then *buffer is null and *size is 0. Opens the file read-only.
+// Returns the size in bytes; 0 on any failure (missing, not a regular file, unreadable, empty,
+// short read, too large, no memory), and then *buffer is null and *size is 0. Opens the file
+// read-only.
 int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size);
 
 // Looks for the first occurrence of key in text[0..length) (no terminating zero needed) and

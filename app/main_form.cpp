@@ -117,7 +117,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     for (QLineEdit* e : {STOP_F_Edit, STOP_R_Edit, DRIVE_F_Edit, DRIVE_R_Edit, HL_F_Edit, HL_R_Edit})
         KeyEdits[NumKeyEdits++] = e;
 
-    // 3. The current folder is the executable's.
+    // 3. The current folder is the executable's; the one it was started from is kept for the
+    // command line.
+    StartFolder = QDir::currentPath();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     // 4. No project, no saved image (member initialisers).
@@ -242,9 +244,8 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     ProgrammSND_Button->setEnabled(false);
     UpdateDecoderSoft_Button->setEnabled(false);
     OpenBIM_Button->setEnabled(false);
-    // 15.
-    if (SoundPlayer)
-        SoundPlayer->Open();
+    // 15. The sound output is opened by the first playback: probing the sound systems costs
+    // time and, on a machine without a sound card, fills the terminal with their complaints.
     // 16.
     NumST_Label->setText(QString::number(NumSoundTables));
     // 17.

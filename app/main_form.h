@@ -145,6 +145,9 @@ public:
     int AskSaveChanges();
     int OpenCommandLineProjects();
     int OpenCommandLineProjects(const QStringList& arguments);  // arguments[0]: the program
+    // The current folder the program was started from, before the window made its own folder
+    // current: project paths on the command line are relative to it.
+    QString StartFolder;
     // The CV grid of a project: 200 CVs, all reset (creation, new and loaded projects).
     void PrepareProjectCVGrid();
     void CreateNewClick(QObject* Sender = nullptr);

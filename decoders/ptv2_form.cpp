@@ -18,6 +18,7 @@
 #include "decoders/cvs_grid.h"
 #include "decoders/cvs_list_io.h"
 #include "link/prog.h"
+#include "link/prog_form.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
@@ -40,6 +41,7 @@ constexpr int kMaxAddress = 9999;
 constexpr int kDeleteKey = 46;
 constexpr int kMapItems = 6;             // one per output
 constexpr int kDecoderKind = 1;          // PTV2 and WZN Micro
+constexpr int kControllerMemory = 0x10000;   // the decoder's controller addresses are 16 bits
 
 // The edits that mirror a CV, keyed as the list's hooks show them (output edits by the first
 // CV of their group, the address edit by kPTV2AddressEdit).
@@ -131,27 +133,6 @@ constexpr const char* kOutputCaptions[kPTV2Outputs] = {
 constexpr int kGridColWidths[kCVColumns] = {34, 30, 34, 56, 350};
 constexpr const char* kGridColWidest[kCVColumns - 1] = {"3000", "255", "FF", "00000000"};
 constexpr int kCellPadding = 10;
-
-// The bauds the connection tries: with the automatic choice these three in turn, otherwise the
-// one chosen on the main window's programming page.
-struct BaudChoice {
-    const char* baud;
-    uint8_t code;
-};
-
-constexpr BaudChoice kAutoBauds[] = {{"57600", 253}, {"57600", 254}, {"115200", 254}};
-
-struct BaudRadio {
-    QRadioButton* Ui::MainProgrammingPage::*radio;
-    BaudChoice choice;
-};
-
-constexpr BaudRadio kBaudRadios[] = {
-    {&Ui::MainProgrammingPage::SCI_BR_115200_RadioButton, {"115200", 254}},
-    {&Ui::MainProgrammingPage::SCI_BR_57600_RadioButton, {"57600", 253}},
-    {&Ui::MainProgrammingPage::SCI_BR_38400_RadioButton, {"38400", 252}},
-    {&Ui::MainProgrammingPage::SCI_BR_28800_RadioButton, {"28800", 251}},
-};
 
 // The link object of the main window, when there is one.
 PROG* link()
@@ -669,17 +650,10 @@ void TForm_PTV2::Connect_ButtonClick(QObject* Sender)
 
 int TForm_PTV2::ConnectAuto()
 {
-    if (!Form1)
-        return -1;
-    if (Form1->SCI_BR_Default_RadioButton->isChecked()) {
-        for (const BaudChoice& c : kAutoBauds)
-            if (ConnectAtBaud(QString::fromLatin1(c.baud), c.code) == 0)
-                return 0;
-        return -1;
-    }
-    for (const BaudRadio& r : kBaudRadios)
-        if ((Form1->*r.radio)->isChecked())
-            return ConnectAtBaud(QString::fromLatin1(r.choice.baud), r.choice.code);
+    // The rates the main window's link tries, each with this window's last step.
+    for (const LinkAttempt& a : LinkAttempts(ChosenLinkSettings().baud))
+        if (ConnectAtBaud(QString::fromLatin1(a.baud), a.code) == 0)
+            return 0;
     return -1;
 }
 
@@ -709,8 +683,9 @@ int TForm_PTV2::ReadCVImage(const DecoderIdentity& id, uint8_t* image, QLabel* s
 {
     const int n = id.cvCount;
     showText(status, QStringLiteral("Читаем ") + QString::number(n) + QStringLiteral(" CVs"));
-    // An erased or damaged header announces 0, 0xFFFF or more than the buffer holds.
-    if (n <= 0 || n > kCVImageSize)
+    // An erased or damaged header announces 0, 0xFFFF, more than the buffer holds, or an image
+    // that would run past the end of the controller's 64 KB.
+    if (n <= 0 || n > kCVImageSize || id.cvImageAddress < 0 || id.cvImageAddress + n > kControllerMemory)
         return -2;
     for (int at = 0; at < n; at += kReadChunk) {
         if (readDecoderMemory(id.cvImageAddress + at, image + at, std::min(kReadChunk, n - at)) != 0) {
@@ -831,29 +806,44 @@ void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
 
 // ------------------------------------------------------------------ the decoder link calls
 
-int TForm_PTV2::linkDecoder(const QString&, uint8_t)
+int TForm_PTV2::linkDecoder(const QString& baud, uint8_t code)
 {
-    return -1;
+    PROG* prog = link();
+    if (!prog)
+        return -1;
+    return prog->LinkDecoder(baud, code, ChosenLinkSettings().dccTimeOut, LinkField::Ptv2UpInfo, LinkEnd::Handshake);
 }
 
-int TForm_PTV2::connectDecoder(DecoderIdentity&)
+int TForm_PTV2::connectDecoder(DecoderIdentity& id)
 {
-    return 0;
+    PROG* prog = link();
+    if (!prog || prog->ConnectSoundDecoder() == 0)
+        return 0;
+    const T_DecoderInfo& info = prog->Info;
+    id = {info.Kind, info.HdrWords[T_DecoderInfo::hwCvAddress], info.HdrWords[T_DecoderInfo::hwCvCount]};
+    return 1;
 }
 
-int TForm_PTV2::readDecoderMemory(int, uint8_t*, int)
+int TForm_PTV2::readDecoderMemory(int address, uint8_t* buffer, int n)
 {
-    return -1;
+    PROG* prog = link();
+    return prog && prog->ReadMemory(buffer, uint16_t(address), n) == 1 ? 0 : -1;
 }
 
 int TForm_PTV2::resetServiceMode()
 {
-    return -1;
+    PROG* prog = link();
+    return prog ? prog->ResetServiceMode() : -1;
 }
 
-int TForm_PTV2::writeDecoderCV(int, uint8_t)
+int TForm_PTV2::writeDecoderCV(int index, uint8_t value)
 {
-    return -1;
+    PROG* prog = link();
+    return prog ? prog->WriteCVByte(index, value) : -1;
 }
 
-void TForm_PTV2::purgePort() {}
+void TForm_PTV2::purgePort()
+{
+    if (PROG* prog = link())
+        prog->Purge();
+}

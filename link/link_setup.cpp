@@ -48,25 +48,14 @@ bool isPollAnswer(int b)
     return b == kAnswerA || b == kAnswerB;
 }
 
-struct Attempt {
-    const char* baud;
-    uint8_t code;
-};
-
 // The tries of each choice, in order until one links. In the automatic choice's second try the
 // rate and the code do not pair: a decoder that cannot take 57600 from the programmer may still
 // take the code for the fastest link.
-struct Choice {
-    SciBaud baud;
-    std::initializer_list<Attempt> attempts;
-};
-const Choice kChoices[] = {
-    {SciBaud::Auto, {{"57600", 253}, {"57600", 254}, {"115200", 254}}},
-    {SciBaud::B115200, {{"115200", 254}}},
-    {SciBaud::B57600, {{"57600", 253}}},
-    {SciBaud::B38400, {{"38400", 252}}},
-    {SciBaud::B28800, {{"28800", 251}}},
-};
+constexpr LinkAttempt kAutoAttempts[] = {{"57600", 253}, {"57600", 254}, {"115200", 254}};
+constexpr LinkAttempt k115200[] = {{"115200", 254}};
+constexpr LinkAttempt k57600[] = {{"57600", 253}};
+constexpr LinkAttempt k38400[] = {{"38400", 252}};
+constexpr LinkAttempt k28800[] = {{"28800", 251}};
 
 // Unsets the link test's flags however the test ends.
 class TestScope {
@@ -90,6 +79,23 @@ private:
 
 } // namespace
 
+std::span<const LinkAttempt> LinkAttempts(SciBaud baud)
+{
+    switch (baud) {
+    case SciBaud::Auto:
+        return kAutoAttempts;
+    case SciBaud::B115200:
+        return k115200;
+    case SciBaud::B57600:
+        return k57600;
+    case SciBaud::B38400:
+        return k38400;
+    case SciBaud::B28800:
+        return k28800;
+    }
+    return {};
+}
+
 int PROG::Exchange(const uint8_t* frame, int n, int timeoutMs)
 {
     if (!Write(frame, n)) {
@@ -100,24 +106,24 @@ int PROG::Exchange(const uint8_t* frame, int n, int timeoutMs)
     return ReadAnswer(&answer, 1, timeoutMs) ? answer : kNoAnswer;
 }
 
-void PROG::ShowProgress(const QString& text, bool pump)
+void PROG::ShowProgress(LinkField field, const QString& text, bool pump)
 {
-    Append(LinkField::UpInfo, text);
+    Append(field, text);
     if (View)
-        View->repaint(LinkField::UpInfo);
+        View->repaint(field);
     if (pump)
         platform::pumpMessages(1);
 }
 
-int PROG::LinkFailed(uint16_t dccTimeOut)
+int PROG::LinkFailed(LinkField field, uint16_t dccTimeOut)
 {
-    Show(LinkField::UpInfo, QStringLiteral("Нет связи"));
+    Show(field, QStringLiteral("Нет связи"));
     // The programmer back in its command mode, with the station's time-out again.
     SendDccTimeOut(dccTimeOut);
     return -1;
 }
 
-int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut)
+int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut, LinkField progress, LinkEnd end)
 {
     platform::WaitCursor wait;
     platform::PortOperation op;
@@ -131,7 +137,7 @@ int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut)
         View->stopStation();
     }
     if (IdentifyProgrammer(&ProgrammerName, &ProgrammerVerMajor, &ProgrammerVerMinor, baud) != 0) {
-        Show(LinkField::UpInfo, QStringLiteral("программер не опознан"));
+        Show(progress, QStringLiteral("программер не опознан"));
         return -1;
     }
     if (View)
@@ -143,15 +149,15 @@ int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut)
         return -1;
     const int id = ReadCV(kCV8);
     if (id < 0) {
-        Show(LinkField::UpInfo, QStringLiteral("Не видно декодера"));
+        Show(progress, QStringLiteral("Не видно декодера"));
         return -1;
     }
-    ShowProgress(QStringLiteral("."));
+    ShowProgress(progress, QStringLiteral("."));
     if (id != kMakerId) {
-        Show(LinkField::UpInfo, QStringLiteral("Декодер не Veltrona"));
+        Show(progress, QStringLiteral("Декодер не Veltrona"));
         return -1;
     }
-    ShowProgress(QStringLiteral("."));
+    ShowProgress(progress, QStringLiteral("."));
     if (WriteCVByte(kCV8, code) != 0) {
         // A decoder that does not take the fastest link's code gets the next one; the PC's
         // line stays as it is and the decoder finds its own rate.
@@ -159,11 +165,11 @@ int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut)
             return -1;
         WriteCVByte(kCV8, kFallbackCode);
     }
-    ShowProgress(QStringLiteral("."));
+    ShowProgress(progress, QStringLiteral("."));
     const uint8_t start[] = {kLinkStart, 0x02};
     if (Exchange(start, sizeof start, kLinkAnswerTimeoutMs) != kAccepted)
-        return LinkFailed(dccTimeOut);
-    ShowProgress(QStringLiteral("."));
+        return LinkFailed(progress, dccTimeOut);
+    ShowProgress(progress, QStringLiteral("."));
 
     // The search: the decoder answers at one track polarity only. With the endless search
     // ticked during the link test it goes on until "Stop Test", the port goes, or the box is
@@ -184,7 +190,7 @@ int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut)
                 Show(LinkField::TestOk, QString::number(good));
             sinceFlip = 0;
             polarity = polarity == kPolarityB ? kPolarityA : kPolarityB;
-            ShowProgress(QStringLiteral("."), false);
+            ShowProgress(progress, QStringLiteral("."), false);
         }
         ++sinceFlip;
         // The endless search keeps the window working, so that "Stop Test" and the box reach it.
@@ -212,18 +218,20 @@ int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut)
         }
         ++polls;
     }
-    ShowProgress(QStringLiteral("|"), false);
+    ShowProgress(progress, QStringLiteral("|"), false);
     if (good < kGoodInARow)
-        return LinkFailed(dccTimeOut);
+        return LinkFailed(progress, dccTimeOut);
 
     platform::pumpMessages(1);
     const uint8_t select[] = {kLinkSelect, 0x03, LinkId};
     if (Exchange(select, sizeof select, kLinkAnswerTimeoutMs) != kAccepted)
-        return LinkFailed(dccTimeOut);
-    ShowProgress(QString::asprintf("%02X", unsigned(LinkId)), false);
+        return LinkFailed(progress, dccTimeOut);
+    ShowProgress(progress, QString::asprintf("%02X", unsigned(LinkId)), false);
     if (SyncDecoder() != 1)
-        return LinkFailed(dccTimeOut);
-    ShowProgress(QStringLiteral(" Ok"), false);
+        return LinkFailed(progress, dccTimeOut);
+    ShowProgress(progress, QStringLiteral(" Ok"), false);
+    if (end == LinkEnd::Handshake)
+        return 0;
 
     // The connection shows its own texts when it fails.
     if (ConnectSoundDecoder() == 0)
@@ -235,16 +243,12 @@ int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut)
 
 int PROG::ConnectAtChosenBaud(const LinkSettings& settings)
 {
-    for (const Choice& choice : kChoices) {
-        if (choice.baud != settings.baud)
-            continue;
-        for (const Attempt& a : choice.attempts) {
-            if (LinkDecoder(QString::fromLatin1(a.baud), a.code, settings.dccTimeOut) == 0)
-                return 0;
-            // "Stop Test" ends the tries as well as the one it stopped.
-            if (StopRequest)
-                break;
-        }
+    for (const LinkAttempt& a : LinkAttempts(settings.baud)) {
+        if (LinkDecoder(QString::fromLatin1(a.baud), a.code, settings.dccTimeOut) == 0)
+            return 0;
+        // "Stop Test" ends the tries as well as the one it stopped.
+        if (StopRequest)
+            break;
     }
     return -1;
 }

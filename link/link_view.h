@@ -27,6 +27,7 @@ enum class LinkField {
 
     // The connected decoder.
     UpInfo,           // Up_Info_Edit: the link's progress, then the firmware's identity
+    Ptv2UpInfo,       // the PTV2 form's Up_Info_Label: the progress of the link that form sets up
     DnInfo,           // Dn_Info_Edit: the resident code's identity
     DnName,           // DnName_Label and DnName_Edit
     DnAssemblyEdit,   // DnAssembly_Edit: the decoder's assembly number

@@ -97,6 +97,15 @@ void PROG::OpenPort(int comPort)
         return;
     }
     hPort->purge();
+    // A programmer that goes away under the open port (an adapter unplugged, the simulator
+    // ended) is shown as a port that failed to open, so that nothing offers commands on a dead
+    // line or keeps an old answer on show.
+    hPort->setLostHandler([this] {
+        if (!Connected)
+            return;
+        ClosePort();
+        ShowConnected(false);
+    });
     Connected = 1;
     // A break first: a programmer left in a decoder link goes back to its command mode.
     hPort->setBreak(true);

@@ -23,6 +23,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "link/decoder_info.h"
 #include "link/link_view.h"
@@ -39,6 +40,20 @@ enum class SciBaud { Auto, B115200, B57600, B38400, B28800 };
 struct LinkSettings {
     SciBaud baud;
     uint16_t dccTimeOut;   // ticks of 0.4096 ms
+};
+
+// One try of a decoder link: the PC line's rate and the link code the decoder takes in CV8.
+struct LinkAttempt {
+    const char* baud;
+    uint8_t code;
+};
+// The tries of a rate choice, in order until one links (the automatic choice has three).
+std::span<const LinkAttempt> LinkAttempts(SciBaud baud);
+
+// How far a decoder link goes once its handshake is done.
+enum class LinkEnd {
+    Connect,     // reads the decoder (ConnectSoundDecoder); a PTV2 or WZN Micro opens its form
+    Handshake,   // stops there: the caller reads the decoder itself
 };
 
 class PROG {
@@ -163,8 +178,11 @@ public:
     // connects it (ConnectSoundDecoder): baud is the PC line's rate ("115200", "57600",
     // "38400", "28800"), code the link code written into the decoder's CV8 (251..254),
     // dccTimeOut the station time-out word a failed link gives back to the programmer. 0 / -1;
-    // Up_Info_Edit tells the progress and the outcome. A PTV2 or WZN Micro opens its form.
-    int LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut);
+    // progress is the field that tells the handshake's progress and outcome (Up_Info_Edit, or
+    // the PTV2 form's line when that form links its decoder); end says whether the decoder is
+    // then read here (a PTV2 or WZN Micro then opens its form) or left to the caller.
+    int LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut,
+                    LinkField progress = LinkField::UpInfo, LinkEnd end = LinkEnd::Connect);
     // LinkDecoder at the rate chosen on the programming page (automatic: three tries). 0 / -1.
     int ConnectAtChosenBaud(const LinkSettings& settings);
     // The link test of the "Test" button: links, then polls the decoder and counts its answers
@@ -211,10 +229,11 @@ private:
     // Sends a frame and reads one answer byte within timeoutMs: the byte, -1 without one (the
     // line purged), -2 when the frame could not be written.
     int Exchange(const uint8_t* frame, int n, int timeoutMs);
-    // Adds to the link's progress in Up_Info_Edit and paints it; pumps when asked.
-    void ShowProgress(const QString& text, bool pump = true);
-    // A link that did not come up: "Нет связи", and the programmer back to station work. -1.
-    int LinkFailed(uint16_t dccTimeOut);
+    // Adds to the link's progress in field and paints it; pumps when asked.
+    void ShowProgress(LinkField field, const QString& text, bool pump = true);
+    // A link that did not come up: "Нет связи" in field, and the programmer back to station
+    // work. -1.
+    int LinkFailed(LinkField field, uint16_t dccTimeOut);
     // What a list operation does before its first CV: refuses a list service mode cannot
     // address, then EnterServiceMode. 0 / -1.
     int StartListOperation(const T_BASIC_CVs* list, QLabel* status);

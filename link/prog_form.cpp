@@ -14,6 +14,7 @@
 #include "app/config.h"
 #include "app/globals.h"
 #include "app/main_form.h"
+#include "decoders/ptv2_form.h"
 #include "link/link_view.h"
 #include "link/prog.h"
 #include "platform/widgets/panel.h"
@@ -52,6 +53,8 @@ std::vector<QWidget*> controlsOf(TForm1& f, LinkField field)
         return {&f};
     case LinkField::UpInfo:
         return {f.Up_Info_Edit};
+    case LinkField::Ptv2UpInfo:
+        return Form_PTV2 ? std::vector<QWidget*>{Form_PTV2->Up_Info_Label} : std::vector<QWidget*>{};
     case LinkField::DnInfo:
         return {f.Dn_Info_Edit};
     case LinkField::DnName:

@@ -23,14 +23,15 @@ QWidget* dialogParent()
     return QApplication::activeWindow();
 }
 
-// The caption the class library gives a message dialog of each type.
+// The caption a message dialog of each type has, in the program's language (the class
+// library's own captions, as a Russian system shows them).
 QString dlgCaption(MsgType type)
 {
     switch (type) {
-    case MsgType::Warning: return QStringLiteral("Warning");
-    case MsgType::Error: return QStringLiteral("Error");
-    case MsgType::Information: return QStringLiteral("Information");
-    case MsgType::Confirmation: return QStringLiteral("Confirm");
+    case MsgType::Warning: return QStringLiteral("Предупреждение");
+    case MsgType::Error: return QStringLiteral("Ошибка");
+    case MsgType::Information: return QStringLiteral("Информация");
+    case MsgType::Confirmation: return QStringLiteral("Подтверждение");
     case MsgType::Custom: break;
     }
     return QStringLiteral("Fonarix2");
@@ -80,15 +81,47 @@ QString qtFileFilter(const QString& filter)
 
 namespace {
 
-// The initial path for a file dialog: the proposed name inside the initial folder.
-QString startPath(const FileRequest& r)
+// The patterns of a filter in the original's form: "Text|*.a|Text 2|*.b;*.c" -> *.a, *.b, *.c.
+QStringList filterPatterns(const QString& filter)
 {
-    if (r.fileName.isEmpty())
-        return r.initialDir;
-    if (QFileInfo(r.fileName).isAbsolute() || r.initialDir.isEmpty())
-        return r.fileName;
-    return QDir(r.initialDir).filePath(r.fileName);
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 1; i < parts.size(); i += 2)
+        for (const QString& p : parts[i].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            out << p.trimmed();
+    return out;
 }
+
+} // namespace
+
+// The program keeps "the last file" where the dialog wants a folder (the last project, the
+// last WAV, the project itself): such a path opens the dialog in the file's folder, with the
+// file selected when the dialog offers files of its kind. A path that does not exist is taken
+// for a file only when it looks like one the dialog offers.
+FileStart fileStart(const FileRequest& r)
+{
+    FileStart start;
+    start.dir = r.initialDir;
+    const QFileInfo info(r.initialDir);
+    const QStringList patterns = filterPatterns(r.filter);
+    const bool offered = !patterns.isEmpty() && QDir::match(patterns, info.fileName());
+    const bool isFile = !r.initialDir.isEmpty() && (info.exists() ? !info.isDir() : offered);
+    if (isFile) {
+        start.dir = info.absolutePath();
+        if (offered || patterns.isEmpty())
+            start.file = info.fileName();
+    }
+    // A proposed name wins; given with its folder (the file chosen last time), it opens there.
+    if (!r.fileName.isEmpty()) {
+        const QFileInfo proposed(r.fileName);
+        if (proposed.isAbsolute())
+            start.dir = proposed.absolutePath();
+        start.file = proposed.isAbsolute() ? proposed.fileName() : r.fileName;
+    }
+    return start;
+}
+
+namespace {
 
 // A name typed without an extension gets the default one.
 QString withDefaultExt(const QString& path, const QString& ext)
@@ -100,8 +133,9 @@ QString withDefaultExt(const QString& path, const QString& ext)
 
 bool fileDialog(FileRequest& r, bool save)
 {
+    const FileStart start = fileStart(r);
     if (installed) {
-        installed->shown.push_back({save ? Shown::SaveFile : Shown::OpenFile, r.title, r.initialDir});
+        installed->shown.push_back({save ? Shown::SaveFile : Shown::OpenFile, r.title, start.dir, start.file});
         if (installed->files.empty())
             return false;
         QString path = installed->files.front();
@@ -116,11 +150,10 @@ bool fileDialog(FileRequest& r, bool save)
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!r.defaultExt.isEmpty())
         dlg.setDefaultSuffix(r.defaultExt);
-    const QString start = startPath(r);
-    if (!r.initialDir.isEmpty())
-        dlg.setDirectory(r.initialDir);
-    if (!r.fileName.isEmpty())
-        dlg.selectFile(start);
+    if (!start.dir.isEmpty())
+        dlg.setDirectory(start.dir);
+    if (!start.file.isEmpty())
+        dlg.selectFile(start.file);
     int result;
     {
         ModalLoopScope modal;

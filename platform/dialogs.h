@@ -37,6 +37,12 @@ struct FileRequest {
     QString fileName;    // in: proposed name; out: the chosen full path
     QString defaultExt;  // without the dot
 };
+// Where a file dialog opens: its folder, and the file selected there (empty: none).
+struct FileStart {
+    QString dir;
+    QString file;
+};
+FileStart fileStart(const FileRequest& request);
 bool openFile(FileRequest& request);
 bool saveFile(FileRequest& request);
 // The filter as Qt's file dialog takes it: "Text (*.ext);;Text 2 (*.a *.b)".
@@ -48,10 +54,11 @@ bool selectDirectory(const QString& caption, const QString& root, QString& dir);
 // What a dialog showed, for tests.
 struct Shown {
     enum Kind { MessageBox, MessageDlg, Modal, OpenFile, SaveFile, SelectDirectory } kind;
-    QString caption;  // message box caption; message dialog: its caption by type ("Warning",
-                      // "Error", "Information", "Confirm", custom: "Fonarix2"); modal form: its
-                      // window title once shown; file dialogs: the title
-    QString text;     // message text; for file dialogs the initial folder
+    QString caption;  // message box caption; message dialog: its caption by type
+                      // ("Предупреждение", "Ошибка", "Информация", "Подтверждение", custom:
+                      // "Fonarix2"); modal form: its window title once shown; file dialogs: the title
+    QString text;     // message text; for file dialogs the folder they open in
+    QString file = {};  // file dialogs: the file selected when they open (fileStart)
 };
 
 // A test's scripted answers. Each call pops the next answer of its kind; when none is queued

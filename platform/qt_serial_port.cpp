@@ -3,10 +3,16 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
 
 #include "platform/clock.h"
 #include "platform/port_list.h"
+#include "platform/pump.h"
 
 namespace platform {
 
@@ -14,6 +20,12 @@ namespace {
 
 class QtSerialPort : public SerialPort {
 public:
+    QtSerialPort()
+    {
+        QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                         [this](QSerialPort::SerialPortError e) { noticeError(e); });
+    }
+
     bool open(const std::string& comName, std::string* error) override
     {
         close();
@@ -46,10 +58,14 @@ public:
 
     void close() override
     {
+        ++session_;  // a loss noticed before is no longer news
+        lost_ = false;
         if (port_.isOpen())
             port_.close();
         port_.clearError();
     }
+
+    void setLostHandler(std::function<void()> handler) override { lostHandler_ = std::move(handler); }
 
     bool isOpen() const override { return port_.isOpen(); }
 
@@ -156,6 +172,53 @@ public:
     }
 
 private:
+    static constexpr int kLostRetryMs = 20;
+
+    // A device that goes away hangs its line up: every read ends at once, and Qt reports an
+    // error for it on every turn of the event loop for as long as the port stays open. So the
+    // port closes itself from the event loop straight away, and its user hears of it once no
+    // command is using the port.
+    void noticeError(QSerialPort::SerialPortError e)
+    {
+        if (e != QSerialPort::ReadError && e != QSerialPort::WriteError && e != QSerialPort::ResourceError)
+            return;
+        if (lost_ || !port_.isOpen() || !lineHungUp(e))
+            return;
+        lost_ = true;
+        const int session = session_;
+        QTimer::singleShot(0, &port_, [this, session] {
+            if (session != session_)
+                return;
+            port_.close();
+            port_.clearError();
+            tellLost(session);
+        });
+    }
+
+    void tellLost(int session)
+    {
+        if (session != session_)
+            return;
+        if (portBusy()) {
+            QTimer::singleShot(kLostRetryMs, &port_, [this, session] { tellLost(session); });
+            return;
+        }
+        if (lostHandler_)
+            lostHandler_();
+    }
+
+    // True when the device behind the port has gone, not merely one read or write failed.
+    bool lineHungUp(QSerialPort::SerialPortError e) const
+    {
+#ifdef Q_OS_UNIX
+        (void)e;
+        pollfd p {int(port_.handle()), POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+        return e == QSerialPort::ResourceError;
+#endif
+    }
+
     static void setError(std::string* error, const std::string& text)
     {
         if (error)
@@ -182,6 +245,9 @@ private:
     QSerialPort port_;
     int baud_ = 19200;
     int stopBits_ = 1;
+    std::function<void()> lostHandler_;
+    bool lost_ = false;
+    int session_ = 0;  // counts closes, so that a late notice of an earlier session is dropped
 };
 
 } // namespace

@@ -51,6 +51,12 @@ public:
     // Reads exactly n bytes into buf within timeoutMs. Bytes that arrived before the call are
     // never lost: the line is buffered from the moment the port is open until purge().
     virtual ReadResult read(uint8_t* buf, size_t n, int timeoutMs) = 0;
+
+    // Told once when the device goes away while the port is open (an adapter unplugged, the
+    // simulator ended): the port has closed itself by then. It runs from the event loop, and
+    // never while a port operation is running (platform::portBusy()), so that it cannot cut
+    // into a command halfway. A port that cannot go away never tells.
+    virtual void setLostHandler(std::function<void()> handler) { (void)handler; }
 };
 
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;

@@ -160,15 +160,6 @@ std::function<std::unique_ptr<WaveOut>()>& installedFactory()
     return f;
 }
 
-bool outputDeviceExists()
-{
-    if (Pa_Initialize() != paNoError)
-        return false;
-    const bool found = Pa_GetDefaultOutputDevice() != paNoDevice;
-    Pa_Terminate();
-    return found;
-}
-
 } // namespace
 
 std::unique_ptr<WaveOut> makeNullWaveOut()
@@ -180,9 +171,8 @@ std::unique_ptr<WaveOut> makeWaveOut()
 {
     if (auto& f = installedFactory())
         return f();
-    if (outputDeviceExists())
-        return std::make_unique<PortAudioWaveOut>();
-    return makeNullWaveOut();
+    // Nothing is probed here: the player's open() looks for the device, and fails without one.
+    return std::make_unique<PortAudioWaveOut>();
 }
 
 void setWaveOutFactory(std::function<std::unique_ptr<WaveOut>()> factory)

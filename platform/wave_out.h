@@ -24,10 +24,10 @@ public:
     virtual bool playing() const = 0;
 };
 
-// A player that really plays (PortAudio), or the null one when no device exists; the
-// installed factory's player when one is set.
+// A player that really plays (PortAudio; its open() fails when there is no output device), or
+// the installed factory's player when one is set. Making it probes nothing.
 std::unique_ptr<WaveOut> makeWaveOut();
-// The player without a device: open() fails, nothing ever plays.
+// A player without a device: open() fails, nothing ever plays.
 std::unique_ptr<WaveOut> makeNullWaveOut();
 void setWaveOutFactory(std::function<std::unique_ptr<WaveOut>()> factory);
 

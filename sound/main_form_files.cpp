@@ -292,12 +292,15 @@ static const PCMFILE* selectedSound(TForm1* form)
 static void playSelected(TForm1* form, bool loop)
 {
     const PCMFILE* f = selectedSound(form);
-    if (!f || !SoundPlayer)
+    if (!f || !f->Data || f->Size <= 0 || !SoundPlayer)
         return;
     if (SoundPlayer->Play(f->Data, f->Size, loop) == 1) {
         form->Play_BitBtn->setEnabled(false);
         form->PlayLoop_BitBtn->setEnabled(false);
         form->StopPlay_BitBtn->setEnabled(true);
+    } else if (SoundPlayer->Result != 0) {
+        dlg::messageBox(QStringLiteral("Устройство вывода звука недоступно.\nЗвук не может быть воспроизведен."),
+                        QStringLiteral("Ошибка"));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/tag.h"
 #include "sound/sound_table.h"
+#include "sound/sound_table_form.h"
 
 namespace {
 
@@ -134,6 +135,11 @@ void TForm1::InitSoundScheme()
 
 void TForm1::ClearProjectData()
 {
+    // The table editor shows a table of the project that goes: closed first, so that nothing
+    // typed into it (nor a name it commits as it loses focus) lands in the next project.
+    if (SoundTable_Form)
+        SoundTable_Form->close();
+
     SoundTables_ListBox->clear();
 
     for (int i = 0; i < 100; ++i) {

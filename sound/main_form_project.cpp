@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,7 +93,7 @@ bool extensionIsProject(const QString& name)
 
 void prepareSaveDialog(platform::FileDialog* d)
 {
-    d->DefaultExt = QStringLiteral("kto");
+    d->DefaultExt = QStringLiteral("kt2");
     d->Filter = QStringLiteral("Файл проекта .kt2|*.kt2");
 }
 
@@ -347,8 +348,9 @@ int TForm1::LoadProject(const QString& path)
     ProjectSetting = h.setting;
     SchemeType = h.schemeType;
     ShowSoundType(SchemeType);
-    NumFiles = h.numFiles;
-    NumFiles_Label->setText(QString::number(NumFiles));
+    // The file count is the directory's, counted above: a header count that differs would put
+    // a wrong number into the compiled image (the decoder would look into empty slots), so it
+    // is not taken, and the next save writes the true one.
     NumSoundTables = h.numSoundTables;
     NumST_Label->setText(QString::number(NumSoundTables));
     NumSpeedSteps = h.speedSteps;
@@ -550,7 +552,8 @@ int TForm1::OpenCommandLineProjects(const QStringList& arguments)
             continue;
         if (AskSaveChanges() < 0)
             continue;
-        loadOrReset(this, arg);
+        // "fonarix2 my.kt2" typed in a terminal means the terminal's folder, not the program's.
+        loadOrReset(this, StartFolder.isEmpty() ? arg : QDir::cleanPath(QDir(StartFolder).absoluteFilePath(arg)));
     }
     return int(arguments.size()) - 1;
 }

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/file_helpers.h"
 #include "platform/cp1251.h"
 
 namespace projectfile {
@@ -264,29 +265,14 @@ std::optional<Message> loaderMessage(const LoadResult& r)
 
 int readFile(const QString& path, uint8_t** buffer, int* size, int* errnum)
 {
-    *buffer = nullptr;
     *size = 0;
     *errnum = 0;
-    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!f) {
+    size_t length = 0;
+    const int result = ReadRegularFile(path, buffer, &length, INT_MAX);
+    if (result == -1)
         *errnum = errno;
-        return -1;
-    }
-    int result = -2;
-    if (fseeko(f, 0, SEEK_END) == 0) {
-        const off_t length = ftello(f);
-        if (length >= 0 && length <= INT_MAX && fseeko(f, 0, SEEK_SET) == 0) {
-            auto* b = static_cast<uint8_t*>(std::malloc(length > 0 ? size_t(length) : 1));
-            if (b && std::fread(b, 1, size_t(length), f) == size_t(length)) {
-                *buffer = b;
-                *size = int(length);
-                result = 0;
-            } else {
-                std::free(b);
-            }
-        }
-    }
-    std::fclose(f);
+    else if (result == 0)
+        *size = int(length);
     return result;
 }
 

@@ -1,15 +1,11 @@
 #include "sound/second_project.h"
 
-#include <QFile>
-
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/file_helpers.h"
 #include "platform/cp1251.h"
 #include "sound/project_file.h"
 
@@ -17,21 +13,10 @@ namespace pf = projectfile;
 
 namespace {
 
-// A project file opened for reading only. O_NONBLOCK keeps the open of a FIFO from waiting
-// for a writer; such a file is then refused as not regular.
+// A project file opened for reading only; anything but a regular file is not opened.
 class FileSource : public T_P2Source {
 public:
-    explicit FileSource(const QString& path)
-    {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat st {};
-        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-        if (fd_ >= 0)
-            size_ = uint64_t(st.st_size);
-    }
+    explicit FileSource(const QString& path) : fd_(OpenRegularFile(path, &size_)) {}
     ~FileSource() override
     {
         if (fd_ >= 0)
@@ -42,24 +27,11 @@ public:
 
     bool isOpen() const { return fd_ >= 0; }
     uint64_t Size() const override { return size_; }
-    size_t ReadAt(uint64_t offset, uint8_t* out, size_t n) override
-    {
-        size_t done = 0;
-        while (done < n) {
-            const ssize_t got = ::pread(fd_, out + done, n - done, off_t(offset + done));
-            if (got > 0)
-                done += size_t(got);
-            else if (got < 0 && errno == EINTR)
-                continue;
-            else
-                break;
-        }
-        return done;
-    }
+    size_t ReadAt(uint64_t offset, uint8_t* out, size_t n) override { return ::ReadAt(fd_, offset, out, n); }
 
 private:
+    uint64_t size_ = 0;  // before fd_: the open fills it in
     int fd_ = -1;
-    uint64_t size_ = 0;
 };
 
 uint32_t getU32(const uint8_t* p)

@@ -20,7 +20,9 @@ T_SoundPlayer::~T_SoundPlayer()
 int T_SoundPlayer::Open()
 {
     ++OpenCalls;
-    if (!out_)
+    // An output that could not be opened (no device, or one held by another program) is
+    // looked for afresh.
+    if (!out_ || !out_->isOpen())
         out_ = platform::makeWaveOut();
     Result = out_->open() ? 0 : 1;
     return Result;
@@ -30,10 +32,8 @@ int T_SoundPlayer::Play(const uint8_t* data, int size, bool loop)
 {
     if (HeaderData.load() || !data || size <= 0)
         return 0;
-    if (!out_ || !out_->isOpen()) {
-        Result = 1;
+    if ((!out_ || !out_->isOpen()) && Open() != 0)
         return 0;
-    }
     auto* copy = static_cast<uint8_t*>(std::malloc(size_t(size)));
     if (!copy)
         return 0;

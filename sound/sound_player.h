@@ -23,10 +23,11 @@ public:
     // only posts its end-of-play event, since nothing else may touch a window from there.
     static inline std::function<void()> PlayFinishedView;
 
-    // Opens the output device; 0 when it is open, else 1 (no device). Kept in Result.
+    // Opens the output device; 0 when it is open, else 1 (no device, or it is held). Kept in
+    // Result. Play calls it when the output is not open yet.
     int Open();
     // Plays size scrambled samples once or in a loop. 1 when playback started; 0 when a sound
-    // is already playing, there is nothing to play, or the output refused it.
+    // is already playing, there is nothing to play, or the output failed (Result is then 1).
     int Play(const uint8_t* data, int size, bool loop);
     // Ends playback at once (the pending buffer completes). 1 when the output was reset.
     int Stop();

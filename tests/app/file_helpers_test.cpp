@@ -3,11 +3,14 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "app/file_helpers.h"
 #include "platform/cp1251.h"
+#include "support/fifo_guard.h"
 
 namespace {
 
@@ -64,6 +67,56 @@ TEST(ReadFileToBuff, FailuresReturnZeroWithNullBuffer)
         EXPECT_EQ(buf, nullptr) << c.what;
         EXPECT_EQ(size, 0) << c.what;
     }
+}
+
+TEST(OpenRegularFile, OnlyARegularFileOpensAndNothingElseWaits)
+{
+    QTemporaryDir dir;
+    testsupport::FifoGuard fifo(dir.filePath(QStringLiteral("pipe.kt2")));
+    ASSERT_TRUE(fifo.made());
+    const struct {
+        const char* what;
+        QString path;
+        int err;         // 0: opens
+        uint64_t size;
+    } cases[] = {
+        {"regular file", writeFile(dir, QStringLiteral("a.kt2"), "12345"), 0, 5},
+        {"empty regular file", writeFile(dir, QStringLiteral("e.wav"), QByteArray()), 0, 0},
+        {"FIFO", dir.filePath(QStringLiteral("pipe.kt2")), ENOTSUP, 0},
+        {"device", QStringLiteral("/dev/null"), ENOTSUP, 0},
+        {"folder", dir.path(), EISDIR, 0},
+        {"missing file", dir.filePath(QStringLiteral("missing.kt2")), ENOENT, 0},
+    };
+    for (const auto& c : cases) {
+        uint64_t size = 99;
+        errno = 0;
+        const int fd = OpenRegularFile(c.path, &size);
+        if (c.err == 0) {
+            ASSERT_GE(fd, 0) << c.what;
+            EXPECT_EQ(size, c.size) << c.what;
+            ::close(fd);
+        } else {
+            EXPECT_EQ(fd, -1) << c.what;
+            EXPECT_EQ(errno, c.err) << c.what;
+        }
+        // The whole-file readers refuse the same, the empty file only where nothing is a failure.
+        uint8_t* buf = nullptr;
+        size_t length = 7;
+        EXPECT_EQ(ReadRegularFile(c.path, &buf, &length, 1000), c.err == 0 ? 0 : -1) << c.what;
+        EXPECT_EQ(length, c.size) << c.what;
+        std::free(buf);
+        int n = 0;
+        EXPECT_EQ(ReadFileToBuff(c.path, &buf, &n), int(c.size)) << c.what;
+        std::free(buf);
+    }
+    fifo.release();
+    EXPECT_FALSE(fifo.rescued()) << "a reader waited in the FIFO's open";
+
+    uint8_t* buf = reinterpret_cast<uint8_t*>(0x1);
+    size_t length = 7;
+    EXPECT_EQ(ReadRegularFile(cases[0].path, &buf, &length, 4), -2) << "larger than asked for";
+    EXPECT_EQ(buf, nullptr);
+    EXPECT_EQ(length, 0u);
 }
 
 TEST(GetKeyValue, ValueUpToTheNextCrLf)

@@ -199,7 +199,7 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(Form1->DCC_Timer->interval(), 50);
     EXPECT_FALSE(Form1->DCC_Timer->isActive());
     EXPECT_EQ(Form1->DCC_Timer->timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(SoundPlayer->OpenCalls, 1);
+    EXPECT_EQ(SoundPlayer->OpenCalls, 0) << "the sound output waits for the first playback";
     // COM number 0: no port, the disconnected state is shown.
     ASSERT_NE(Form1->Prog, nullptr);
     EXPECT_EQ(Form1->Prog->Connected, 0);

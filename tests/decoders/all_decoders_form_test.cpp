@@ -154,7 +154,7 @@ TEST_F(AllDecodersTest, SaveAsWritesTheValuesButNeverIntoTheTemplates)
     EXPECT_EQ(readBytes(mine), sampleFile(42));
     EXPECT_EQ(form->FileName, mine);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Файл  \"") + mine + QLatin1Char('"'));
-    EXPECT_EQ(lastMessage(), QStringLiteral("Information | CV-файл сохранен в \n\n") + mine);
+    EXPECT_EQ(lastMessage(), QStringLiteral("Информация | CV-файл сохранен в \n\n") + mine);
 
     const QString shipped = AppConfig->TemplatesCVsDir + QStringLiteral("/any.cvs");
     dialogs().files.push_back(shipped);

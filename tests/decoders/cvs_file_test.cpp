@@ -263,7 +263,7 @@ TEST_F(CVsFileTest, WriteFailuresAndEmptyListsLeaveGoodFilesAlone)
     EXPECT_EQ(Write_File(nowhere, list), -1);
     EXPECT_EQ(dialogs().shown.back().text,
               QStringLiteral("Ошибка сохранения CV-файла #2\nФайл '") + nowhere + "' не открывается");
-    EXPECT_EQ(dialogs().shown.back().caption, "Error");
+    EXPECT_EQ(dialogs().shown.back().caption, "Ошибка");
 
     // A target that cannot be replaced: written but not put in place, nothing left behind.
     const QString folder = path(QStringLiteral("folder.cvs"));

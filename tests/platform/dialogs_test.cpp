@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QShowEvent>
+#include <QTemporaryDir>
 
 #include "platform/dialogs.h"
 
@@ -58,9 +61,12 @@ TEST_F(Dialogs, MessageDlgAnswersInOrderThenCancel)
     EXPECT_EQ(messageDlg("b", MsgType::Error, mbOK), mrNo);
     EXPECT_EQ(messageDlg("c", MsgType::Information, mbOK), mrCancel);
     ASSERT_EQ(s.count(Shown::MessageDlg), 3);
-    EXPECT_EQ(s.shown[0].caption, QStringLiteral("Confirm"));
-    EXPECT_EQ(s.shown[1].caption, QStringLiteral("Error"));
-    EXPECT_EQ(s.shown[2].caption, QStringLiteral("Information"));
+    // The captions speak the program's language.
+    EXPECT_EQ(s.shown[0].caption, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(s.shown[1].caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(s.shown[2].caption, QStringLiteral("Информация"));
+    messageDlg("d", MsgType::Warning, mbOK);
+    EXPECT_EQ(s.shown[3].caption, QStringLiteral("Предупреждение"));
     EXPECT_EQ(s.shown[2].text, QStringLiteral("c"));
 }
 
@@ -86,6 +92,46 @@ TEST_F(Dialogs, FileChoosersTakeQueuedPathsAndCancel)
     EXPECT_EQ(s.count(Shown::SaveFile), 3);
     EXPECT_EQ(s.shown[0].caption, QStringLiteral("Открыть"));
     EXPECT_EQ(s.shown[0].text, QStringLiteral("/start"));
+}
+
+TEST_F(Dialogs, AFilePathGivenAsTheFolderOpensItsFolderWithTheFileSelected)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = dir.path();
+    QFile(d + "/demo.kt2").open(QIODevice::WriteOnly);
+    QDir(d).mkdir("sub.kt2");
+    struct Case {
+        const char* what;
+        QString initialDir, filter, fileName;
+        QString dir, file;
+    };
+    const Case cases[] = {
+        {"a folder", d, "Project|*.kt2", "", d, ""},
+        {"a folder whose name looks like a file", d + "/sub.kt2", "Project|*.kt2", "", d + "/sub.kt2", ""},
+        {"a file of the offered kind", d + "/demo.kt2", "Project|*.kt2", "", d, "demo.kt2"},
+        {"a file the dialog does not offer", d + "/demo.kt2", "(*.wav)|*.wav", "", d, ""},
+        {"any file without a filter", d + "/demo.kt2", "", "", d, "demo.kt2"},
+        {"one of several patterns", d + "/demo.kt2", "A|*.kto; *.kt2", "", d, "demo.kt2"},
+        {"a file of the kind that is gone", d + "/gone.kt2", "Project|*.kt2", "", d, "gone.kt2"},
+        {"a missing folder", "/no/such/start", "Project|*.kt2", "", "/no/such/start", ""},
+        {"a proposed name", d + "/demo.kt2", "Project|*.kt2", "new.kt2", d, "new.kt2"},
+        {"a proposed name with its folder", "/elsewhere", "Project|*.kt2", d + "/x.kt2", d, "x.kt2"},
+        {"nothing", "", "Project|*.kt2", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const FileStart start = fileStart(FileRequest{"t", c.filter, c.initialDir, c.fileName, ""});
+        EXPECT_EQ(start.dir, c.dir) << c.what;
+        EXPECT_EQ(start.file, c.file) << c.what;
+    }
+
+    // What the scripted dialog records is where the real one opens.
+    s.files = {""};
+    FileRequest r{"Открыть проект", "Project|*.kt2", d + "/demo.kt2", "", ""};
+    EXPECT_FALSE(openFile(r));
+    ASSERT_NE(s.last(Shown::OpenFile), nullptr);
+    EXPECT_EQ(s.last(Shown::OpenFile)->text, d);
+    EXPECT_EQ(s.last(Shown::OpenFile)->file, QStringLiteral("demo.kt2"));
 }
 
 TEST_F(Dialogs, FolderChooser)

@@ -79,11 +79,13 @@ TEST_F(PlaybackTest, PlayOnceUnscramblesACopyAndSecondPlayIsRefused)
     for (size_t i = 0; i < plain_.size(); ++i)
         plain_[i] = uint8_t(i * 13);
     makeFormWithSound();
-    ASSERT_NE(out_, nullptr);
-    EXPECT_EQ(SoundPlayer->Result, 0) << "the output opened";
+    EXPECT_EQ(out_, nullptr) << "no sound output is opened at start-up";
+    EXPECT_EQ(SoundPlayer->OpenCalls, 0);
     ASSERT_TRUE(buttonsIdle());
 
     Form1->Play_BitBtnClick(nullptr);
+    ASSERT_NE(out_, nullptr) << "the first playback opens it";
+    EXPECT_EQ(SoundPlayer->Result, 0);
     EXPECT_EQ(out_->plays, 1);
     EXPECT_EQ(out_->lastData, plain_);
     EXPECT_FALSE(out_->lastLoop);
@@ -104,6 +106,8 @@ TEST_F(PlaybackTest, PlayOnceUnscramblesACopyAndSecondPlayIsRefused)
 
     Form1->Play_BitBtnClick(nullptr);
     EXPECT_EQ(out_->plays, 2) << "idle again: the next play starts";
+    EXPECT_EQ(SoundPlayer->OpenCalls, 1) << "on the output opened once";
+    EXPECT_TRUE(dialogs().shown.empty());
 }
 
 TEST_F(PlaybackTest, StopDuringALoopEndsItAndRestoresTheButtons)
@@ -139,26 +143,46 @@ TEST_F(PlaybackTest, CompletionOnTheAudioThreadOnlyPostsTheEvent)
     EXPECT_TRUE(buttonsIdle());
 }
 
-TEST_F(PlaybackTest, NothingToPlayOrNoDeviceLeavesTheButtons)
+TEST_F(PlaybackTest, NothingToPlayOpensNothingAndLeavesTheButtons)
 {
     makeFormWithSound();
     ASSERT_TRUE(Form1->ListFiles_StringGrid->setCurrent(0, 1));  // an empty slot
     Form1->Play_BitBtnClick(nullptr);
-    EXPECT_EQ(out_->plays, 0);
+    EXPECT_EQ(out_, nullptr);
     EXPECT_TRUE(buttonsIdle());
+    EXPECT_TRUE(dialogs().shown.empty());
     const uint8_t one = 1;
     EXPECT_EQ(SoundPlayer->Play(nullptr, 10, false), 0);
     EXPECT_EQ(SoundPlayer->Play(&one, 0, false), 0);
+    EXPECT_EQ(SoundPlayer->OpenCalls, 0);
+    EXPECT_EQ(SoundPlayer->Stop(), 0) << "no output yet: nothing to reset";
+
+    ASSERT_TRUE(Form1->ListFiles_StringGrid->setCurrent(0, 2));
+    Form1->Play_BitBtnClick(nullptr);
+    out_->finish();
     EXPECT_EQ(SoundPlayer->Stop(), 1) << "an open output is reset even when idle";
 }
 
-TEST_F(PlaybackTest, WithoutAnOutputDeviceThePlayerReportsNotOpen)
+TEST_F(PlaybackTest, PlayWithoutAnOutputDeviceSaysSoAndTriesAgainNextTime)
 {
     noDevice_ = true;
     makeFormWithSound();
-    EXPECT_NE(SoundPlayer->Result, 0);
     Form1->Play_BitBtnClick(nullptr);
+    EXPECT_NE(SoundPlayer->Result, 0);
     EXPECT_TRUE(buttonsIdle());
     EXPECT_FALSE(SoundPlayer->Playing());
+    ASSERT_EQ(dialogs().shown.size(), 1u);
+    EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(dialogs().shown[0].text,
+              QStringLiteral("Устройство вывода звука недоступно.\nЗвук не может быть воспроизведен."));
     EXPECT_EQ(SoundPlayer->Stop(), 0);
+
+    // A device plugged in since is found by the next playback.
+    noDevice_ = false;
+    Form1->PlayLoop_BitBtnClick(nullptr);
+    ASSERT_NE(out_, nullptr);
+    EXPECT_EQ(out_->plays, 1);
+    EXPECT_TRUE(buttonsPlaying());
+    EXPECT_EQ(SoundPlayer->OpenCalls, 2);
+    EXPECT_EQ(dialogs().shown.size(), 1u);
 }

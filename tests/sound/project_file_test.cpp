@@ -13,12 +13,14 @@
 #include <QRadioButton>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/config.h"
 #include "app/file_helpers.h"
 #include "app/globals.h"
 #include "app/main_form.h"
@@ -32,7 +34,9 @@
 #include "sound/project_cv_set.h"
 #include "sound/project_file.h"
 #include "sound/sound_table.h"
+#include "sound/sound_table_form.h"
 #include "sound/sound_type_form.h"
+#include "support/fifo_guard.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;
@@ -262,7 +266,7 @@ TEST_F(ProjectFileTest, RoundTripIsByteIdentical)
     const QString path = this->path(QStringLiteral("p.kt2"));
     dialogs().files.push_back(path);
     Form1->SaveProjectClick(Form1->SaveProject);
-    ASSERT_EQ(messages().last(), QStringLiteral("Information | Проект сохранен в файл\n\n") + path);
+    ASSERT_EQ(messages().last(), QStringLiteral("Информация | Проект сохранен в файл\n\n") + path);
     EXPECT_EQ(Form1->ProjectPath, path);
     EXPECT_EQ(Form1->ProjectIsNew, 0);
     EXPECT_EQ(Form1->STEAM_SHIFT_MAX_Edit->text(), QStringLiteral("224"));
@@ -477,7 +481,7 @@ TEST_F(ProjectFileTest, AFailedSaveIsNeverSuccessAndTheOldFileSurvives)
     answerSaveQuestion(1);
     Form1->CloseProjectClick(Form1->CloseProject);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0], QStringLiteral("Error | Ошибка сохранения проекта #2\nФайл '") + Form1->ProjectPath +
+    EXPECT_EQ(messages()[0], QStringLiteral("Ошибка | Ошибка сохранения проекта #2\nФайл '") + Form1->ProjectPath +
                                  QStringLiteral("' не открывается"));
     EXPECT_EQ(Form1->ProjectOpened, 1) << "the project was not discarded";
     EXPECT_EQ(Form1->Gear_interval_Edit->text(), QStringLiteral("99"));
@@ -487,7 +491,7 @@ TEST_F(ProjectFileTest, AFailedSaveIsNeverSuccessAndTheOldFileSurvives)
     ASSERT_TRUE(QDir().mkpath(blocked));
     dialogs().shown.clear();
     EXPECT_EQ(Form1->SaveProjectToFile(blocked), -1);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Error | Ошибка сохранения проекта #3\nФайл '") + blocked +
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Ошибка | Ошибка сохранения проекта #3\nФайл '") + blocked +
                                       QStringLiteral("' не записан")});
     EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*.kt2.*")}, QDir::Files), QStringList())
         << "no temporary file is left behind";
@@ -536,14 +540,21 @@ TEST_F(ProjectFileTest, AnImageThatCannotBeBuiltBehavesAsCancel)
 TEST_F(ProjectFileTest, SaveNeedsAProjectNameEndingInKt2)
 {
     newProject();
-    dialogs().files.push_back(path(QStringLiteral("noext")));   // the dialog makes it noext.kto
+    dialogs().files.push_back(path(QStringLiteral("notes.txt")));   // a typed extension is kept
     Form1->SaveProjectClick(Form1->SaveProject);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("noext.kto"))));
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("noext"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("notes.txt"))));
     EXPECT_EQ(Form1->ProjectIsNew, 1);
     EXPECT_TRUE(Form1->ProjectPath.isEmpty());
 
-    dialogs().files.push_back(path(QStringLiteral("as.kt2")));
+    // A name without extension is a project's: the dialog gives it ".kt2".
+    dialogs().files.push_back(path(QStringLiteral("demo")));
+    Form1->SaveProjectClick(Form1->SaveProject);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("demo.kt2"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("demo"))));
+    EXPECT_EQ(Form1->ProjectPath, path(QStringLiteral("demo.kt2")));
+    EXPECT_EQ(Form1->ProjectIsNew, 0);
+
+    dialogs().files.push_back(path(QStringLiteral("as")));
     Form1->SaveAsProjectClick(Form1->SaveAsProject);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("as.kt2"))));
     EXPECT_EQ(Form1->ProjectPath, path(QStringLiteral("as.kt2")));
@@ -553,7 +564,112 @@ TEST_F(ProjectFileTest, SaveNeedsAProjectNameEndingInKt2)
     Form1->CloseProjectClick(Form1->CloseProject);
     Form1->SaveAsProjectClick(Form1->SaveAsProject);
     Form1->SaveProjectClick(Form1->SaveProject);
-    EXPECT_EQ(dialogs().count(dlg::Shown::SaveFile), 2);
+    EXPECT_EQ(dialogs().count(dlg::Shown::SaveFile), 3);
+}
+
+TEST_F(ProjectFileTest, FileDialogsOpenWhereTheProjectIsWithItSelected)
+{
+    const uint8_t samples[10] = {};
+    ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("work")));
+    const QString file = path(QStringLiteral("work/demo.kt2"));
+    writeBytes(file, imageOf(*smallProject(samples, 10)));
+
+    // Before any project: the projects folder, nothing selected.
+    dialogs().files.push_back(file);
+    Form1->OpenProjectClick(Form1->OpenProject);
+    ASSERT_EQ(Form1->ProjectPath, file);
+    const dlg::Shown* first = dialogs().last(dlg::Shown::OpenFile);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text, AppConfig->ProjectsDir);
+    EXPECT_TRUE(first->file.isEmpty());
+
+    dialogs().files.push_back(QString());
+    Form1->OpenProjectClick(Form1->OpenProject);
+    const dlg::Shown* again = dialogs().last(dlg::Shown::OpenFile);
+    EXPECT_EQ(again->text, path(QStringLiteral("work")));
+    EXPECT_EQ(again->file, QStringLiteral("demo.kt2"));
+
+    dialogs().files.push_back(QString());
+    Form1->SaveAsProjectClick(Form1->SaveAsProject);
+    const dlg::Shown* saveAs = dialogs().last(dlg::Shown::SaveFile);
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_EQ(saveAs->text, path(QStringLiteral("work")));
+    EXPECT_EQ(saveAs->file, QStringLiteral("demo.kt2"));
+}
+
+TEST_F(ProjectFileTest, TheFileCountIsTheDirectorysNotTheHeaders)
+{
+    const uint8_t samples[10] = {};
+    for (const int headerCount : {0, 1, 7, 255}) {
+        auto p = smallProject(samples, 10);   // one named entry
+        p->header.numFiles = uint8_t(headerCount);
+        const QString file = path(QStringLiteral("count.kt2"));
+        writeBytes(file, imageOf(*p));
+        DecoderVersion = 0;
+        Form1->ResetProject();
+        ASSERT_EQ(Form1->LoadProject(file), 0) << headerCount;
+        EXPECT_EQ(Form1->NumFiles, 1) << headerCount;
+        EXPECT_EQ(Form1->NumFiles_Label->text(), QStringLiteral("1")) << headerCount;
+        const QString saved = path(QStringLiteral("saved.kt2"));
+        ASSERT_EQ(Form1->SaveProjectToFile(saved), 0);
+        EXPECT_EQ(readBytes(saved)[268003], 1) << "the true count is written back; header said " << headerCount;
+    }
+}
+
+TEST_F(ProjectFileTest, OnlyARegularFileOpensAsAProject)
+{
+    testsupport::FifoGuard fifo(path(QStringLiteral("pipe.kt2")));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QDir(programDir()).mkdir(QStringLiteral("folder.kt2")));
+    const struct {
+        QString file;
+        int err;
+    } cases[] = {
+        {path(QStringLiteral("pipe.kt2")), ENOTSUP},
+        {path(QStringLiteral("folder.kt2")), EISDIR},
+    };
+    for (const auto& c : cases) {
+        newProject();
+        dialogs().shown.clear();
+        dialogs().files.push_back(c.file);
+        Form1->OpenProjectClick(Form1->OpenProject);
+        const QStringList expected = {kOpenCaption + QStringLiteral(" | File '") + c.file + QStringLiteral("' Not Open.\n") +
+                                          QString::fromLocal8Bit(std::strerror(c.err)),
+                                      kOpenCaption + QStringLiteral(" | ") + kDamaged};
+        EXPECT_EQ(messages(), expected);
+        expectCleanEmptyProject();
+    }
+    fifo.release();
+    EXPECT_FALSE(fifo.rescued()) << "the project loader waited in the FIFO's open";
+}
+
+TEST_F(ProjectFileTest, EveryProjectResetClosesTheTableEditor)
+{
+    const uint8_t samples[10] = {};
+    const QString file = path(QStringLiteral("demo.kt2"));
+    writeBytes(file, imageOf(*smallProject(samples, 10)));
+    struct Editor {
+        Editor() { SoundTable_Form = new TSoundTable_Form; }
+        ~Editor() { delete SoundTable_Form; SoundTable_Form = nullptr; }
+    } editor;
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } commands[] = {
+        {"Закрыть", [] { Form1->CloseProjectClick(Form1->CloseProject); }},
+        {"Создать новый проект", [this] { newProject(); }},
+        {"Открыть проект", [&] {
+             dialogs().files.push_back(file);
+             Form1->OpenProjectClick(Form1->OpenProject);
+         }},
+    };
+    for (const auto& c : commands) {
+        newProject();
+        Form1->OpenTableEditor(24);
+        ASSERT_TRUE(SoundTable_Form->isVisible()) << c.command;
+        c.run();
+        EXPECT_FALSE(SoundTable_Form->isVisible()) << c.command << ": the old project's table is still open";
+    }
 }
 
 // The compiler's input made straight from a project file, as the window holds the project once
@@ -637,6 +753,25 @@ TEST_F(ProjectFileTest, TheWindowCompilesTheImageThePureCompilerMakesOfTheFile)
         EXPECT_EQ(r.length, length);
         EXPECT_EQ(image, Bytes(Form1->DecoderImage, Form1->DecoderImage + FlashSize));
     }
+}
+
+// The program is started from a terminal's folder and makes its own folder current.
+class CommandLineTest : public testsupport::MainWindowTest {};
+
+TEST_F(CommandLineTest, ProjectPathsAreTakenFromTheFolderTheProgramWasStartedIn)
+{
+    const uint8_t samples[10] = {};
+    ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("terminal/sub")));
+    const QString file = path(QStringLiteral("terminal/sub/my.kt2"));
+    writeBytes(file, imageOf(*smallProject(samples, 10)));
+    ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("terminal"))));
+    makeForm();
+    ASSERT_NE(QDir::currentPath(), path(QStringLiteral("terminal")));
+
+    Form1->OpenCommandLineProjects({QStringLiteral("fonarix2"), QStringLiteral("sub/../sub/my.kt2")});
+    EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 0);
+    EXPECT_EQ(Form1->ProjectOpened, 1);
+    EXPECT_EQ(Form1->ProjectPath, file) << "a full path, so that saving finds the file again";
 }
 
 TEST_F(ProjectFileTest, CommandLineLoadsEachProjectAndKeepsTheLast)

@@ -150,6 +150,7 @@ TEST(CheckWavHeader, EveryTruncationIsRefusedWithoutReadingBeyondIt)
 #include "platform/widgets/string_grid.h"
 #include "platform/widgets/vcl.h"
 #include "sound/memory_variant.h"
+#include "support/fifo_guard.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;
@@ -399,18 +400,36 @@ TEST_F(WavImportTest, RawFileIsTakenWholeAndKeepsTheSlotVolume)
     EXPECT_EQ(Form1->Files[1].Data, nullptr);
 }
 
-TEST_F(WavImportTest, DialogStartsInTheProjectFolderThenAtTheLastFile)
+TEST_F(WavImportTest, DialogStartsInTheProjectFolderThenAtTheLastFileSelected)
 {
     openProject();
-    Form1->ProjectPath = programDir();
+    ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("project")));
+    Form1->ProjectPath = writeFile(QStringLiteral("project/demo.kt2"), {1});
     const QString file = writeFile("a.wav", makeWav({}));
     addWav(file);
     ASSERT_EQ(dialogs().count(dlg::Shown::OpenFile), 1);
-    EXPECT_EQ(dialogs().last(dlg::Shown::OpenFile)->text, programDir());
+    EXPECT_EQ(dialogs().last(dlg::Shown::OpenFile)->text, path(QStringLiteral("project")));
+    EXPECT_TRUE(dialogs().last(dlg::Shown::OpenFile)->file.isEmpty()) << "the project is no WAV to offer";
     EXPECT_TRUE(Form1->OpenDialog1->Filter.isEmpty()) << "the filter is emptied after the dialog";
     dialogs().files.push_back("");
     Form1->AddWav_ButtonClick(nullptr);
-    EXPECT_EQ(dialogs().last(dlg::Shown::OpenFile)->text, file);
+    EXPECT_EQ(dialogs().last(dlg::Shown::OpenFile)->text, programDir());
+    EXPECT_EQ(dialogs().last(dlg::Shown::OpenFile)->file, QStringLiteral("a.wav"));
+}
+
+TEST_F(WavImportTest, OnlyARegularFileIsImported)
+{
+    openProject();
+    testsupport::FifoGuard fifo(path(QStringLiteral("pipe.wav")));
+    ASSERT_TRUE(fifo.made());
+    addWav(path(QStringLiteral("pipe.wav")));
+    fifo.release();
+    EXPECT_FALSE(fifo.rescued()) << "the import waited in the FIFO's open";
+    ASSERT_EQ(boxes(), 1);
+    EXPECT_EQ(lastBox()->caption, QStringLiteral("Файл ") + path(QStringLiteral("pipe.wav")) +
+                                      QStringLiteral(" не может быть загружен"));
+    EXPECT_EQ(Form1->NumFiles, 0);
+    EXPECT_EQ(Form1->Files[0].Data, nullptr);
 }
 
 TEST_F(WavImportTest, DeletedSlotTakesTheNextWavWithFullVolume)

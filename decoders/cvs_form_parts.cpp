@@ -151,8 +151,10 @@ void CVs_ReadListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QL
     CVs_ApplyGridCell(controls.Grid->Tag(), controls.Grid, list);
     showBusy(status, QStringLiteral("чтение..."));
     const int n = operation();
-    status->setText(n < 0 ? QStringLiteral("ошибка чтения")
-                          : QStringLiteral("OK. считано ") + QString::number(n) + QStringLiteral(" CVs"));
+    if (n == -1)
+        status->setText(QStringLiteral("ошибка чтения"));
+    else if (n >= 0)
+        status->setText(QStringLiteral("OK. считано ") + QString::number(n) + QStringLiteral(" CVs"));
 }
 
 void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
@@ -167,14 +169,25 @@ void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, Q
         status->setText(QStringLiteral("OK. записано ") + QString::number(n) + QStringLiteral(" CVs"));
 }
 
+namespace {
+
+// A list the link refused because it holds a CV service mode cannot address: the link's status
+// text names that CV, and the button must not cover it with its plain failure text.
+int toldByTheLink(int result, const T_BASIC_CVs* list)
+{
+    return result == -1 && list && PROG::FirstBeyondServiceMode(*list) ? kCVsListRefused : result;
+}
+
+} // namespace
+
 int CVs_ReadDecoderList(T_BASIC_CVs* list, QLabel* status)
 {
     PROG* prog = link();
-    return prog ? prog->ReadCVList(list, status) : -1;
+    return prog ? toldByTheLink(prog->ReadCVList(list, status), list) : -1;
 }
 
 int CVs_WriteDecoderList(T_BASIC_CVs* list, QLabel* status)
 {
     PROG* prog = link();
-    return prog ? prog->WriteCVList(list, status) : -1;
+    return prog ? toldByTheLink(prog->WriteCVList(list, status), list) : -1;
 }

@@ -75,9 +75,9 @@ int CVs_SaveListAs(QWidget* form, platform::FileDialog& dialog, const QString& p
 
 // "Читать CVs" and "Записать CVs": the value typed last into the grid is taken, status shows
 // "чтение..." / "запись..." and is painted, then operation runs (the number of CVs read or
-// written, or -1) and status tells its outcome: "OK. считано N CVs" / "ошибка чтения", and
-// "OK. записано N CVs" / "ошибка записи"; a write's other negative result leaves the status
-// as the operation left it.
+// written, or a negative failure) and status tells its outcome: "OK. считано N CVs" /
+// "ошибка чтения", and "OK. записано N CVs" / "ошибка записи" for -1; any other negative
+// result leaves the status as the operation left it (it has told the user why itself).
 void CVs_ReadListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
                         const std::function<int()>& operation);
 void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
@@ -85,6 +85,8 @@ void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, Q
 
 // The service-mode list operations through the main window's link (PROG::ReadCVList,
 // PROG::WriteCVList), with progress in status: the number of CVs handled, or -1 (also
-// without a link).
+// without a link), or kCVsListRefused for a list holding a CV beyond service mode, whose
+// number the status then shows.
+constexpr int kCVsListRefused = -2;
 int CVs_ReadDecoderList(T_BASIC_CVs* list, QLabel* status);
 int CVs_WriteDecoderList(T_BASIC_CVs* list, QLabel* status);

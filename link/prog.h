@@ -148,6 +148,8 @@ public:
     static constexpr int kLastServiceCV = 1024;
     // The status text that refuses CV number, which service mode cannot address.
     static QString ServiceRangeText(int number);
+    // The first defined CV of list that service mode cannot address, or 0.
+    static int FirstBeyondServiceMode(const T_BASIC_CVs& list);
 
     // Bit `bit` (0..7) of CV wire number cv into *out: 0, or -1 when the decoder confirms neither
     // value or the programmer fails.

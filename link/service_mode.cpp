@@ -63,19 +63,6 @@ int forEachDefinedCV(List& list, Handle handle)
     return count;
 }
 
-// The first defined CV of the list that service mode cannot address, or 0.
-int firstBeyondServiceMode(const T_BASIC_CVs& list)
-{
-    int beyond = 0;
-    forEachDefinedCV(list, [&](const T_BASIC_CV&, int number) {
-        if (number <= PROG::kLastServiceCV)
-            return 0;
-        beyond = number;
-        return -1;
-    });
-    return beyond;
-}
-
 } // namespace
 
 int PROG::ServicePacket(uint8_t instruction, int cv, uint8_t third, int timeoutMs)
@@ -166,6 +153,18 @@ int PROG::WriteCV(int cv, uint8_t value)
     return WriteCVByte(cv, value) == 0 ? value : -1;
 }
 
+int PROG::FirstBeyondServiceMode(const T_BASIC_CVs& list)
+{
+    int beyond = 0;
+    forEachDefinedCV(list, [&](const T_BASIC_CV&, int number) {
+        if (number <= kLastServiceCV)
+            return 0;
+        beyond = number;
+        return -1;
+    });
+    return beyond;
+}
+
 QString PROG::ServiceRangeText(int number)
 {
     return QStringLiteral("CV#%1 вне диапазона 1..%2").arg(number).arg(kLastServiceCV);
@@ -175,7 +174,7 @@ int PROG::StartListOperation(const T_BASIC_CVs* list, QLabel* status)
 {
     if (!list)
         return -1;
-    if (const int beyond = firstBeyondServiceMode(*list)) {
+    if (const int beyond = FirstBeyondServiceMode(*list)) {
         showStatus(status, ServiceRangeText(beyond));
         return -1;
     }

@@ -178,7 +178,7 @@ TEST_F(AllDecodersTest, StatusTextsOfTheListReadAndWrite)
         {true, 4, "OK. считано 4 CVs"},
         {true, 0, "OK. считано 0 CVs"},
         {true, -1, "ошибка чтения"},
-        {true, -2, "ошибка чтения"},     // a failure is never reported as a count
+        {true, -2, "пишем CV#4=200"},    // left as the operation left it, never a count
         {false, 3, "OK. записано 3 CVs"},
         {false, 0, "OK. записано 0 CVs"},
         {false, -1, "ошибка записи"},

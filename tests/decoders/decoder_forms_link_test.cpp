@@ -1,7 +1,8 @@
 // The decoder forms over the real service-mode link to a simulated decoder on the programming
 // track, in virtual time: the generic, QRM and PTV forms read the decoder into their list (grid
 // and page), write back what was changed (read-only CVs neither sent nor touched), and report a
-// CV the decoder does not answer or refuses; the description editor's scan finds what the
+// CV the decoder does not answer or refuses, or a CV service mode cannot address; what was read
+// and changed is saved as and opened again; the description editor's scan finds what the
 // decoder answers, stops on a click, and switches a running station off before it starts.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include "decoders/ptv_form.h"
 #include "decoders/qrm_cvs.h"
 #include "decoders/qrm_form.h"
+#include "decoders/template_cvs_form.h"
+#include "decoder_form_fixture.h"
 #include "devsim/programmer.h"
 #include "devsim/service_decoder.h"
 #include "platform/widgets/combo_box.h"
@@ -99,6 +102,22 @@ protected:
         ASSERT_FALSE(box->isChecked());
         box->click();
         ASSERT_EQ(list.Cv[number - 1].ReadOnly, 1);
+    }
+    // Saved as into the user's folder, closed and opened again: the same values and read-only
+    // mark come back.
+    void expectSavedAndReopened(TTemplateCVsForm& form, int readOnlyCV)
+    {
+        const std::map<int, int> before = formtest::definedCVs(*form.List());
+        const QString path = AppConfig->MyCVsDir + QStringLiteral("/mine.cvs");
+        dialogs().files.push_back(path);
+        form.SaveAsClick();
+        EXPECT_EQ(form.FileName, path);
+        form.CloseFileClick();
+        ASSERT_TRUE(formtest::definedCVs(*form.List()).empty());
+        dialogs().files.push_back(path);
+        form.OpenClick();
+        EXPECT_EQ(formtest::definedCVs(*form.List()), before);
+        EXPECT_EQ(form.List()->Cv[readOnlyCV - 1].ReadOnly, 1);
     }
     static void chooseTemplate(ComboBox* combo, const QString& name, const std::function<void()>& change)
     {
@@ -178,6 +197,44 @@ TEST_F(DecoderFormsLinkTest, GenericFormReadsChangesAndWritesTheDecoder)
     expectList(*form->CVs, {{4, 77}});
 }
 
+TEST_F(DecoderFormsLinkTest, AnEmptyListOrOneBeyondServiceModeTouchesNoCV)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TForm_AllDecoders&)> list;
+        const char* readStatus;
+        const char* writeStatus;
+    };
+    const Case cases[] = {
+        // No file open: the link's steps run over nothing.
+        {"empty", [](TForm_AllDecoders& f) { f.NewCVs(); }, "OK. считано 0 CVs", "OK. записано 0 CVs"},
+        // A description may go up to CV3000; the status names the CV the decoder cannot be asked
+        // for instead of a bare failure.
+        {"CV1100", [](TForm_AllDecoders& f) {
+             f.CVs->Cv[1099].SetValue(5);
+             f.CVs->ShowInGrid();
+         },
+         "CV#1100 вне диапазона 1..1024", "CV#1100 вне диапазона 1..1024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete Form_AllDecoders;
+        TForm_AllDecoders* form = openGeneric();
+        c.list(*form);
+        const std::map<int, int> listBefore = formtest::definedCVs(*form->CVs);
+        setDecoder({{1, 17}});
+        programmer().clearLogs();
+        form->ReadListCV_ButtonClick();
+        form->WriteListCV_ButtonClick();
+        EXPECT_EQ(form->ReadStatus_Label->text(), QString::fromUtf8(c.readStatus));
+        EXPECT_EQ(form->WriteStatus_Label->text(), QString::fromUtf8(c.writeStatus));
+        for (const auto& f : programmer().frames())
+            EXPECT_EQ(testsupport::serviceFrameCV(f), 0);
+        EXPECT_EQ(formtest::definedCVs(*form->CVs), listBefore);
+        EXPECT_EQ(decoder->cv(1), 17);
+    }
+}
+
 // ------------------------------------------------------------------------------ QRM form
 
 TEST_F(DecoderFormsLinkTest, QRMFormReadsChangesOnThePageAndWritesTheDecoder)
@@ -208,6 +265,8 @@ TEST_F(DecoderFormsLinkTest, QRMFormReadsChangesOnThePageAndWritesTheDecoder)
     EXPECT_EQ(form->WriteStatus_Label->text(), QStringLiteral("OK. записано 6 CVs"));
     EXPECT_EQ(writtenCVs(), (std::vector<int>{513, 515, 516, 517, 521, 541}));
     expectDecoder({{513, 7}, {521, 0}, {541, 0}, {515, 0}, {516, 101}, {517, 120}, {518, 200}});
+    expectSavedAndReopened(*form, 518);
+    EXPECT_EQ(form->LocAddr_Edit->text(), QStringLiteral("7"));
 }
 
 // ------------------------------------------------------------------------------ PTV form
@@ -249,6 +308,8 @@ TEST_F(DecoderFormsLinkTest, PTVFormReadsChangesOnThePageAndWritesTheDecoder)
     EXPECT_EQ(written.size(), defined - 1);
     EXPECT_EQ(std::set<int>(written.begin(), written.end()).count(50), 0u) << "the read-only CV50 is not sent";
     expectDecoder({{1, 100}, {29, 0x02}, {3, 20}, {60, 5}, {61, 100}, {66, 50}, {17, 203}, {18, 184}, {50, 0}});
+    expectSavedAndReopened(*form, 50);
+    EXPECT_EQ(form->Acceleration_Edit->text(), QStringLiteral("20"));
 }
 
 // ------------------------------------------------------------------------------ failures, every form

@@ -142,35 +142,6 @@ PROG* link()
     return Form1 ? Form1->Prog : nullptr;
 }
 
-} // namespace
-
-void CVs_ReadListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
-                        const std::function<int()>& operation)
-{
-    // A value typed last is taken before the list goes to the decoder.
-    CVs_ApplyGridCell(controls.Grid->Tag(), controls.Grid, list);
-    showBusy(status, QStringLiteral("чтение..."));
-    const int n = operation();
-    if (n == -1)
-        status->setText(QStringLiteral("ошибка чтения"));
-    else if (n >= 0)
-        status->setText(QStringLiteral("OK. считано ") + QString::number(n) + QStringLiteral(" CVs"));
-}
-
-void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
-                         const std::function<int()>& operation)
-{
-    CVs_ApplyGridCell(controls.Grid->Tag(), controls.Grid, list);
-    showBusy(status, QStringLiteral("запись..."));
-    const int n = operation();
-    if (n == -1)
-        status->setText(QStringLiteral("ошибка записи"));
-    else if (n >= 0)
-        status->setText(QStringLiteral("OK. записано ") + QString::number(n) + QStringLiteral(" CVs"));
-}
-
-namespace {
-
 // A list the link refused because it holds a CV service mode cannot address: the link's status
 // text names that CV, and the button must not cover it with its plain failure text.
 int toldByTheLink(int result, const T_BASIC_CVs* list)
@@ -178,7 +149,39 @@ int toldByTheLink(int result, const T_BASIC_CVs* list)
     return result == -1 && list && PROG::FirstBeyondServiceMode(*list) ? kCVsListRefused : result;
 }
 
+// The texts of one list button: while it runs, for -1, and before the count.
+struct ListButtonTexts {
+    const char* busy;
+    const char* failed;
+    const char* done;
+};
+
+void runListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
+                   const std::function<int()>& operation, const ListButtonTexts& texts)
+{
+    // A value typed last is taken before the list goes to the decoder.
+    CVs_ApplyGridCell(controls.Grid->Tag(), controls.Grid, list);
+    showBusy(status, QString::fromUtf8(texts.busy));
+    const int n = operation();
+    if (n == -1)
+        status->setText(QString::fromUtf8(texts.failed));
+    else if (n >= 0)
+        status->setText(QString::fromUtf8(texts.done) + QString::number(n) + QStringLiteral(" CVs"));
+}
+
 } // namespace
+
+void CVs_ReadListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
+                        const std::function<int()>& operation)
+{
+    runListButton(controls, list, status, operation, {"чтение...", "ошибка чтения", "OK. считано "});
+}
+
+void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
+                         const std::function<int()>& operation)
+{
+    runListButton(controls, list, status, operation, {"запись...", "ошибка записи", "OK. записано "});
+}
 
 int CVs_ReadDecoderList(T_BASIC_CVs* list, QLabel* status)
 {

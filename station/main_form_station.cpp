@@ -5,7 +5,6 @@
 #include "app/main_form.h"
 
 #include <QAbstractButton>
-#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QIcon>
@@ -16,11 +15,11 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/config.h"
 #include "app/globals.h"
 #include "link/prog.h"
-#include "sound/project_cv_set.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
@@ -31,6 +30,7 @@
 #include "platform/widgets/tag.h"
 #include "platform/widgets/track_bar.h"
 #include "platform/widgets/vcl.h"
+#include "sound/project_cv_set.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
 

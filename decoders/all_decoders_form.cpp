@@ -12,7 +12,6 @@
 #include "decoders/cvs_list_io.h"
 #include "platform/file_dialog.h"
 #include "platform/guard.h"
-#include "platform/pump.h"
 #include "platform/widgets/string_grid.h"
 
 TForm_AllDecoders* Form_AllDecoders = nullptr;
@@ -27,8 +26,6 @@ TForm_AllDecoders::TForm_AllDecoders(QWidget* parent) : QDialog(parent)
         {&CreateNew, "CreateNew", "Редактировать", [this] { CreateNewClick(); }},
         {&Exit, "Exit", "Выход", [this] { ExitClick(); }, true},
     });
-    OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
-    SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
     CVs_NoDefaultButton(this);
 
@@ -46,8 +43,6 @@ TForm_AllDecoders::~TForm_AllDecoders()
     T_BASIC_CVs* list = CVs;
     CVs = nullptr;
     delete list;
-    delete OpenDialog1;
-    delete SaveDialog1;
 }
 
 void TForm_AllDecoders::FormCreate()
@@ -58,7 +53,8 @@ void TForm_AllDecoders::FormCreate()
     CV_Memo->setReadOnly(true);
     ReadOnly_CheckBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     ReadOnly_CheckBox->setFocusPolicy(Qt::NoFocus);
-    CVs_SetUpFileDialogs(OpenDialog1, SaveDialog1, AppConfig ? AppConfig->MyCVsDir : QString());
+    const QString folder = AppConfig ? AppConfig->MyCVsDir : QString();
+    CVs_SetUpFileDialogs(OpenDialog1, folder, SaveDialog1, folder);
     NewCVs();
 }
 
@@ -75,9 +71,9 @@ void TForm_AllDecoders::NewCVs()
 
 void TForm_AllDecoders::OpenClick()
 {
-    if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
+    if (!OpenDialog1.Execute() || OpenDialog1.FileName.isEmpty())
         return;
-    const QString path = OpenDialog1->FileName;
+    const QString path = OpenDialog1.FileName;
     NewCVs();
     if (Read_File(path, CVs) != 0)
         return;
@@ -90,14 +86,7 @@ void TForm_AllDecoders::OpenClick()
 
 void TForm_AllDecoders::SaveAsClick()
 {
-    if (!AppConfig)
-        return;
-    SaveDialog1->FileName.clear();
-    const QString path = CVs_ChooseSaveAsPath(*SaveDialog1, *AppConfig, FileName);
-    if (path.isEmpty())
-        return;
-    setWindowTitle(QStringLiteral("Файл  \"") + path + QLatin1Char('"'));
-    Write_File(path, CVs);
+    CVs_SaveListAs(this, SaveDialog1, QString(), FileName, QStringLiteral("Файл  "), CVs);
 }
 
 void TForm_AllDecoders::CreateNewClick()
@@ -116,42 +105,22 @@ void TForm_AllDecoders::ExitClick()
 
 void TForm_AllDecoders::ReadListCV_ButtonClick()
 {
-    // A value typed last is taken before the list goes to the decoder.
-    takeTypedValue();
-    ReadStatus_Label->setText(QStringLiteral("чтение..."));
-    platform::pumpMessages(1);
-    const int n = readDecoderList();
-    ReadStatus_Label->setText(n < 0 ? QStringLiteral("ошибка чтения")
-                                      : QStringLiteral("OK. считано ") + QString::number(n)
-                                            + QStringLiteral(" CVs"));
+    CVs_ReadListButton(gridControls(), CVs, ReadStatus_Label, [this] { return readDecoderList(); });
 }
 
 void TForm_AllDecoders::WriteListCV_ButtonClick()
 {
-    takeTypedValue();
-    WriteStatus_Label->setText(QStringLiteral("запись..."));
-    platform::pumpMessages(1);
-    const int n = writeDecoderList();
-    if (n == -1)
-        WriteStatus_Label->setText(QStringLiteral("ошибка записи"));
-    else if (n >= 0)
-        WriteStatus_Label->setText(QStringLiteral("OK. записано ") + QString::number(n)
-                                   + QStringLiteral(" CVs"));
+    CVs_WriteListButton(gridControls(), CVs, WriteStatus_Label, [this] { return writeDecoderList(); });
 }
 
 int TForm_AllDecoders::readDecoderList()
 {
-    return -1;
+    return CVs_ReadDecoderList(CVs, ReadStatus_Label);
 }
 
 int TForm_AllDecoders::writeDecoderList()
 {
-    return -1;
-}
-
-void TForm_AllDecoders::takeTypedValue()
-{
-    CVs_ApplyGridCell(StringGrid->Tag(), StringGrid, CVs);
+    return CVs_WriteDecoderList(CVs, WriteStatus_Label);
 }
 
 T_CVsGridControls TForm_AllDecoders::gridControls() const

@@ -8,12 +8,12 @@
 #include <QString>
 
 #include "decoders/cvs_grid.h"
+#include "platform/file_dialog.h"
 #include "ui_all_decoders_form.h"
 
 class QAction;
 class QMenu;
 class T_BASIC_CVs;
-namespace platform { class FileDialog; }
 
 class TForm_AllDecoders : public QDialog, public Ui::TForm_AllDecoders {
     Q_OBJECT
@@ -27,8 +27,8 @@ public:
     QAction* SaveAs = nullptr;      // "Сохранить Как"
     QAction* CreateNew = nullptr;   // "Редактировать"
     QAction* Exit = nullptr;        // "Выход"
-    platform::FileDialog* OpenDialog1 = nullptr;
-    platform::FileDialog* SaveDialog1 = nullptr;
+    platform::FileDialog OpenDialog1{platform::FileDialog::Open};
+    platform::FileDialog SaveDialog1{platform::FileDialog::Save};
 
     T_BASIC_CVs* CVs = nullptr;     // owned; replaced whole by NewCVs
     QString FileName;               // the open .cvs file, empty when none
@@ -47,13 +47,12 @@ public:
 protected:
     // The link calls: every defined CV of the list read in service mode (values stored through
     // SetValue), and every defined CV that is not read-only written, with progress in the
-    // status label. Each returns the number of CVs handled, or -1.
+    // status label (CVs_ReadDecoderList, CVs_WriteDecoderList). Each returns the number of CVs
+    // handled, or -1.
     virtual int readDecoderList();
     virtual int writeDecoderList();
 
 private:
-    // Takes the value typed in the grid row selected last, before the list is used.
-    void takeTypedValue();
     T_CVsGridControls gridControls() const;
 };
 

@@ -118,8 +118,6 @@ TForm_CreateDecoder::TForm_CreateDecoder(QWidget* parent) : QDialog(parent)
         {&CloseFile, "CloseFile", "Закрыть", [this] { CloseFileClick(); }},
         {&Exit, "Exit", "Выход", [this] { ExitClick(); }, true},
     });
-    OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
-    SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
     CVs_NoDefaultButton(this);
 
@@ -157,8 +155,6 @@ TForm_CreateDecoder::~TForm_CreateDecoder()
     T_BASIC_CVs* list = CVs;
     CVs = nullptr;
     delete list;
-    delete OpenDialog1;
-    delete SaveDialog1;
 }
 
 void TForm_CreateDecoder::FormCreate()
@@ -170,7 +166,8 @@ void TForm_CreateDecoder::FormCreate()
     SavedImage.clear();
     StopScan = 0;
     limitMemoLength(CV_Memo, kMemoLimit);
-    CVs_SetUpFileDialogs(OpenDialog1, SaveDialog1, AppConfig ? AppConfig->DecodersCVsDir : QString());
+    const QString folder = AppConfig ? AppConfig->DecodersCVsDir : QString();
+    CVs_SetUpFileDialogs(OpenDialog1, folder, SaveDialog1, folder);
     NewClick();
     ScanCaption = FindReadedCVs_Button->text();
 }
@@ -219,11 +216,11 @@ int TForm_CreateDecoder::saveListAs(const QString& captionPrefix)
 {
     if (!AppConfig)
         return -1;
-    SaveDialog1->FileName.clear();
+    SaveDialog1.FileName.clear();
     // The editor's own name changes only with a file written: a refused or failed save leaves
     // the list, its name and its watch as they were.
     QString proposal = FileName;
-    const QString path = CVs_ChooseSaveAsPath(*SaveDialog1, *AppConfig, proposal);
+    const QString path = CVs_ChooseSaveAsPath(SaveDialog1, *AppConfig, proposal);
     if (path.isEmpty() || Write_File(path, CVs) <= 0)
         return -1;
     FileName = path;
@@ -283,9 +280,9 @@ void TForm_CreateDecoder::OpenClick()
 {
     if (AskSaveChanges() != 0)
         return;
-    if (!OpenDialog1->Execute() || OpenDialog1->FileName.isEmpty())
+    if (!OpenDialog1.Execute() || OpenDialog1.FileName.isEmpty())
         return;
-    const QString path = OpenDialog1->FileName;
+    const QString path = OpenDialog1.FileName;
     NewCVs();
     if (::Read_File(path, CVs) != 0)
         return;
@@ -486,9 +483,10 @@ T_CVsGridControls TForm_CreateDecoder::gridControls() const
 
 // ------------------------------------------------------------------------------ the scan
 
-int TForm_CreateDecoder::readDecoderCV(int)
+int TForm_CreateDecoder::readDecoderCV(int number)
 {
-    return -1;
+    PROG* prog = Form1 ? Form1->Prog : nullptr;
+    return prog ? prog->ReadCV(number - 1) : -1;
 }
 
 void TForm_CreateDecoder::PumpStopClick()
@@ -518,13 +516,17 @@ void TForm_CreateDecoder::scanReadableCVs()
     const ScanScope scanning;
     takeTypedValue();
 
-    // The programming track is the station's track: the station goes off first, or its
-    // packets would have to wait for the scan while the programmer's watchdog runs out.
     PROG* prog = Form1 ? Form1->Prog : nullptr;
-    const bool linked = prog && prog->DecoderLinked;
-    if (Form1)
-        Form1->StationOff();
-    if (linked && prog->SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0)
+    if (!prog)
+        return;
+    // A decoder link ends first, and the programmer gets its station time-out word back.
+    if (prog->DecoderLinked && prog->SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0)
+        return;
+    // The programming track is the station's track: the station goes off before the first
+    // packet, or its packets would wait for the scan while the programmer's watchdog runs
+    // out. A programmer that cannot start service mode would only make every CV look missing:
+    // then nothing is read and the list stays as it is.
+    if (prog->EnterServiceMode() != 0)
         return;
 
     const QString prefix = QStringLiteral("Остановить чтение:   CV");

@@ -13,13 +13,13 @@
 #include <cstdint>
 
 #include "decoders/cvs_grid.h"
+#include "platform/file_dialog.h"
 #include "ui_create_decoder_form.h"
 
 class QAction;
 class QCloseEvent;
 class QMenu;
 class T_BASIC_CVs;
-namespace platform { class FileDialog; }
 
 class TForm_CreateDecoder : public QDialog, public Ui::TForm_CreateDecoder {
     Q_OBJECT
@@ -35,8 +35,8 @@ public:
     QAction* SaveAs = nullptr;     // "Сохранить как"
     QAction* CloseFile = nullptr;  // "Закрыть"
     QAction* Exit = nullptr;       // "Выход"
-    platform::FileDialog* OpenDialog1 = nullptr;
-    platform::FileDialog* SaveDialog1 = nullptr;
+    platform::FileDialog OpenDialog1{platform::FileDialog::Open};
+    platform::FileDialog SaveDialog1{platform::FileDialog::Save};
 
     T_BASIC_CVs* CVs = nullptr;    // owned; replaced whole by NewCVs
     QString FileName;              // the file the list was opened from or saved to

@@ -51,10 +51,6 @@ bool CVs_RefuseTemplatePath(const QString& path, const T_Config& config, QString
 // The save-as procedure up to the write: runs the form's save dialog (set up by the form),
 // applies the extension rule and the template refusal. Returns the path to write, which then
 // is also fileName; an empty string when nothing is to be written (cancelled, or refused).
-// The form then shows the path in its caption and writes:
-//
-//   const QString path = CVs_ChooseSaveAsPath(*SaveDialog1, *AppConfig, FileName);
-//   if (path.isEmpty()) return;
-//   setWindowTitle(QStringLiteral("Файл :\"") + path + '"');
-//   Write_File(path, CVs);
+// The form then shows the path in its caption and writes (CVs_SaveListAs of
+// decoders/cvs_form_parts.h does all of it for the decoder forms).
 QString CVs_ChooseSaveAsPath(platform::FileDialog& dialog, const T_Config& config, QString& fileName);

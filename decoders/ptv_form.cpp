@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decoders/cvs_form_parts.h"
 #include "decoders/ptv_cvs.h"
 #include "platform/guard.h"
 #include "platform/widgets/vcl.h"
@@ -138,9 +139,7 @@ T_BASIC_CVs* TForm_PTV::List() const
 
 void TForm_PTV::RenewList()
 {
-    delete PTV_CVs;
-    PTV_CVs = nullptr;
-    PTV_CVs = new T_PTV_CVs(CVs_StringGrid);
+    CVs_RenewList(PTV_CVs, gridControls());
 }
 
 const char* TForm_PTV::caption(const OutputGroup& g, int effect, int k) const

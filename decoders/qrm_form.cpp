@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "decoders/cvs_form_parts.h"
 #include "decoders/qrm_cvs.h"
 #include "platform/guard.h"
 #include "platform/widgets/vcl.h"
@@ -79,9 +80,7 @@ T_BASIC_CVs* TForm_QRM::List() const
 
 void TForm_QRM::RenewList()
 {
-    delete QRM_CVs;
-    QRM_CVs = nullptr;
-    QRM_CVs = new T_QRM_CVs(CVs_StringGrid);
+    CVs_RenewList(QRM_CVs, gridControls());
 }
 
 T_BASIC_CV* TForm_QRM::outputCV() const

@@ -4,33 +4,24 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QToolButton>
 
 #include "app/config.h"
 #include "app/globals.h"
 #include "decoders/basic_cvs.h"
-#include "decoders/cvs_grid.h"
+#include "decoders/cvs_form_parts.h"
 #include "decoders/cvs_list_io.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialog.h"
 #include "platform/guard.h"
-#include "platform/pump.h"
 #include "platform/widgets/combo_box.h"
 #include "platform/widgets/string_grid.h"
 
 namespace {
-
-const QString kCvsFilter = QStringLiteral("CVS files|*.cvs");
 
 QString quoted(const QString& text)
 {
@@ -39,82 +30,51 @@ QString quoted(const QString& text)
 
 } // namespace
 
-TTemplateCVsForm::TTemplateCVsForm(QWidget* parent) : QDialog(parent)
-{
-    OpenDialog1 = new platform::FileDialog(platform::FileDialog::Open);
-    SaveDialog1 = new platform::FileDialog(platform::FileDialog::Save);
-}
-
-TTemplateCVsForm::~TTemplateCVsForm()
-{
-    delete OpenDialog1;
-    delete SaveDialog1;
-}
+TTemplateCVsForm::TTemplateCVsForm(QWidget* parent) : QDialog(parent) {}
 
 void TTemplateCVsForm::SetUpCVPage(const CVPage& page, const QString& subfolder)
 {
     page_ = page;
     using platform::connectGuarded;
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    for (QAction* a : {page.Open, page.SaveAs, page.CloseFile, page.Exit})
-        PopupMenu1->addAction(a);
-    page.FileButton->setMenu(PopupMenu1);
-    connectGuarded(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    connectGuarded(page.Open, &QAction::triggered, this, [this] { OpenClick(); });
-    connectGuarded(page.SaveAs, &QAction::triggered, this, [this] { SaveAsClick(); });
-    connectGuarded(page.CloseFile, &QAction::triggered, this, [this] { CloseFileClick(); });
-    connectGuarded(page.Exit, &QAction::triggered, this, [this] { ExitClick(); });
+    PopupMenu1 = CVs_MakeFileMenu(this, page.FileButton, {
+        CVs_MenuAction{page.Open, [this] { OpenClick(); }},
+        CVs_MenuAction{page.SaveAs, [this] { SaveAsClick(); }},
+        CVs_MenuAction{page.CloseFile, [this] { CloseFileClick(); }},
+        CVs_MenuAction{page.Exit, [this] { ExitClick(); }},
+    });
+    CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return List(); });
+    // After the click has changed the box, and only for the user's clicks.
+    connectGuarded(page.ReadOnly, &QCheckBox::clicked, this,
+                   [this] { CVs_ReadOnlyCheckBoxMouseUp(page_.Memo, page_.ReadOnly, List()); });
 
     connectGuarded(page.Decoders, &ComboBox::dropDown, this, [this] { Decoders_ComboBoxDropDown(); });
     connectGuarded(page.Decoders, &ComboBox::OnChange, this, [this] { Decoders_ComboBoxChange(); });
     connectGuarded(page.ReadButton, &QPushButton::clicked, this, [this] { ReadListCV_ButtonClick(); });
     connectGuarded(page.WriteButton, &QPushButton::clicked, this, [this] { WriteListCV_ButtonClick(); });
 
-    StringGrid* grid = page.Grid;
-    connectGuarded(grid, &StringGrid::OnSelectCell, this,
-                   [this](int col, int row, bool& canSelect) { StringGridSelectCell(col, row, canSelect); });
-    connectGuarded(grid, &StringGrid::OnExit, this, [this] { StringGridExit(); });
-    connectGuarded(grid, &StringGrid::OnKeyPress, this, [this](char& key) { StringGridKeyPress(key); });
-    connectGuarded(grid, &StringGrid::OnKeyUp, this, [this](int) { StringGridKeyUp(); });
-    // After the click has changed the box, and only for the user's clicks.
-    connectGuarded(page.ReadOnly, &QCheckBox::clicked, this, [this] { ReadOnly_CheckBoxMouseUp(); });
-
     // FormCreate
     page.Pages->setCurrentIndex(0);
     move(200, 100);
-    grid->setEditing(true);
-    CVs_InitGrid(grid);
-    // Room for the numbers; the description takes the rest.
-    const int widths[] = {52, 44, 40, 80};
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnWidth(c, widths[c]);
-    grid->horizontalHeader()->setStretchLastSection(true);
     TemplatesDir = AppConfig->TemplatesCVsDir + QLatin1Char('/') + subfolder;
     page.TemplateDir->setText(TemplatesDir);
     page.TemplateDir->setCursorPosition(0);
     FillDecodersList(page.Decoders, TemplatesDir);
     page.Decoders->setItemIndex(0);
-    OpenDialog1->InitialDir = AppConfig->DecodersCVsDir;
-    OpenDialog1->Filter = kCvsFilter;
-    SaveDialog1->InitialDir = AppConfig->MyCVsDir;
-    SaveDialog1->Filter = kCvsFilter;
+    CVs_SetUpFileDialogs(OpenDialog1, AppConfig->DecodersCVsDir, SaveDialog1, AppConfig->MyCVsDir);
     NewCVs();
+}
+
+T_CVsGridControls TTemplateCVsForm::gridControls() const
+{
+    return {page_.Grid, page_.Memo, page_.Description, page_.ReadOnly};
 }
 
 void TTemplateCVsForm::NewCVs()
 {
     RenewList();
-    T_BASIC_CVs* list = List();
-    // Every hook blanks its controls: the page must not go on showing the list that went.
-    list->SetUndefAll();
-    list->ShowInGrid();
     FileName.clear();
     setWindowTitle(QStringLiteral("Файл : не открыт"));
-    page_.Description->setTitle(QStringLiteral("Описание"));
-    page_.Memo->clear();
-    page_.ReadOnly->setChecked(false);
     showListTexts();
 }
 
@@ -164,9 +124,9 @@ void TTemplateCVsForm::Decoders_ComboBoxChange()
 
 void TTemplateCVsForm::OpenClick()
 {
-    if (!OpenDialog1->Execute())
+    if (!OpenDialog1.Execute())
         return;
-    const QString path = OpenDialog1->FileName;
+    const QString path = OpenDialog1.FileName;
     NewCVs();
     if (Read_File(path, List()) != 0)
         return;
@@ -178,15 +138,9 @@ void TTemplateCVsForm::OpenClick()
 
 void TTemplateCVsForm::SaveAsClick()
 {
-    if (FileName.isEmpty())
-        return;
-    SaveDialog1->FileName = FileName;
-    SaveDialog1->Filter = kCvsFilter;
-    const QString path = CVs_ChooseSaveAsPath(*SaveDialog1, *AppConfig, FileName);
-    if (path.isEmpty())
-        return;
-    setWindowTitle(QStringLiteral("Файл :") + quoted(path));
-    Write_File(path, List());
+    // Without a file name there is nothing to propose (and so nothing to save).
+    if (!FileName.isEmpty())
+        CVs_SaveListAs(this, SaveDialog1, FileName, FileName, QStringLiteral("Файл :"), List());
 }
 
 void TTemplateCVsForm::CloseFileClick()
@@ -201,63 +155,14 @@ void TTemplateCVsForm::ExitClick()
 
 void TTemplateCVsForm::ReadListCV_ButtonClick()
 {
-    page_.ReadStatus->setText(QStringLiteral("чтение..."));
-    platform::pumpMessages(1);
-    const int n = readDecoderList(List(), page_.ReadStatus);
-    page_.ReadStatus->setText(n != -1 ? QStringLiteral("OK. считано ") + QString::number(n) + QStringLiteral(" CVs")
-                                      : QStringLiteral("ошибка чтения"));
+    CVs_ReadListButton(gridControls(), List(), page_.ReadStatus,
+                       [this] { return CVs_ReadDecoderList(List(), page_.ReadStatus); });
 }
 
 void TTemplateCVsForm::WriteListCV_ButtonClick()
 {
-    page_.WriteStatus->setText(QStringLiteral("запись..."));
-    platform::pumpMessages(1);
-    const int n = writeDecoderList(List(), page_.WriteStatus);
-    if (n == -1)
-        page_.WriteStatus->setText(QStringLiteral("ошибка записи"));
-    else if (n >= 0)
-        page_.WriteStatus->setText(QStringLiteral("OK. записано ") + QString::number(n) + QStringLiteral(" CVs"));
-}
-
-int TTemplateCVsForm::readDecoderList([[maybe_unused]] T_BASIC_CVs* list, [[maybe_unused]] QLabel* status)
-{
-    return -1;
-}
-
-int TTemplateCVsForm::writeDecoderList([[maybe_unused]] T_BASIC_CVs* list, [[maybe_unused]] QLabel* status)
-{
-    return -1;
-}
-
-void TTemplateCVsForm::StringGridSelectCell(int, int row, bool&)
-{
-    CVs_GridSelectCell(row, {page_.Grid, page_.Memo, page_.Description, page_.ReadOnly}, List());
-}
-
-void TTemplateCVsForm::StringGridExit()
-{
-    CVs_ApplyGridCell(page_.Grid->Tag(), page_.Grid, List());
-}
-
-void TTemplateCVsForm::StringGridKeyPress(char& key)
-{
-    CVs_StringGridKeyPress(page_.Grid, key, List());
-}
-
-void TTemplateCVsForm::StringGridKeyUp()
-{
-    CVs_StringGridKeyUp(page_.Grid);
-}
-
-void TTemplateCVsForm::PopupMenu1Popup()
-{
-    // A value typed into the grid is taken before a file command moves on.
-    CVs_ApplyGridCell(page_.Grid->Tag(), page_.Grid, List());
-}
-
-void TTemplateCVsForm::ReadOnly_CheckBoxMouseUp()
-{
-    CVs_ReadOnlyCheckBoxMouseUp(page_.Memo, page_.ReadOnly, List());
+    CVs_WriteListButton(gridControls(), List(), page_.WriteStatus,
+                        [this] { return CVs_WriteDecoderList(List(), page_.WriteStatus); });
 }
 
 // ----------------------------------------------------------------------------- page helpers

@@ -20,6 +20,9 @@
 #include <QList>
 #include <QString>
 
+#include "decoders/cvs_grid.h"
+#include "platform/file_dialog.h"
+
 class ComboBox;
 class QAction;
 class QCheckBox;
@@ -35,13 +38,10 @@ class QToolButton;
 class StringGrid;
 struct T_BASIC_CV;
 class T_BASIC_CVs;
-namespace platform { class FileDialog; }
 
 class TTemplateCVsForm : public QDialog {
     Q_OBJECT
 public:
-    ~TTemplateCVsForm() override;
-
     // The new-list step: a new empty list on the grid (every page control blanked), no file
     // name, caption "Файл : не открыт", the description box, memo and texts emptied.
     void NewCVs();
@@ -55,20 +55,15 @@ public:
     void SaveAsClick();
     void CloseFileClick();
     void ExitClick();
+    // The list read and write: the service-mode list operations with their status texts.
     void ReadListCV_ButtonClick();
     void WriteListCV_ButtonClick();
-    void StringGridSelectCell(int col, int row, bool& canSelect);
-    void StringGridExit();
-    void StringGridKeyPress(char& key);
-    void StringGridKeyUp();
-    void PopupMenu1Popup();
-    void ReadOnly_CheckBoxMouseUp();
 
     QString TemplatesDir;   // this decoder's sub-folder of the template folder
     QString FileName;       // empty when no file
     QMenu* PopupMenu1 = nullptr;
-    platform::FileDialog* OpenDialog1 = nullptr;
-    platform::FileDialog* SaveDialog1 = nullptr;
+    platform::FileDialog OpenDialog1{platform::FileDialog::Open};
+    platform::FileDialog SaveDialog1{platform::FileDialog::Save};
 
     // The form's list (owned by the form).
     virtual T_BASIC_CVs* List() const = 0;
@@ -116,17 +111,14 @@ protected:
     // step. Called once, after the form's setupUi and its own set-up.
     void SetUpCVPage(const CVPage& page, const QString& subfolder);
 
-    // Deletes the form's list and makes a new empty one of its own type on the grid.
+    // Replaces the form's list with a new empty one of its own type on the grid
+    // (CVs_RenewList with gridControls()).
     virtual void RenewList() = 0;
+    // The grid, memo, description box and read-only box of the "CV" page.
+    T_CVsGridControls gridControls() const;
 
 private:
     void showListTexts();
-
-    // The service-mode list operations through the programmer: the number of CVs read or
-    // written, or -1. The read stores every value it gets through SetValue (and so through the
-    // hooks); the write sends every defined CV that is not read-only. status shows progress.
-    int readDecoderList(T_BASIC_CVs* list, QLabel* status);
-    int writeDecoderList(T_BASIC_CVs* list, QLabel* status);
 
     CVPage page_{};
 };

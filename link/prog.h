@@ -154,7 +154,12 @@ public:
     // ------------------------------------------------------------------ service mode (service_mode.cpp)
     // Direct-mode CV access on the programming track. The primitives take the wire number
     // (CV number - 1, 0..1023); one outside it is refused with -1 and nothing is sent.
-    //
+    static constexpr int kLastServiceCV = 1024;
+    // The status text that refuses CV number, which service mode cannot address.
+    static QString ServiceRangeText(int number);
+    // The first defined CV of list that service mode cannot address, or 0.
+    static int FirstBeyondServiceMode(const T_BASIC_CVs& list);
+
     // Bit `bit` (0..7) of CV wire number cv into *out: 0, or -1 when the decoder confirms neither
     // value or the programmer fails.
     int VerifyCVBit(int cv, uint8_t bit, uint8_t* out);
@@ -166,6 +171,12 @@ public:
     int WriteCV(int cv, uint8_t value);
     // The DCC reset packet that starts service mode: 0 / -1.
     int ResetServiceMode();
+    // Readies the programming track for service mode, as every service-mode user starts: the
+    // test station off (through the view; its stop leaves the programmer at 19200 baud), the
+    // programmer identified at 57600 baud (a failure enables the station's switch-on button
+    // again, so that the station can be used instead), the reset packet, the line purged.
+    // 0 / -1.
+    int EnterServiceMode();
     // Reads (writes) every defined CV of the list (the write skips read-only ones) with the
     // station off and the programmer at 57600 baud, telling the progress in status (may be
     // null). The number of CVs handled, or -1; values handled before a failure stay. A list with
@@ -281,7 +292,7 @@ private:
     // work. -1.
     int LinkFailed(LinkField field, uint16_t dccTimeOut);
     // What a list operation does before its first CV: refuses a list service mode cannot
-    // address, stops the station, puts the programmer in service mode at 57600 baud. 0 / -1.
+    // address, then EnterServiceMode. 0 / -1.
     int StartListOperation(const T_BASIC_CVs* list, QLabel* status);
     // Sets a field's text (and paints it) when a view is installed.
     static void Show(LinkField field, const QString& text);

@@ -32,8 +32,7 @@ constexpr int kResetSettleMs = 150;
 // How long a failed list write's text stays before the call returns.
 constexpr int kWriteErrorShowMs = 1000;
 
-constexpr int kLastWireNumber = 1023;
-constexpr int kLastServiceCV = kLastWireNumber + 1;
+constexpr int kLastWireNumber = PROG::kLastServiceCV - 1;
 
 bool wireNumberFits(int cv)
 {
@@ -62,19 +61,6 @@ int forEachDefinedCV(List& list, Handle handle)
         count += r;
     }
     return count;
-}
-
-// The first defined CV of the list that service mode cannot address, or 0.
-int firstBeyondServiceMode(const T_BASIC_CVs& list)
-{
-    int beyond = 0;
-    forEachDefinedCV(list, [&](const T_BASIC_CV&, int number) {
-        if (number <= kLastServiceCV)
-            return 0;
-        beyond = number;
-        return -1;
-    });
-    return beyond;
 }
 
 } // namespace
@@ -167,14 +153,39 @@ int PROG::WriteCV(int cv, uint8_t value)
     return WriteCVByte(cv, value) == 0 ? value : -1;
 }
 
+int PROG::FirstBeyondServiceMode(const T_BASIC_CVs& list)
+{
+    int beyond = 0;
+    forEachDefinedCV(list, [&](const T_BASIC_CV&, int number) {
+        if (number <= kLastServiceCV)
+            return 0;
+        beyond = number;
+        return -1;
+    });
+    return beyond;
+}
+
+QString PROG::ServiceRangeText(int number)
+{
+    return QStringLiteral("CV#%1 вне диапазона 1..%2").arg(number).arg(kLastServiceCV);
+}
+
 int PROG::StartListOperation(const T_BASIC_CVs* list, QLabel* status)
 {
     if (!list)
         return -1;
-    if (const int beyond = firstBeyondServiceMode(*list)) {
-        showStatus(status, QStringLiteral("CV#%1 вне диапазона 1..%2").arg(beyond).arg(kLastServiceCV));
+    if (const int beyond = FirstBeyondServiceMode(*list)) {
+        showStatus(status, ServiceRangeText(beyond));
         return -1;
     }
+    return EnterServiceMode();
+}
+
+int PROG::EnterServiceMode()
+{
+    platform::PortOperation op;
+    if (!op)
+        return -1;
     if (View)
         View->stopStation();
     if (IdentifyProgrammer(&ProgrammerName, &ProgrammerVerMajor, &ProgrammerVerMinor, QStringLiteral("57600")) != 0) {

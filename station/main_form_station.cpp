@@ -1,6 +1,7 @@
 // The main window's station page: switching the station on and off, the 50 ms station timer
 // that feeds the programmer one DCC packet per tick, the controls of the current locomotive and
-// the accessory decoders' output buttons. (The single-CV panel's handlers are still stubs.)
+// the accessory decoders' output buttons, and the single-CV panel that reads and writes one CV
+// of any decoder on the programming track in service mode.
 #include "app/main_form.h"
 
 #include <QAbstractButton>
@@ -14,11 +15,13 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/config.h"
 #include "app/globals.h"
 #include "link/prog.h"
 #include "platform/convert.h"
+#include "platform/dialogs.h"
 #include "platform/guard.h"
 #include "platform/pump.h"
 #include "platform/wait_cursor.h"
@@ -27,6 +30,7 @@
 #include "platform/widgets/tag.h"
 #include "platform/widgets/track_bar.h"
 #include "platform/widgets/vcl.h"
+#include "sound/project_cv_set.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
 
@@ -50,6 +54,9 @@ private:
 };
 
 constexpr char kEnter = 13;
+
+// The single-CV panel's edits and their handlers.
+void connectSingleCVPanel(TForm1* form);
 
 } // namespace
 
@@ -168,6 +175,7 @@ void TForm1::connectStationHandlers()
         {CV_Write_Button, &TForm1::CV_Write_ButtonClick},
     });
     connectGuarded(DCC_Timer, &QTimer::timeout, this, [this] { DCC_TimerTimer(DCC_Timer); });
+    connectSingleCVPanel(this);
     vcl::onMouseUp(PowerState_Image, [this](Qt::MouseButton button, int, int) {
         if (button == Qt::LeftButton)
             PowerState_ImageClick(PowerState_Image);
@@ -532,10 +540,174 @@ void TForm1::ShowAccDecoder(int index)
 
 // ============================================================================ single-CV panel
 
-void TForm1::CV_Read_ButtonClick(QObject*) {}                       // stub
-void TForm1::CV_Write_ButtonClick(QObject*) {}                      // stub
-void TForm1::NewValCV_MaskEditExit(QObject*) {}                     // stub
-void TForm1::NewValCV_MaskEditKeyPress(QObject*, QChar&) {}         // stub
-void TForm1::CVBit_N_EditKeyPress(QObject*, QChar&) {}              // stub
-void TForm1::CVBit_N_EditKeyUp(QObject*, int&) {}                   // stub
-void TForm1::ShowCVValue(int value) { (void)value; }                // stub
+namespace {
+
+// The panel's bit edits, bit 0 first.
+QLineEdit* bitEdit(TForm1* form, int bit)
+{
+    QLineEdit* const edits[8] = {
+        form->CVBit_0_Edit, form->CVBit_1_Edit, form->CVBit_2_Edit, form->CVBit_3_Edit,
+        form->CVBit_4_Edit, form->CVBit_5_Edit, form->CVBit_6_Edit, form->CVBit_7_Edit,
+    };
+    return edits[bit];
+}
+
+void showPanelStatus(TForm1* form, const QString& text)
+{
+    form->CV_Read_Rez_Label->setText(text);
+    form->CV_Read_Rez_Label->repaint();
+}
+
+// The CV number typed into the panel (1-based) in *number. False when there is nothing to do:
+// no number typed, or one that service mode cannot address (then the status says so; the
+// project's CV set has no record for it either). A number that is no number at all raises the
+// conversion error, whose box the handler guard shows.
+bool panelCVNumber(TForm1* form, int* number)
+{
+    const QString text = form->CV_Nom_MaskEdit->Text().trimmed();
+    if (text.isEmpty())
+        return false;
+    *number = platform::StrToInt(text);
+    if (*number < 1 || *number > PROG::kLastServiceCV) {
+        showPanelStatus(form, PROG::ServiceRangeText(*number));
+        return false;
+    }
+    return true;
+}
+
+// The project's CV set follows what the decoder holds.
+void takeIntoProject(int number, int value)
+{
+    if (CVs && number >= 1 && number <= PROG::kLastServiceCV)
+        CVs->Cv[number - 1].SetValue(value);
+}
+
+// Besides "0" and "1" the bit edits let this control character (Ctrl+S) through, as they always
+// have.
+constexpr char kBitEditControl = 19;
+
+void connectSingleCVPanel(TForm1* form)
+{
+    vcl::onExit(form->NewValCV_MaskEdit, [form] { form->NewValCV_MaskEditExit(form->NewValCV_MaskEdit); });
+    vcl::onKeyPress(form->NewValCV_MaskEdit, [form](char& key) {
+        QChar k = QChar::fromLatin1(key);
+        form->NewValCV_MaskEditKeyPress(form->NewValCV_MaskEdit, k);
+        key = k.toLatin1();
+    });
+    for (int bit = 0; bit < 8; ++bit) {
+        QLineEdit* edit = bitEdit(form, bit);
+        vcl::onKeyPress(edit, [form, edit](char& key) {
+            QChar k = QChar::fromLatin1(key);
+            form->CVBit_N_EditKeyPress(edit, k);
+            key = k.toLatin1();
+        });
+        vcl::onKeyUp(edit, [form, edit](int key) { form->CVBit_N_EditKeyUp(edit, key); });
+    }
+}
+
+} // namespace
+
+void TForm1::CV_Read_ButtonClick(QObject*)
+{
+    int number = 0;
+    if (!panelCVNumber(this, &number))
+        return;
+    NewValCV_MaskEdit->setText(QStringLiteral("?"));
+    CVHex_Edit->setText(QStringLiteral("?"));
+    for (int bit = 0; bit < 8; ++bit)
+        bitEdit(this, bit)->setText(QStringLiteral("?"));
+    showPanelStatus(this, QStringLiteral("Чтение..."));
+    platform::WaitCursor hourglass;
+    // The service-mode start switches the station off first.
+    if (!Prog || Prog->EnterServiceMode() != 0) {
+        showPanelStatus(this, QStringLiteral("Ошибка"));
+        return;
+    }
+    const int value = Prog->ReadCV(number - 1);
+    StationOff();
+    if (value < 0) {
+        showPanelStatus(this, QStringLiteral("Ошибка чтения"));
+        return;
+    }
+    ShowCVValue(value);
+    showPanelStatus(this, QStringLiteral("Готово"));
+    takeIntoProject(number, value);
+}
+
+void TForm1::CV_Write_ButtonClick(QObject*)
+{
+    int number = 0;
+    if (!panelCVNumber(this, &number))
+        return;
+    const QString text = NewValCV_MaskEdit->Text().trimmed();
+    if (text.isEmpty())
+        return;
+    const int value = platform::StrToIntDef(text, -1);
+    if (value < 0 || value > 255) {
+        platform::dialogs::messageBox(QStringLiteral("Значение CV не может быть меньше 0 или больше 255"),
+                                      QStringLiteral("Ошибка"));
+        return;
+    }
+    showPanelStatus(this, QStringLiteral("Запись..."));
+    platform::WaitCursor hourglass;
+    if (!Prog || Prog->EnterServiceMode() != 0) {
+        showPanelStatus(this, QStringLiteral("Ошибка"));
+        return;
+    }
+    const int written = Prog->WriteCV(number - 1, uint8_t(value));
+    StationOff();
+    if (written < 0) {
+        showPanelStatus(this, QStringLiteral("Ошибка записи"));
+        return;
+    }
+    showPanelStatus(this, QStringLiteral("Готово"));
+    takeIntoProject(number, value);
+}
+
+void TForm1::NewValCV_MaskEditExit(QObject*)
+{
+    const QString text = NewValCV_MaskEdit->Text().trimmed();
+    if (text.isEmpty())
+        return;
+    ShowCVValue(std::clamp(platform::StrToIntDef(text, -1), 0, 255));
+}
+
+void TForm1::NewValCV_MaskEditKeyPress(QObject* Sender, QChar& Key)
+{
+    if (Key.unicode() == kEnter)
+        NewValCV_MaskEditExit(Sender);
+}
+
+void TForm1::CVBit_N_EditKeyPress(QObject*, QChar& Key)
+{
+    const char16_t k = Key.unicode();
+    if (k != u'0' && k != u'1' && k != kBitEditControl)
+        Key = QChar(0);
+}
+
+void TForm1::CVBit_N_EditKeyUp(QObject* Sender, int& Key)
+{
+    // The digit keys of the main keyboard and of the number pad.
+    int digit = -1;
+    if (Key == '0' || Key == '1')
+        digit = Key - '0';
+    else if (Key == 96 || Key == 97)
+        digit = Key - 96;
+    auto* edit = qobject_cast<QLineEdit*>(Sender);
+    if (digit < 0 || !edit)
+        return;
+    edit->setText(QString::number(digit));
+    int value = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (bitEdit(this, bit)->text() == QStringLiteral("1"))
+            value |= 1 << bit;
+    ShowCVValue(value);
+}
+
+void TForm1::ShowCVValue(int value)
+{
+    NewValCV_MaskEdit->setText(QString::number(value));
+    CVHex_Edit->setText(QString::number(value, 16).toUpper());
+    for (int bit = 0; bit < 8; ++bit)
+        bitEdit(this, bit)->setText((value >> bit) & 1 ? QStringLiteral("1") : QStringLiteral("0"));
+}

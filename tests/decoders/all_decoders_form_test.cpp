@@ -101,8 +101,8 @@ const QString kNotOpen = QStringLiteral("Файл : не открыт");
 TEST_F(AllDecodersTest, OpenShowsTheFileAndADamagedOneLeavesTheFormEmpty)
 {
     EXPECT_EQ(form->windowTitle(), kNotOpen);
-    EXPECT_EQ(form->OpenDialog1->InitialDir, AppConfig->MyCVsDir);
-    EXPECT_EQ(form->OpenDialog1->Filter, QStringLiteral("CVS files|*.cvs"));
+    EXPECT_EQ(form->OpenDialog1.InitialDir, AppConfig->MyCVsDir);
+    EXPECT_EQ(form->OpenDialog1.Filter, QStringLiteral("CVS files|*.cvs"));
 
     const QString good = write(QStringLiteral("good.cvs"), sampleFile());
     open(good);
@@ -178,7 +178,7 @@ TEST_F(AllDecodersTest, StatusTextsOfTheListReadAndWrite)
         {true, 4, "OK. считано 4 CVs"},
         {true, 0, "OK. считано 0 CVs"},
         {true, -1, "ошибка чтения"},
-        {true, -2, "ошибка чтения"},     // a failure is never reported as a count
+        {true, -2, "пишем CV#4=200"},    // left as the operation left it, never a count
         {false, 3, "OK. записано 3 CVs"},
         {false, 0, "OK. записано 0 CVs"},
         {false, -1, "ошибка записи"},

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -35,7 +34,7 @@
 #include "platform/widgets/tag.h"
 #include "station/locs.h"
 #include "support/input_events.h"
-#include "support/sim_fixture.h"
+#include "support/sim_window_fixture.h"
 
 namespace {
 
@@ -88,18 +87,11 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-class EditorTest : public testsupport::SimTest {
+class EditorTest : public testsupport::SimWindowTest {
 protected:
     void SetUp() override
     {
-        StationOn = 0;
-        ASSERT_TRUE(QDir(env.programDir()).mkpath(QStringLiteral("Imgs")));
-        QImage img(20, 20, QImage::Format_RGB32);
-        img.fill(Qt::green);
-        for (const char* name : {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"})
-            ASSERT_TRUE(img.save(file(QStringLiteral("Imgs/") + QLatin1String(name)), "BMP"));
-        Form1 = new TForm1;
-        Form1->FormCreate(Form1);
+        SimWindowTest::SetUp();
         MyDialog = new TMyDialog;
         editor = new ScriptedEditor;
         Form_CreateDecoder = editor;
@@ -113,8 +105,7 @@ protected:
         delete Form_CreateCVsHelp;
         delete MyDialog;
         MyDialog = nullptr;
-        delete Form1;
-        Form1 = nullptr;
+        SimWindowTest::TearDown();
     }
 
     QString file(const QString& name) const { return env.programDir() + QLatin1Char('/') + name; }

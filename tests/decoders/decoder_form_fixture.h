@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <initializer_list>
@@ -63,14 +64,14 @@ protected:
     void saveAs(TTemplateCVsForm& form, const QString& path)
     {
         script_.files.push_back(path);
-        form.PopupMenu1Popup();
+        emit form.PopupMenu1->aboutToShow();   // the file menu takes what was typed
         form.SaveAsClick();
     }
     // Opens path through the form's menu command.
     void open(TTemplateCVsForm& form, const QString& path)
     {
         script_.files.push_back(path);
-        form.PopupMenu1Popup();
+        emit form.PopupMenu1->aboutToShow();   // the file menu takes what was typed
         form.OpenClick();
     }
 

@@ -1,0 +1,71 @@
+#include "support/sim_window_fixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "app/main_form.h"
+#include "devsim/programmer.h"
+#include "link/prog.h"
+#include "station/locs.h"
+
+namespace testsupport {
+
+void SimWindowTest::SetUp()
+{
+    StationOn = 0;
+    ASSERT_TRUE(QDir(env.programDir()).mkpath(QStringLiteral("Imgs")));
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    for (const char* name : {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"})
+        ASSERT_TRUE(img.save(env.programDir() + QStringLiteral("/Imgs/") + QLatin1String(name), "BMP"));
+    Form1 = new TForm1;
+    Form1->FormCreate(Form1);
+    ASSERT_EQ(Form1->Prog->Connected, 1);
+    programmer().clearLogs();
+}
+
+void SimWindowTest::TearDown()
+{
+    programmer().setLogObserver(nullptr);
+    delete Form1;
+    Form1 = nullptr;
+}
+
+void SimWindowTest::switchStationOn()
+{
+    Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);
+    ASSERT_EQ(StationOn, 1);
+    ASSERT_TRUE(Form1->DCC_Timer->isActive());
+}
+
+void SimWindowTest::watchFrames(std::function<void(const std::vector<uint8_t>& frame)> onFrame)
+{
+    programmer().setLogObserver([onFrame = std::move(onFrame)](const devsim::LogEntry& e) {
+        if (e.kind == devsim::LogEntry::Kind::Frame)
+            onFrame(e.bytes);
+    });
+}
+
+void SimWindowTest::watchStationAtFirstServiceFrame()
+{
+    sawServiceFrame_ = false;
+    stationOffAtFirstServiceFrame_ = false;
+    watchFrames([this](const std::vector<uint8_t>& frame) {
+        if (sawServiceFrame_ || serviceFrameCV(frame) == 0)
+            return;
+        sawServiceFrame_ = true;
+        stationOffAtFirstServiceFrame_ = StationOn == 0 && !Form1->DCC_Timer->isActive();
+    });
+}
+
+int serviceFrameCV(const std::vector<uint8_t>& frame)
+{
+    if (frame.size() != 5 || frame[0] != 'p')
+        return 0;
+    return ((frame[2] & 3) << 8 | frame[3]) + 1;
+}
+
+} // namespace testsupport

@@ -22,7 +22,7 @@
 #include "platform/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
 #include "support/link_fixture.h"
-#include "support/sim_fixture.h"
+#include "support/sim_window_fixture.h"
 
 using devsim::FaultRule;
 using devsim::ResidentDecoder;
@@ -138,23 +138,13 @@ private:
     QLabel* label_;
 };
 
-class PTV2LinkFormTest : public testsupport::SimTest {
+class PTV2LinkFormTest : public testsupport::SimWindowTest {
 protected:
-    PTV2LinkFormTest()
+    void SetUp() override
     {
-        Form1 = new TForm1();
-        Form1->FormCreate();
-        DecoderVersion = 0;
+        SimWindowTest::SetUp();
         form = new TForm_PTV2;
         Form_PTV2 = form;
-        dialogs().shown.clear();   // the status bitmaps this folder does not have
-    }
-    ~PTV2LinkFormTest() override
-    {
-        delete form;
-        Form_PTV2 = nullptr;
-        delete Form1;
-        Form1 = nullptr;
     }
 
     ResidentDecoder& onTrack(ResidentDecoderConfig config = ptv2())

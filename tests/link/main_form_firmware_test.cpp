@@ -21,7 +21,7 @@
 #include "link/prog_form.h"
 #include "sound/project_cv_set.h"
 #include "support/layout_check.h"
-#include "support/sim_fixture.h"
+#include "support/sim_window_fixture.h"
 
 using devsim::FaultRule;
 using devsim::ResidentDecoder;
@@ -69,22 +69,12 @@ const char kRemoved[] = "Старая версия удалена, новая н
 const char kNotUpdated[] = "Версия не обновлена. ";
 const char kLoaded[] = "Загрузка успешно завершена";
 
-class FirmwareButtonsTest : public testsupport::SimTest {
+class FirmwareButtonsTest : public testsupport::SimWindowTest {
 protected:
-    FirmwareButtonsTest()
+    void SetUp() override
     {
-        Form1 = new TForm1();
-        Form1->FormCreate();
-        DecoderVersion = 0;
+        SimWindowTest::SetUp();
         Form1->SCI_BR_57600_RadioButton->setChecked(true);
-        dialogs().shown.clear();   // the window's own complaints (no status bitmaps here)
-    }
-    ~FirmwareButtonsTest() override
-    {
-        delete Form_PTV2;
-        Form_PTV2 = nullptr;
-        delete Form1;
-        Form1 = nullptr;
     }
     PROG& prog() { return *Form1->Prog; }
 

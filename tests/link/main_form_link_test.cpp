@@ -17,7 +17,7 @@
 #include "link/prog.h"
 #include "sound/project_cv_set.h"
 #include "support/input_events.h"
-#include "support/sim_fixture.h"
+#include "support/sim_window_fixture.h"
 
 using devsim::FaultRule;
 using devsim::ResidentDecoder;
@@ -25,23 +25,8 @@ using testsupport::Bytes;
 
 namespace {
 
-class MainFormLinkTest : public testsupport::SimTest {
+class MainFormLinkTest : public testsupport::SimWindowTest {
 protected:
-    MainFormLinkTest()
-    {
-        Form1 = new TForm1();
-        Form1->FormCreate();
-        DecoderVersion = 0;
-    }
-    ~MainFormLinkTest() override
-    {
-        delete Form_PTV2;
-        Form_PTV2 = nullptr;
-        delete Options;
-        Options = nullptr;
-        delete Form1;
-        Form1 = nullptr;
-    }
     PROG& prog() { return *Form1->Prog; }
     ResidentDecoder& onTrack(devsim::ResidentDecoderConfig config = devsim::soundDecoderConfig(16))
     {

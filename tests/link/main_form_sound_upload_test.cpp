@@ -20,7 +20,7 @@
 #include "platform/widgets/tag.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
-#include "support/sim_fixture.h"
+#include "support/sim_window_fixture.h"
 
 using devsim::ResidentDecoder;
 using platform::dialogs::Shown;
@@ -28,19 +28,12 @@ using testsupport::Bytes;
 
 namespace {
 
-class SoundUploadButtonTest : public testsupport::SimTest {
+class SoundUploadButtonTest : public testsupport::SimWindowTest {
 protected:
-    SoundUploadButtonTest()
+    void SetUp() override
     {
-        Form1 = new TForm1();
-        Form1->FormCreate();
+        SimWindowTest::SetUp();
         DecoderVersion = 2;
-    }
-    ~SoundUploadButtonTest() override
-    {
-        delete Form1;
-        Form1 = nullptr;
-        DecoderVersion = 0;
     }
 
     // One sound of size bytes in slot 0, as the sound list shows it.

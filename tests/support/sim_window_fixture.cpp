@@ -7,8 +7,11 @@
 
 #include "app/globals.h"
 #include "app/main_form.h"
+#include "app/options.h"
+#include "decoders/ptv2_form.h"
 #include "devsim/programmer.h"
 #include "link/prog.h"
+#include "sound/project_cv_set.h"
 #include "station/locs.h"
 
 namespace testsupport {
@@ -16,6 +19,7 @@ namespace testsupport {
 void SimWindowTest::SetUp()
 {
     StationOn = 0;
+    DecoderVersion = 0;
     ASSERT_TRUE(QDir(env.programDir()).mkpath(QStringLiteral("Imgs")));
     QImage img(20, 20, QImage::Format_RGB32);
     img.fill(Qt::green);
@@ -25,13 +29,20 @@ void SimWindowTest::SetUp()
     Form1->FormCreate(Form1);
     ASSERT_EQ(Form1->Prog->Connected, 1);
     programmer().clearLogs();
+    dialogs().shown.clear();
 }
 
 void SimWindowTest::TearDown()
 {
     programmer().setLogObserver(nullptr);
+    // Windows a test may have opened from the main one.
+    delete Form_PTV2;
+    Form_PTV2 = nullptr;
+    delete Options;
+    Options = nullptr;
     delete Form1;
     Form1 = nullptr;
+    DecoderVersion = 0;
 }
 
 void SimWindowTest::switchStationOn()

@@ -171,8 +171,13 @@ private:
                                 qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) &&
                                 static_cast<QAbstractScrollArea*>(parent->parentWidget())->viewport() == parent;
         QRect title;
-        if (auto* box = qobject_cast<const QGroupBox*>(parent); box && !box->title().isEmpty())
+        // A titled group box draws its frame's top line between the title and its contents, a
+        // pixel or two above them: a child that starts higher has the line run through it.
+        int contentsTop = -1;
+        if (auto* box = qobject_cast<const QGroupBox*>(parent); box && !box->title().isEmpty()) {
             title = groupBoxTitle(box);
+            contentsTop = box->contentsRect().top() - 2;
+        }
         for (int i = 0; i < kids.size(); ++i) {
             const QWidget* a = kids[i];
             const QRect ra = a->geometry();
@@ -183,6 +188,10 @@ private:
             if (title.isValid() && ra.intersects(title))
                 report(QStringLiteral("%1 %2 covers the title of %3 %4")
                            .arg(nameOf(a), rectText(ra), nameOf(parent), rectText(title)),
+                       where);
+            else if (contentsTop >= 0 && ra.top() < contentsTop && ra.bottom() >= contentsTop)
+                report(QStringLiteral("%1 %2 crosses the top line of %3's frame (at y %4 or below)")
+                           .arg(nameOf(a), rectText(ra), nameOf(parent)).arg(contentsTop),
                        where);
             for (int j = i + 1; j < kids.size(); ++j) {
                 const QWidget* b = kids[j];

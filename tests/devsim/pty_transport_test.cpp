@@ -187,6 +187,9 @@ TEST_F(PtyTransportTest, BytesBothWaysPurgeAndTimeouts)
     // Fewer bytes than asked for: a time-out that still hands over what came.
     with([](Recorder& r) { r.reply = {0x01, 0x02}; return 0; });
     ASSERT_EQ(port->write(ping, 2, 1000), platform::IoStatus::Ok);
+    // Both bytes are on the line before the read starts, so a slow machine cannot turn this
+    // into a read of nothing.
+    ASSERT_TRUE(waitFor([](Recorder& r) { return r.received.size() == 4 && r.out.empty(); }));
     const auto part = port->read(answer, 4, 150);
     EXPECT_EQ(part.status, platform::IoStatus::Timeout);
     EXPECT_EQ(part.count, 2u);

@@ -1,11 +1,12 @@
 // The sound upload (link/sound_upload.h): the CV set, the sound flash and the controller's three
 // blocks, in that order, over a linked sound decoder.
 //
-// A write the decoder answered is not yet a write that took (an answer may also be lost after
-// the write took), so what is written is read back: the controller blocks whole, and of the
-// sound flash what a wrong byte would hurt most and what a write most likely misses: the tables
-// and header at its start, and the first and last page written in each sector. A difference is
-// written once more, then fails the upload, so the user is told to repeat it.
+// A write the decoder answered is not yet a write that took (and an answer may be lost after the
+// write took), so what is written is read back: the controller blocks whole; of the sound flash
+// the tables and header at its start, on which every sound depends, and the first and last page
+// written in each sector, which show a sector left unerased or a write that stopped short (all
+// of it would double the upload's time on the line). A difference is written once more, then
+// fails the upload, so that the user is told to repeat it.
 #include "link/sound_upload.h"
 
 #include <algorithm>

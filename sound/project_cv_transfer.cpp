@@ -67,8 +67,9 @@ bool cvImageOf(const T_DecoderInfo& info, uint16_t* address, int* length)
 // true as soon as one try reads back whole.
 bool writeImage(PROG& link, uint16_t address, const uint8_t* bytes, int length, int tries)
 {
+    const uint16_t page = uint16_t(address & ~(kPageSize - 1));
     for (int t = 0; t < tries; ++t) {
-        if (link.ErasePage(uint16_t(address & ~(kPageSize - 1))) == 1 && link.ProgramAndVerify(length, address, bytes) == 1)
+        if (link.ErasePage(page) == 1 && link.ProgramAndVerify(length, address, bytes) == 1)
             return true;
     }
     return false;

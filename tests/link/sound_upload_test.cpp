@@ -325,6 +325,7 @@ TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMore
           FaultRule::noEffect(cmd::ProgramBuffer, 3)},
          0, {}, lost, {}, Cvs::Old, false},
         {"sector erase refused", {FaultRule::refuse(cmd::EraseSector, 2)}, 0, {}, ready, {}, Cvs::New, true},
+        {"the sound sector's erase not taken", {FaultRule::noEffect(cmd::EraseSector, 2)}, 0, {}, ready, {}, Cvs::New, true},
         {"flash write's answer lost", {FaultRule::silence(cmd::WriteFlashPage, 3).atStage(1)}, 0, {}, ready, decoderLost,
          Cvs::New, true},
         {"header page not taken once", {page(1)}, 1, {}, ready, {}, Cvs::New, true},

@@ -1,8 +1,17 @@
 // The sound upload (link/sound_upload.h): the CV set, the sound flash and the controller's three
 // blocks, in that order, over a linked sound decoder.
+//
+// A write the decoder answered is not yet a write that took (and an answer may be lost after the
+// write took), so what is written is read back: the controller blocks whole; of the sound flash
+// the tables and header at its start, on which every sound depends, and the first and last page
+// written in each sector, which show a sector left unerased or a write that stopped short (all
+// of it would double the upload's time on the line). A difference is written once more, then
+// fails the upload, so that the user is told to repeat it.
 #include "link/sound_upload.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "link/decoder_info.h"
 #include "platform/clock.h"
@@ -15,6 +24,10 @@ constexpr uint32_t kSectorSize = 0x10000;   // the sound flash erases 64 KB sect
 constexpr uint32_t kFlashPageSize = 256;    // ... and programs within 256-byte pages
 // What "only headers" rewrites: the first sector.
 constexpr int kHeadersLength = 0x10000;
+// The address table, sound tables, header and project name at the image's start: read back whole.
+constexpr int kCheckedStart = 0x1C00;
+// A write that did not read back right is made once more.
+constexpr int kWriteTries = 2;
 
 // The controller's blocks. Its flash is erased in 512-byte pages; a block is loaded into the
 // 255-byte-at-most RAM buffer piece by piece and each piece programmed behind the one before.
@@ -65,39 +78,112 @@ void setMaximum(LinkField bar, int maximum)
         PROG::View->setProgressRange(bar, 0, maximum);
 }
 
+// Erases the block's pages and programs it piece by piece, each piece read back; a block that
+// did not read back whole is written once more from its erase on (the flash programs by AND).
 bool writeControllerBlock(PROG& prog, const ControllerBlock& block, const uint8_t* data)
 {
-    for (int p = 0; p < block.pages; ++p)
-        if (prog.ErasePage(uint16_t(block.address + p * kControllerPage)) != 1)
-            return false;
-    for (int k = 0; k < block.pieces; ++k) {
-        const int offset = k * block.pieceLength;
-        if (prog.LoadBuffer(data + offset, block.pieceLength) != 1
-            || prog.ProgramBuffer(uint16_t(block.address + offset), block.pieceLength) != 1)
+    auto once = [&] {
+        for (int p = 0; p < block.pages; ++p)
+            if (prog.ErasePage(uint16_t(block.address + p * kControllerPage)) != 1)
+                return false;
+        for (int k = 0; k < block.pieces; ++k) {
+            const int offset = k * block.pieceLength;
+            if (prog.ProgramAndVerify(block.pieceLength, uint16_t(block.address + offset), data + offset) != 1)
+                return false;
+        }
+        return true;
+    };
+    for (int t = 0; t < kWriteTries; ++t)
+        if (once())
+            return true;
+    return false;
+}
+
+// One block of the image into the sound flash, within one flash page. A failed write is a lost
+// decoder: the page says so, and the uploads wait for a new connection.
+bool writeFlashBlock(PROG& prog, const uint8_t* image, uint32_t address, int length)
+{
+    if (prog.WriteFlashPage(image + address, address, length) == 1)
+        return true;
+    prog.DecoderLinked = 0;
+    setText(LinkField::UpInfo, QStringLiteral("Нет связи с декодером"));
+    setText(LinkField::DnInfo, QStringLiteral("Нет связи с декодером"));
+    if (PROG::View) {
+        PROG::View->setEnabled(LinkField::SoundUpload, false);
+        PROG::View->setEnabled(LinkField::FirmwareUpload, false);
+    }
+    return false;
+}
+
+// A block of the sound flash read back: true when it holds the image's bytes.
+bool flashHolds(PROG& prog, const uint8_t* image, uint32_t address, int length)
+{
+    uint8_t back[kFlashPageSize];
+    return prog.ReadFlash(back, address, length) == 1 && std::equal(back, back + length, image + address);
+}
+
+struct FlashBlock {
+    uint32_t address;
+    int length;
+};
+
+// The block of an image of length bytes that starts at address: to the end of its flash page.
+FlashBlock flashBlockAt(uint32_t address, int length)
+{
+    return {address, std::min(int(kFlashPageSize - address % kFlashPageSize), length - int(address))};
+}
+
+// The blocks read back after the write: every block of the image's start, and the first and
+// last block written (not left to the erase) in each sector.
+std::vector<FlashBlock> blocksToCheck(const uint8_t* image, int length)
+{
+    std::vector<FlashBlock> out;
+    const int start = std::min(length, kCheckedStart);
+    for (uint32_t a = 0; a < uint32_t(start); a += kFlashPageSize)
+        out.push_back(flashBlockAt(a, start));
+    auto add = [&](const FlashBlock& b) {
+        if (b.address >= uint32_t(start) && (out.empty() || out.back().address != b.address))
+            out.push_back(b);
+    };
+    for (uint32_t sector = 0; sector < uint32_t(length); sector += kSectorSize) {
+        std::optional<FlashBlock> first, last;
+        for (uint32_t a = sector; a < std::min(sector + kSectorSize, uint32_t(length)); a += kFlashPageSize) {
+            const FlashBlock b = flashBlockAt(a, length);
+            if (std::all_of(image + a, image + a + b.length, [](uint8_t x) { return x == 0xFF; }))
+                continue;   // not sent: the erase left it so
+            if (!first)
+                first = b;
+            last = b;
+        }
+        if (first) {
+            add(*first);
+            add(*last);
+        }
+    }
+    return out;
+}
+
+// Reads the blocks back; one that differs is written once more and must then read back right.
+bool checkSoundFlash(PROG& prog, const uint8_t* image, int length)
+{
+    for (const FlashBlock& b : blocksToCheck(image, length)) {
+        if (flashHolds(prog, image, b.address, b.length))
+            continue;
+        if (!writeFlashBlock(prog, image, b.address, b.length) || !flashHolds(prog, image, b.address, b.length))
             return false;
     }
     return true;
 }
 
-// The sound flash written block by block, none crossing a flash page. A failed write is a lost
-// decoder: the page says so, and the uploads wait for a new connection.
+// The sound flash written block by block, none crossing a flash page.
 bool writeSoundFlash(PROG& prog, const uint8_t* image, int length)
 {
     int written = 0;
     int64_t paintedMs = platform::clock().nowMs();
     while (written < length) {
-        const uint32_t address = uint32_t(written);
-        const int block = std::min(int(kFlashPageSize - address % kFlashPageSize), length - written);
-        if (prog.WriteFlashPage(image + written, address, block) != 1) {
-            prog.DecoderLinked = 0;
-            setText(LinkField::UpInfo, QStringLiteral("Нет связи с декодером"));
-            setText(LinkField::DnInfo, QStringLiteral("Нет связи с декодером"));
-            if (PROG::View) {
-                PROG::View->setEnabled(LinkField::SoundUpload, false);
-                PROG::View->setEnabled(LinkField::FirmwareUpload, false);
-            }
+        const int block = flashBlockAt(uint32_t(written), length).length;
+        if (!writeFlashBlock(prog, image, uint32_t(written), block))
             return false;
-        }
         written += block;
         setProgress(LinkField::Prog2, written);
         if (!PROG::View)
@@ -155,6 +241,8 @@ int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUplo
     const int cvs = settings.cvs ? settings.cvs->WriteAll(prog, settings.link, &refused, settings.cvMode) : -1;
     if (cvs == -2)
         platform::dialogs::messageBox(settings.cvs->RefusalText(refused), kErrorCaption);
+    else if (cvs == T_CVs::kBlankImage)
+        platform::dialogs::messageBox(QStringLiteral("CV декодера стерты: адрес декодера сохранить нельзя."), kErrorCaption);
     if (cvs != 0)
         return 0;
     setProgress(LinkField::Prog1, 2);
@@ -175,7 +263,7 @@ int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUplo
 
     setMaximum(LinkField::Prog2, length);
     setText(LinkField::Bytes, QString::number(length));
-    if (!writeSoundFlash(*prog, image, length))
+    if (!writeSoundFlash(*prog, image, length) || !checkSoundFlash(*prog, image, length))
         return 0;
 
     if (PROG::View && PROG::View->projectGeneration() >= 2

@@ -6,13 +6,16 @@
 //   1. the decoder is read again (PROG::ConnectSoundDecoder) and its sound flash, told by its
 //      name, must hold the image;
 //   2. the project's CV set goes into the decoder's CV image (T_CVs::WriteAll), which the
-//      decoder checks first: nothing is erased before it has accepted the values;
+//      decoder checks first: nothing is erased before it has accepted the values; in mode 3 a
+//      decoder whose CV image is erased is refused (it has no address left to keep);
 //   3. the sound flash: the 64 KB sectors the image covers erased, then the image written in
 //      blocks that never cross a 256-byte flash page (a block the erase left as it is, all
-//      0xFF, is not sent);
-//   4. three blocks the decoder's controller keeps: the function-key block at 0xDA00 (second
-//      generation on), the sound slots' start and end addresses at 0xEC00, and the compiled
-//      sound tables (image 0x0800..0x17EF) at 0xDC00.
+//      0xFF, is not sent); then the image's first 0x1C00 bytes and the first and last block
+//      written in each sector read back, a block that differs written once more;
+//   4. three blocks the decoder's controller keeps, each read back as it is programmed and
+//      written once more when it differs: the function-key block at 0xDA00 (second generation
+//      on), the sound slots' start and end addresses at 0xEC00, and the compiled sound tables
+//      (image 0x0800..0x17EF) at 0xDC00.
 // The progress shows on the programming page through PROG::View (Prog1, Prog2, Bytes, Loaded).
 #include <QString>
 #include <array>
@@ -41,8 +44,9 @@ struct SoundUploadSettings {
 // Writes image bytes 0..n-1 (n from the compiler). The open project's generation is
 // PROG::View's. Results:
 //    1 written;
-//    0 failed once the decoder was reached, or the decoder refused a value of the CV set or has
-//      too little memory (those two tell why in a box of their own first);
+//    0 failed once the decoder was reached (a write that did not read back right included), or
+//      the decoder refused a value of the CV set, has too little memory or, in mode 3, an
+//      erased CV image (those tell why in a box of their own first);
 //   -1 no decoder answered;
 //   -2 no image.
 int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUploadSettings& settings);

@@ -76,8 +76,11 @@ public:
     // WriteAll: the set into the decoder's CV image, once the decoder has accepted the values.
     // mode 1: every known CV; 2: the known CVs the project carries; 3: as 1, but the decoder
     // keeps its address (CV1, CV17, CV18, CV29 bit 5). CV6..CV8 are the decoder's own in every
-    // mode and the set takes them. 0 written; -2 a value refused (its index, CV number - 1, in
-    // *refusedIndex; nothing written); -1 any other failure.
+    // mode and the set takes them. 0 written (and read back); -2 a value refused (its index,
+    // CV number - 1, in *refusedIndex; nothing written); kBlankImage mode 3 found the decoder's
+    // image erased, so there is no address to keep (nothing written); -1 any other failure (a
+    // write that did not read back has given the decoder back the image it had).
+    static constexpr int kBlankImage = -3;
     int WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex, int mode);
     // What the user is told of a value the decoder refused: the CV (index + 1) and the set's
     // value of it.

@@ -7,6 +7,11 @@
 // the decoder checks the values ('<') before anything is erased. An image that one buffer load
 // cannot carry, or that does not lie within one page, is no image this transfer can write
 // without losing something, and neither direction touches it.
+//
+// The decoder's answers alone do not prove a write: an answer may be lost after the write took,
+// or a write may be answered and not take. So the image is read back after it was programmed,
+// and written again from the erase on when it differs. A write that never reads back gives the
+// decoder back the image it had: a decoder whose CV image is left erased has lost its address.
 #include <algorithm>
 
 #include "link/prog.h"
@@ -25,6 +30,10 @@ constexpr int kDotMs = 20;
 
 // The decoder's verdict on the values: both bytes 0xFF, or the index of the first refused CV.
 constexpr uint8_t kAccepted = 0xFF;
+// Erase, load, program and read back, until the image reads back right.
+constexpr int kWriteTries = 3;
+// What an erased byte reads.
+constexpr uint8_t kErased = 0xFF;
 
 constexpr uint8_t kSoundDecoder = 2;
 
@@ -52,6 +61,18 @@ bool cvImageOf(const T_DecoderInfo& info, uint16_t* address, int* length)
     *address = info.HdrWords[T_DecoderInfo::hwCvAddress];
     *length = info.HdrWords[T_DecoderInfo::hwCvCount];   // 0xFFFF: the decoder has none
     return *length >= 1 && *length <= kMaxImage && (*address % kPageSize) + *length <= kPageSize;
+}
+
+// Erases the page that holds the CV image and programs bytes as the image, reading them back:
+// true as soon as one try reads back whole.
+bool writeImage(PROG& link, uint16_t address, const uint8_t* bytes, int length, int tries)
+{
+    const uint16_t page = uint16_t(address & ~(kPageSize - 1));
+    for (int t = 0; t < tries; ++t) {
+        if (link.ErasePage(page) == 1 && link.ProgramAndVerify(length, address, bytes) == 1)
+            return true;
+    }
+    return false;
 }
 
 enum class Reached { Yes, LinkLost, Unfit };
@@ -131,6 +152,11 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
     uint8_t image[kMaxImage];
     if (link->ReadMemory(image, address, length) != 1)
         return failed(*link, status, Reached::LinkLost);
+    // A blank image holds no address for mode 3 to keep: the decoder's address would be lost.
+    if (mode == 3 && std::all_of(image, image + length, [](uint8_t b) { return b == kErased; }))
+        return kBlankImage;
+    uint8_t had[kMaxImage];
+    std::copy_n(image, length, had);
     // The firmware's version and maker CVs are the decoder's: the set takes them.
     for (int number = kFirstDecoderOwn; number <= std::min(kLastDecoderOwn, length); ++number)
         Cv[number - 1].SetValue(image[number - 1]);
@@ -158,9 +184,12 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
             *refusedIndex = verdict[1];
         return -2;
     }
-    // The page holding the image is erased whole: the image is programmed back whole.
-    if (link->ErasePage(uint16_t(address & ~(kPageSize - 1))) != 1 || link->ProgramBuffer(address, length) != 1)
+    // The page holding the image is erased whole: the image is programmed back whole. The
+    // values are the ones the decoder accepted, so a try loads them again without a new verdict.
+    if (!writeImage(*link, address, image, length, kWriteTries)) {
+        writeImage(*link, address, had, length, 1);
         return failed(*link, status, Reached::LinkLost);
+    }
     showStatus(status, QStringLiteral("Готово"));
     return 0;
 }

@@ -155,6 +155,11 @@ TEST_F(DecoderCommandsTest, FailuresAndTimeOuts)
          {"ToDecoder 33 02 00 00 00"}},
         {"RAM buffer data refused", FaultRule::refuse(cmd::LoadBuffer).atStage(1),
          [&] { return prog().LoadBuffer(data.data(), 2); }, 0, 2, {"ToDecoder 33 02 00 00 00", "ToDecoder 00 00"}},
+        // Only 0xAA is a decoder that took the block.
+        {"RAM buffer answered 0x55", FaultRule::replace(cmd::LoadBuffer, {0x55}), [&] { return prog().LoadBuffer(data.data(), 2); },
+         0, 1, {"ToDecoder 33 02 00 00 00"}},
+        {"RAM buffer data answered 0x55", FaultRule::replace(cmd::LoadBuffer, {0x55}).atStage(1),
+         [&] { return prog().LoadBuffer(data.data(), 2); }, 0, 2, {"ToDecoder 33 02 00 00 00", "ToDecoder 00 00"}},
         {"RAM buffer data unanswered", FaultRule::silence(cmd::LoadBuffer).atStage(1),
          [&] { return prog().LoadBuffer(data.data(), 2); }, 0, 2001, {"ToDecoder 00 00", "Purge"}},
         {"program refused", FaultRule::refuse(cmd::ProgramBuffer), [&] { return prog().ProgramBuffer(0xDA00, 2); }, 0, 1,

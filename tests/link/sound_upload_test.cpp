@@ -6,6 +6,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -32,6 +33,10 @@ class SoundUploadTest : public testsupport::LinkTest {
 protected:
     void SetUp() override
     {
+        T_CVs::ShowStatusView = [this](CVTransferStatus s, const QString& text, bool append) {
+            QString& shown = status[s];
+            shown = append ? shown + text : text;
+        };
         cvs->SetHandlersForType(9);
         cvs->Count = 200;
         cvs->Cv[30].SetValue(77);   // CV31
@@ -86,8 +91,11 @@ protected:
         return out;
     }
 
+    void TearDown() override { T_CVs::ShowStatusView = nullptr; }
+
     std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
     SoundUploadSettings settings;
+    std::map<CVTransferStatus, QString> status;
 };
 
 const QString kMemoryText = QStringLiteral("В этом декодере недостаточно памяти для загрузки этого проекта.\n"
@@ -234,65 +242,173 @@ TEST_F(SoundUploadTest, TheDecodersMemoryAndTheImageBufferBoundTheProject)
     }
 }
 
-TEST_F(SoundUploadTest, AFaultAtEachStepFailsTheUploadAndARetryRecovers)
+TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMorePressesRecover)
 {
+    // Mode 3 with a set whose address differs from the decoder's (CV1 3, CV29 6).
+    settings.cvMode = 3;
+    cvs->Cv[0].SetValue(9);
+    cvs->Cv[28].SetValue(0x26);
     const CompiledProject p({3000, 700}, kFlashSize16Mb);
     const Bytes image(p.image.begin(), p.image.begin() + p.length);
     const QString failed = QStringLiteral("Произошла ошибка во время загрузки\n Необходимо повторить загрузку.");
+    const QString lost = QStringLiteral("Нет связи");
+    const QString decoderLost = QStringLiteral("Нет связи с декодером");
+    const QString ready = QStringLiteral("Готово");
+    const QString asked = QStringLiteral("Запись...") + QString(25, QLatin1Char('.'));   // the verdict's refusal
+
+    // The decoder before and after a clean run.
+    auto fresh = [&](const std::function<void(ResidentDecoder&)>& prepare = {}) -> ResidentDecoder& {
+        ResidentDecoder& d = linkSound();
+        Bytes cvImage = d.memory(kCvImage, 256);
+        cvImage[7] = 108;   // the decoder's CV8, which the set takes
+        d.setMemory(kCvImage, cvImage);
+        if (prepare)
+            prepare(d);
+        return d;
+    };
+    ResidentDecoder& clean = fresh();
+    const Bytes oldCvs = clean.memory(kCvImage, 256);
+    ASSERT_EQ(upload(image, p.length), 1);
+    const Bytes cleanMemory = clean.memory();
+    const Bytes cleanFlash = clean.flash();
+    const QString connected = view.texts[LinkField::UpInfo];
+    const Bytes newCvs = clean.memory(kCvImage, 256);
+    EXPECT_EQ(newCvs[0], 3);
+    EXPECT_EQ(newCvs[28], 0x06);
+    EXPECT_EQ(newCvs[30], 77);
+
+    // Where the faults fall: the flash pages sent, the first of them in the second sector.
+    int pagesSent = 0;
+    int firstInSecondSector = 0;
+    for (int a = 0; a < p.length; a += 256) {
+        if (std::all_of(image.begin() + a, image.begin() + std::min(a + 256, p.length), [](uint8_t b) { return b == 0xFF; }))
+            continue;
+        ++pagesSent;
+        if (a == 0x10000)
+            firstInSecondSector = pagesSent;
+    }
+    ASSERT_GT(firstInSecondSector, 0);
+    // An older project's slot addresses on the table's second page.
+    auto olderProject = [](ResidentDecoder& d) { d.setMemory(0xEE00, Bytes(512, 0x21)); };
+    auto page = [](int occurrence) { return FaultRule::noEffect(cmd::WriteFlashPage, occurrence).atStage(1); };
+    // Counted from the upload's first command: the connection reads the header page (memory
+    // read 1) and the project name (flash read 1); the CV set is read (memory read 2), loaded
+    // (load 1), checked, erased (page erase 1), loaded again (load 2), programmed (program 1) and
+    // read back; then the function keys (page erase 2, program 2), the slot addresses (erases
+    // 3, 4; programs 3..6) and the sound tables (erases 5..12; programs 7..22).
+    enum class Cvs { Old, New };
     struct Case {
         const char* step;
-        FaultRule fault;        // counts from the upload's first command
+        std::vector<FaultRule> faults;
         int result;
         QString box;            // the upload's own box before the result's, or empty
-        bool cvWritten;
-        int sectorsErased;
+        QString cvStatus;       // empty: not reached
+        QString upInfo;         // empty: as the connection showed it
+        Cvs cvs;
+        bool flashErased;
+        std::function<void(ResidentDecoder&)> prepare = {};
     };
     const Case cases[] = {
-        {"connect", FaultRule::silence(cmd::ReadInfoBlock, 1), -1, {}, false, 0},
-        {"CV read", FaultRule::silence(cmd::ReadMemory, 2), 0, {}, false, 0},
-        {"CV load", FaultRule::refuse(cmd::LoadBuffer, 1), 0, {}, false, 0},
-        {"no verdict", FaultRule::silence(cmd::CheckCvs, 1), 0, {}, false, 0},
-        {"CV8 refused", FaultRule::replace(cmd::CheckCvs, {0xFF, 0x07}, 1), 0,
-         QStringLiteral("CV_8=108\nэто вне допустимых пределов\n"), false, 0},
-        {"CV page erase", FaultRule::refuse(cmd::ErasePage, 1), 0, {}, false, 0},
-        {"sector erase", FaultRule::refuse(cmd::EraseSector, 2), 0, {}, true, 1},
-        {"flash write", FaultRule::silence(cmd::WriteFlashPage, 3).atStage(1), 0, {}, true, 2},
-        {"function-key block", FaultRule::refuse(cmd::ErasePage, 2), 0, {}, true, 2},
-        {"slot address table", FaultRule::refuse(cmd::ProgramBuffer, 3), 0, {}, true, 2},
-        {"sound tables", FaultRule::refuse(cmd::ErasePage, 5), 0, {}, true, 2},
+        {"connect", {FaultRule::silence(cmd::ReadInfoBlock, 1)}, -1, {}, {}, lost, Cvs::Old, false},
+        {"CV image read", {FaultRule::silence(cmd::ReadMemory, 2)}, 0, {}, lost, {}, Cvs::Old, false},
+        {"CV load refused", {FaultRule::refuse(cmd::LoadBuffer, 1)}, 0, {}, lost, {}, Cvs::Old, false},
+        {"CV load answered 0x55", {FaultRule::replace(cmd::LoadBuffer, {0x55}, 1).atStage(1)}, 0, {}, lost, {}, Cvs::Old, false},
+        {"no verdict", {FaultRule::silence(cmd::CheckCvs, 1)}, 0, {}, lost, {}, Cvs::Old, false},
+        {"CV8 refused", {FaultRule::replace(cmd::CheckCvs, {0xFF, 0x07}, 1)}, 0,
+         QStringLiteral("CV_8=108\nэто вне допустимых пределов\n"), asked, {}, Cvs::Old, false},
+        {"CV page erase refused once", {FaultRule::refuse(cmd::ErasePage, 1)}, 1, {}, ready, {}, Cvs::New, true},
+        {"CV image program refused once", {FaultRule::refuse(cmd::ProgramBuffer, 1)}, 1, {}, ready, {}, Cvs::New, true},
+        {"CV image program not taken once", {FaultRule::noEffect(cmd::ProgramBuffer, 1)}, 1, {}, ready, {}, Cvs::New, true},
+        {"CV image program's answer lost", {FaultRule::silence(cmd::ProgramBuffer, 1)}, 1, {}, ready, {}, Cvs::New, true},
+        {"CV image never taken",
+         {FaultRule::noEffect(cmd::ProgramBuffer, 1), FaultRule::noEffect(cmd::ProgramBuffer, 2),
+          FaultRule::noEffect(cmd::ProgramBuffer, 3)},
+         0, {}, lost, {}, Cvs::Old, false},
+        {"sector erase refused", {FaultRule::refuse(cmd::EraseSector, 2)}, 0, {}, ready, {}, Cvs::New, true},
+        {"the sound sector's erase not taken", {FaultRule::noEffect(cmd::EraseSector, 2)}, 0, {}, ready, {}, Cvs::New, true},
+        {"flash write's answer lost", {FaultRule::silence(cmd::WriteFlashPage, 3).atStage(1)}, 0, {}, ready, decoderLost,
+         Cvs::New, true},
+        {"header page not taken once", {page(1)}, 1, {}, ready, {}, Cvs::New, true},
+        {"a sector's first page not taken once", {page(firstInSecondSector)}, 1, {}, ready, {}, Cvs::New, true},
+        {"a sector's first page not taken twice", {page(firstInSecondSector), page(pagesSent + 1)}, 0, {}, ready, {},
+         Cvs::New, true},
+        {"function keys not taken once", {FaultRule::noEffect(cmd::ProgramBuffer, 2)}, 1, {}, ready, {}, Cvs::New, true},
+        {"function keys not taken twice",
+         {FaultRule::noEffect(cmd::ProgramBuffer, 2), FaultRule::noEffect(cmd::ProgramBuffer, 3)}, 0, {}, ready, {},
+         Cvs::New, true},
+        {"slot addresses refused once", {FaultRule::refuse(cmd::ProgramBuffer, 3)}, 1, {}, ready, {}, Cvs::New, true},
+        {"slot addresses over an older project", {}, 1, {}, ready, {}, Cvs::New, true, olderProject},
+        {"their second page's erase not taken once", {FaultRule::noEffect(cmd::ErasePage, 4)}, 1, {}, ready, {}, Cvs::New,
+         true, olderProject},
+        {"sound tables' erase refused once", {FaultRule::refuse(cmd::ErasePage, 5)}, 1, {}, ready, {}, Cvs::New, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        ResidentDecoder& d = linkSound();
-        Bytes cvs = d.memory(kCvImage, 256);
-        cvs[7] = 108;   // the decoder's CV8, which the set takes
-        d.setMemory(kCvImage, cvs);
-        d.addFault(c.fault);
+        ResidentDecoder& d = fresh(c.prepare);
+        for (const FaultRule& f : c.faults)
+            d.addFault(f);
         dialogs().shown.clear();
-        EXPECT_EQ(upload(image, p.length), c.result);
+        status.clear();
+        const int result = upload(image, p.length);
+        EXPECT_EQ(result, c.result);
         std::vector<QString> texts;
         for (const auto& b : boxes())
             texts.push_back(b.text);
         EXPECT_EQ(texts, c.box.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.box});
-        EXPECT_EQ(SoundUploadMessage(c.result), c.result == -1 ? QStringLiteral("Потеряна связь с декодером") : failed);
-        // What the decoder holds: nothing erased before it took the CV set.
-        EXPECT_EQ(d.memory(kCvImage + 30, 1), Bytes{uint8_t(c.cvWritten ? 77 : 0)});
-        EXPECT_EQ(int(erasedSectors(d).size()), c.sectorsErased);
-        if (c.sectorsErased == 0) {
-            EXPECT_EQ(d.flash(0, 0x20000), oldSound());
+        EXPECT_EQ(SoundUploadMessage(c.result), c.result == 1    ? QStringLiteral("Загрузка звукового файла успешно завершена.")
+                                                : c.result == -1 ? QStringLiteral("Потеряна связь с декодером")
+                                                                 : failed);
+        EXPECT_EQ(status[CVTransferStatus::Write], c.cvStatus);
+        EXPECT_EQ(view.texts[LinkField::UpInfo], c.upInfo.isEmpty() ? connected : c.upInfo);
+        // What the decoder holds: a success only with what a clean run leaves, never an erased CV image.
+        EXPECT_EQ(d.memory(kCvImage, 256), c.cvs == Cvs::New ? newCvs : oldCvs);
+        if (result == 1) {
+            EXPECT_EQ(d.memory(), cleanMemory);
+            EXPECT_EQ(d.flash(), cleanFlash);
         }
-        if (c.result == -1) {
-            EXPECT_EQ(view.texts[LinkField::UpInfo], QStringLiteral("Нет связи"));
-        }
+        EXPECT_EQ(d.flash(0, 0x20000) != oldSound(), c.flashErased);
 
-        // The user repeats the upload.
-        d.clearFaults();
-        if (!prog().DecoderLinked) {
-            EXPECT_EQ(prog().SyncDecoder(), 1);
+        // The user presses again ("Установить связь" first where the page lost the decoder).
+        int presses = 0;
+        while (result != 1 && presses < 2) {
+            ++presses;
+            if (!prog().DecoderLinked || !view.enabled[LinkField::DecoderControls]) {
+                ASSERT_EQ(prog().ConnectAtChosenBaud({SciBaud::B57600, 976}), 0);
+            }
+            if (upload(image, p.length) == 1)
+                break;
         }
-        EXPECT_EQ(upload(image, p.length), 1);
-        EXPECT_EQ(d.flash(0, size_t(p.length)), image);
-        expectControllerBlocks(d, image);
+        ASSERT_LE(presses, 2);
+        EXPECT_EQ(d.memory(), cleanMemory);
+        EXPECT_EQ(d.flash(), cleanFlash);
+    }
+}
+
+TEST_F(SoundUploadTest, ModeThreeRefusesADecoderWhoseCVImageIsErased)
+{
+    const CompiledProject p({1000}, kFlashSize16Mb);
+    struct Case {
+        int mode;
+        int result;
+    };
+    // Only mode 3 keeps the decoder's address, and an erased image has none to keep.
+    for (const Case c : {Case{3, 0}, Case{1, 1}}) {
+        SCOPED_TRACE(c.mode);
+        settings.cvMode = c.mode;
+        ResidentDecoder& d = linkSound();
+        d.setMemory(kCvImage, Bytes(256, 0xFF));
+        dialogs().shown.clear();
+        EXPECT_EQ(upload(p.image, p.length), c.result);
+        if (c.result == 1)
+            continue;
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(boxes()[0].text, QStringLiteral("CV декодера стерты: адрес декодера сохранить нельзя."));
+        EXPECT_TRUE(d.commands(cmd::ErasePage).empty());
+        EXPECT_TRUE(d.commands(cmd::EraseSector).empty());
+        EXPECT_EQ(d.flash(0, 0x20000), oldSound());
+        // Nothing was taken from the decoder either.
+        EXPECT_EQ(cvs->Cv[5].Known, 0);
     }
 }
 

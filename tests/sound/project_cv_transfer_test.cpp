@@ -204,12 +204,13 @@ TEST_F(CVTransferTest, WriteModesMergeTheSetIntoTheDecodersWholeImage)
             EXPECT_EQ(cvs->Cv[cv - 1].Value, v) << "CV" << cv;
         EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Готово"));
     }
-    // On the line, the last write: the image read, loaded and checked, its page erased and
-    // all of it programmed back.
+    // On the line, the last write: the image read, loaded and checked, its page erased, all of
+    // it loaded and programmed back and read back.
+    const std::string load = "ToDecoder " + devsim::hex(start);
     EXPECT_EQ(trace(true), (Trace{"Purge", "Purge", "ToDecoder A1", "ToDecoder A1", "ToDecoder A1", "Purge",
-                                  "ToDecoder 30 00 D8 00 00", "ToDecoder 33 00 00 00 00",
-                                  "ToDecoder " + devsim::hex(start), "Purge", "ToDecoder 3C 00 00 00 00",
-                                  "ToDecoder 36 00 D8 00 00", "ToDecoder 38 00 D8 00 00"}));
+                                  "ToDecoder 30 00 D8 00 00", "ToDecoder 33 00 00 00 00", load, "Purge",
+                                  "ToDecoder 3C 00 00 00 00", "ToDecoder 36 00 D8 00 00", "ToDecoder 33 00 00 00 00",
+                                  load, "ToDecoder 38 00 D8 00 00", "Purge", "ToDecoder 30 00 D8 00 00"}));
 }
 
 TEST_F(CVTransferTest, ModeThreeGivesTheDecoderBackItsOwnAddressBytes)
@@ -290,6 +291,47 @@ TEST_F(CVTransferTest, NothingIsProgrammedUnlessTheDecoderAcceptsTheValuesAndWri
         EXPECT_EQ(view.enabled[LinkField::DecoderControls], !c.controlsOff);
         EXPECT_TRUE(d.commands(cmd::ProgramBuffer).empty());
         EXPECT_EQ(d.memory(kCvImage, 512), before);
+    }
+}
+
+TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheDecoderItsImageBack)
+{
+    using Faults = std::vector<FaultRule>;
+    const Faults neverTakes = {FaultRule::noEffect(cmd::ProgramBuffer, 1), FaultRule::noEffect(cmd::ProgramBuffer, 2),
+                               FaultRule::noEffect(cmd::ProgramBuffer, 3)};
+    struct Case {
+        const char* what;
+        Faults faults;
+        int result;
+        bool written;        // else the decoder holds the image it had
+        int programs;        // ProgramBuffer commands the decoder saw
+    };
+    const Case cases[] = {
+        {"the page erase refused once", {FaultRule::refuse(cmd::ErasePage, 1)}, 0, true, 1},
+        {"the page erase not taken once", {FaultRule::noEffect(cmd::ErasePage, 1)}, 0, true, 2},
+        {"the values' load answered 0x55 once", {FaultRule::replace(cmd::LoadBuffer, {0x55}, 2).atStage(1)}, 0, true, 1},
+        {"the program refused once", {FaultRule::refuse(cmd::ProgramBuffer, 1)}, 0, true, 2},
+        {"the program not taken once", {FaultRule::noEffect(cmd::ProgramBuffer, 1)}, 0, true, 2},
+        {"the program's answer lost once", {FaultRule::silence(cmd::ProgramBuffer, 1)}, 0, true, 2},
+        {"the read-back unanswered once", {FaultRule::silence(cmd::ReadMemory, 3)}, 0, true, 2},
+        {"three tries not taken", neverTakes, -1, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cvs->Cv[30].SetValue(200);
+        ResidentDecoder& d = linkSound();
+        const Bytes had = d.memory(kCvImage, 256);
+        Bytes merged = had;
+        merged[30] = 200;
+        for (const FaultRule& f : c.faults)
+            d.addFault(f);
+        EXPECT_EQ(writeAll(1), c.result);
+        EXPECT_EQ(d.memory(kCvImage, 256), c.written ? merged : had);
+        EXPECT_EQ(int(d.commands(cmd::ProgramBuffer).size()), c.programs);
+        // The decoder's verdict was asked once: the values it accepted are loaded again as they are.
+        EXPECT_EQ(d.commands(cmd::CheckCvs).size(), 1u);
+        EXPECT_EQ(status[CVTransferStatus::Write], c.result == 0 ? QStringLiteral("Готово") : QStringLiteral("Нет связи"));
+        EXPECT_EQ(view.enabled[LinkField::DecoderControls], c.result == 0);
     }
 }
 

@@ -3,6 +3,7 @@
 // each of their steps, and the debug panel's commands as they reach the decoder.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/file_helpers.h"
 #include "app/globals.h"
 #include "app/main_form.h"
 #include "decoders/ptv2_form.h"
@@ -446,6 +448,41 @@ TEST_F(FirmwareButtonsTest, ControllerDecoderUpdateWithAFaultAtEachStep)
     }
 }
 
+// A file is checked against the decoder linked when it was opened. The decoder linked at the
+// update may be another, or the same one with its info page rewritten since: the update checks
+// the title again against the info block the decoder gives then, before anything is written.
+TEST_F(FirmwareButtonsTest, AnUpdateChecksTheTitleAgainstTheDecoderLinkedNow)
+{
+    const ResidentDecoderConfig sound = devsim::soundDecoderConfig(16);
+    const ResidentDecoderConfig configs[] = {sound, devsim::ptv2Config()};
+    writeFile(loaderPath(env.programDir(), 1), loaderFor(sound));
+    for (const ResidentDecoderConfig& config : configs) {
+        for (const bool anotherDecoder : {true, false}) {
+            SCOPED_TRACE(config.info.name + (anotherDecoder ? ", another decoder" : ", its info page rewritten"));
+            ResidentDecoder* d = &connect(config);
+            open(QStringLiteral("fw.bim"), firmwareFileFor(config, nextFirmware(config)));
+            ASSERT_FALSE(prog().BimImage.empty());
+            if (anotherDecoder) {
+                ResidentDecoderConfig other = config;
+                other.info.assembly = 13;
+                d = &connect(other);
+            } else {
+                Form1->DnAssembly_Edit->setText(QStringLiteral("13"));
+                Form1->WriteDnHeader_Button->click();
+                d->clearLog();
+            }
+            messages();
+            const Bytes before = d->memory();
+            update(*d);
+            expectReport(0, "Инициализация загрузки",
+                         {"Эту версию нельзя заливать в этот декодер: Версия подходит для Assembly: '"
+                          + std::to_string(config.info.assembly) + "'\nAssembly декодера: 13"});
+            EXPECT_TRUE(d->commands(command::ErasePage).empty());
+            EXPECT_EQ(d->memory(), before);
+        }
+    }
+}
+
 // What the file dialog brings is taken only when the whole file suits the decoder; a file that
 // is not taken leaves no image, so the update cannot write an earlier file under its name.
 TEST_F(FirmwareButtonsTest, OpeningAFileTakesItOnlyWhenItSuits)
@@ -621,18 +658,77 @@ TEST_F(FirmwareButtonsTest, DebugPanelEffects)
     EXPECT_EQ(d.flash(0x10000, 1), Bytes{0x00});
 }
 
-TEST_F(FirmwareButtonsTest, WriteDnHeaderReportsAFailure)
+// "Записать DnHeader" with a fault at each step. The page as it was is copied to the program
+// folder before it is erased: afterwards the decoder keeps its page, or holds the new one (at
+// once, or after "Установить связь" and one more press), or, when not even the old page could be
+// put back, the copy holds it.
+TEST_F(FirmwareButtonsTest, WriteDnHeaderWithAFaultAtEachStep)
 {
-    ResidentDecoder& d = connect(devsim::soundDecoderConfig(16));
-    EXPECT_EQ(Form1->DnAssembly_Edit->text(), QStringLiteral("0x000C"));
-    Form1->DnAssembly_Edit->setText(QStringLiteral("0x0102"));
-    Form1->WriteDnHeader_Button->click();
-    EXPECT_EQ(messages(), std::vector<std::string>{});
-    EXPECT_EQ(d.memory(0xFE00 + 60, 2), (Bytes{0x01, 0x02}));
+    const QString copy = env.programDir() + QStringLiteral("/DnHeader-20240315-102030.bin");
+    const std::string failed = "ERROR: Ошибка записи DnHeader";
+    const std::string notRestored = "ERROR: Страница DnHeader не восстановлена, её копия: " + copy.toStdString();
+    enum class Page { Old, New, Erased };
+    using Fault = std::function<void(ResidentDecoder&)>;
+    const auto programsFromNow = [](FaultRule (*make)(uint8_t, int), std::vector<int> which) -> Fault {
+        return [=](ResidentDecoder& d) {
+            const int seen = d.seen(command::ProgramBuffer);
+            for (int n : which)
+                d.addFault(make(command::ProgramBuffer, seen + n));
+        };
+    };
+    const struct Case {
+        const char* what;
+        Fault fault;
+        std::vector<std::string> messages;
+        Page page;      // what the decoder's page holds afterwards
+        bool copied;    // the copy file holds the page as it was
+    } cases[] = {
+        {"no fault", [](ResidentDecoder&) {}, {}, Page::New, true},
+        {"no decoder linked", [&](ResidentDecoder&) { prog().DecoderLinked = 0; }, {failed}, Page::Old, false},
+        {"the copy cannot be written", [&](ResidentDecoder&) { QDir().mkpath(copy); }, {failed}, Page::Old, false},
+        // The second block, its first try and three more: the page read before goes back.
+        {"a block that never takes", programsFromNow(&FaultRule::noEffect, {2, 3, 4, 5}), {failed}, Page::Old, true},
+        {"the decoder restarts after the last block", programsFromNow(&FaultRule::reboot, {3}),
+         {failed, notRestored}, Page::New, true},
+        {"no block takes", [](ResidentDecoder& d) { d.addFault(FaultRule::noEffect(command::ProgramBuffer)); },
+         {failed, notRestored}, Page::Erased, true},
+    };
+    const auto press = [&] {
+        Form1->DnAssembly_Edit->setText(QStringLiteral("0x0102"));
+        Form1->DnName_Edit->setText(QStringLiteral("Quorix X"));
+        sim().clock().setLocalDateTime(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
+        Form1->WriteDnHeader_Button->click();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(copy).removeRecursively();
+        QFile::remove(copy);
+        ResidentDecoder& d = connect(devsim::soundDecoderConfig(16));
+        d.setMemory(0xFF00, code(256, 11));   // every block holds more than erased bytes
+        const Bytes old = d.memory(0xFE00, 512);
+        Bytes updated = old;
+        const std::string name = "Quorix X";
+        std::copy(name.begin(), name.end(), updated.begin());
+        updated[name.size()] = 0;
+        updated[60] = 0x01;
+        updated[61] = 0x02;
 
-    prog().DecoderLinked = 0;
-    Form1->WriteDnHeader_Button->click();
-    EXPECT_EQ(messages(), std::vector<std::string>{"ERROR: Ошибка записи DnHeader"});
+        c.fault(d);
+        press();
+        EXPECT_EQ(messages(), c.messages);
+        const Bytes page = d.memory(0xFE00, 512);
+        EXPECT_EQ(page, c.page == Page::New ? updated : c.page == Page::Old ? old : Bytes(512, 0xFF));
+        EXPECT_EQ(ReadFileToVector(copy) == old, c.copied);
+        d.clearFaults();
+
+        // A page that is not the old one and not erased is linked again and written once more.
+        if (c.page == Page::New && !c.messages.empty()) {
+            Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+            press();
+            EXPECT_EQ(messages(), std::vector<std::string>{});
+            EXPECT_EQ(d.memory(0xFE00, 512), updated);
+        }
+    }
 }
 
 // The debug panel's "Open" takes any file whole; "Prog BIM" writes it only when it is a sound

@@ -319,8 +319,8 @@ int PROG::UpdateFirmwareWithLoader(const LinkSettings& settings)
             return loader;
     }
     // The decoder starts its loader only when it restarts. A mark that stands from an earlier
-    // try may not have been followed by one (its update stopped before, or the decoder was
-    // linked again without a reset): the code goes only to a decoder restarted now.
+    // try may not have been followed by a restart yet (that try stopped right after writing it,
+    // and its application still runs): the code goes only to a decoder restarted now.
     if (Relink(settings) != 1)
         return -1;
 

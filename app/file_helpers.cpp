@@ -1,6 +1,7 @@
 #include "app/file_helpers.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -98,6 +99,12 @@ std::vector<uint8_t> ReadFileToVector(const QString& path)
     std::vector<uint8_t> bytes(data, data + size);
     std::free(data);
     return bytes;
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
 int GetKeyValue(const char* text, size_t length, const char* key, QString* value)

@@ -35,6 +35,10 @@ int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size);
 // The same as bytes: empty on any failure (and for an empty file).
 std::vector<uint8_t> ReadFileToVector(const QString& path);
 
+// Writes bytes as the whole file at path, through a temporary file beside it that replaces the
+// file only once it is complete: on any failure the file at path is as it was. True when done.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes);
+
 // Looks for the first occurrence of key in text[0..length) (no terminating zero needed) and
 // stores the characters after it up to the next CR LF in *value (code page 1251).
 // Returns the value's length in bytes, or -1 when the key or the CR LF after it is missing.

@@ -1,10 +1,11 @@
 #include "decoders/cvs_templates.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
+
+#include "app/file_helpers.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ QString lines(std::initializer_list<const char*> parts)
     for (const char* p : parts)
         out << QString::fromUtf8(p);
     return out.join(QStringLiteral("\r\n"));
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
 } // namespace
@@ -141,7 +136,7 @@ QString WriteCVsTemplates(const QString& templatesDir)
     for (const auto& f : files) {
         const QString folder = templatesDir + QLatin1Char('/') + QLatin1String(f.folder);
         const QString path = folder + QLatin1Char('/') + QLatin1String(f.file);
-        if (!QDir().mkpath(folder) || !writeFile(path, cvsfile::write(f.content())))
+        if (!QDir().mkpath(folder) || !WriteWholeFile(path, cvsfile::write(f.content())))
             return QStringLiteral("cannot write ") + path;
     }
     return QString();

@@ -68,6 +68,8 @@ public:
     // The first rule for this command, occurrence, answer stage (and CV, for service packets),
     // or null.
     const FaultRule* find(uint8_t command, int occurrence, int stage, int cv = 0) const;
+    // How many frames with this command have been counted.
+    int count(uint8_t command) const { return counts_[command]; }
     // Forgets the counts (not the rules).
     void resetCounts();
 

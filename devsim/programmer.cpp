@@ -379,6 +379,12 @@ void Programmer::clearFaults()
     faults_.clear();
 }
 
+int Programmer::seen(uint8_t command) const
+{
+    Lock lock(mutex_);
+    return faults_.count(command);
+}
+
 std::vector<LogEntry> Programmer::log() const
 {
     Lock lock(mutex_);

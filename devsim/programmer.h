@@ -92,6 +92,9 @@ public:
     // Faults.
     void addFault(const FaultRule& rule);
     void clearFaults();
+    // How many frames with this command the rules have seen so far: a rule for the next one
+    // takes occurrence seen(command) + 1.
+    int seen(uint8_t command) const;
 
     // What happened.
     std::vector<LogEntry> log() const;

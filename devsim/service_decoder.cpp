@@ -62,6 +62,12 @@ void ServiceModeDecoder::clearFaults()
     faults_.clear();
 }
 
+int ServiceModeDecoder::seen(uint8_t command) const
+{
+    Lock lock(mutex_);
+    return faults_.count(command);
+}
+
 std::vector<DecoderLogEntry> ServiceModeDecoder::log() const
 {
     Lock lock(mutex_);

@@ -45,6 +45,9 @@ public:
     // Faults on this decoder (see fault_rules.h for the keys).
     void addFault(const FaultRule& rule);
     void clearFaults();
+    // How many frames with this command the rules have seen so far: a rule for the next one
+    // takes occurrence seen(command) + 1.
+    int seen(uint8_t command) const;
 
     std::vector<DecoderLogEntry> log() const;
     void clearLog();

@@ -72,11 +72,23 @@ void checkImage(const uint8_t* image, size_t size)
         T_DecoderInfo header;
         if (CheckFirmwareFile(image, size, d, header) == Refusal::None) {
             require(read.refusal == Refusal::None);
+            // No page the upload erases for an accepted record holds a byte of the loader (as
+            // either word pair gives it), of the mark's page or of the info page.
+            const uint32_t mark = d.Words[T_DecoderInfo::wLoaderFirst];
+            const uint32_t keep[][2] = {
+                {d.HdrWords[T_DecoderInfo::hwLoaderFirst], d.HdrWords[T_DecoderInfo::hwLoaderLast]},
+                {d.Words[T_DecoderInfo::wLoaderFirst], d.Words[T_DecoderInfo::wLoaderLast]},
+                {mark & ~(kPageSize - 1), (mark & ~(kPageSize - 1)) + kPageSize - 1},
+                {0xFE00, 0xFFFF},
+            };
             for (const Record& r : read.records) {
                 require(r.address >= d.Words[T_DecoderInfo::wApplicationStart]);
-                const uint32_t end = uint32_t(r.address) + uint32_t(r.dataLength);
-                require(r.dataLength == 0 || end <= d.HdrWords[T_DecoderInfo::hwLoaderFirst]
-                        || r.address > d.HdrWords[T_DecoderInfo::hwLoaderLast]);
+                if (r.dataLength == 0)
+                    continue;
+                const uint32_t first = r.address & ~(kPageSize - 1);
+                const uint32_t last = (uint32_t(r.address) + uint32_t(r.dataLength) - 1) | (kPageSize - 1);
+                for (const auto& k : keep)
+                    require(k[1] < k[0] || last < k[0] || first > k[1]);
             }
         }
         if (CheckLoaderFile(image, size, d) == Refusal::None) {

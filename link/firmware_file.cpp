@@ -45,10 +45,32 @@ bool listed(const QString& list, const QString& number)
 // Where the records' data go: [first, first + length) in the controller's memory.
 uint32_t dataEnd(const Record& r) { return uint32_t(r.address) + uint32_t(r.dataLength); }
 
-bool overlaps(const Record& r, uint16_t first, uint16_t last)
+// The controller memory [first, last]; empty when last < first.
+struct Span {
+    uint32_t first;
+    uint32_t last;
+};
+
+bool overlaps(const Span& a, const Span& b)
 {
-    return r.dataLength > 0 && r.address <= last && dataEnd(r) - 1 >= first;
+    return std::max(a.first, b.first) <= std::min(a.last, b.last);
 }
+
+// The whole pages the upload erases for a record's data: a page that shares one byte with them
+// is erased whole.
+Span erasedPages(const Record& r)
+{
+    return {r.address & ~(kPageSize - 1), ((dataEnd(r) - 1) | (kPageSize - 1))};
+}
+
+Span pageOf(uint16_t address)
+{
+    const uint32_t page = address & ~(kPageSize - 1);
+    return {page, page + kPageSize - 1};
+}
+
+// The info page: the decoder's identity, which no firmware brings.
+constexpr Span kInfoPage = {0xFE00, 0xFFFF};
 
 } // namespace
 
@@ -96,6 +118,13 @@ TitleCheck CheckFirmwareTitle(const uint8_t* data, size_t size, const T_DecoderI
     }
     check.result = 0;
     return check;
+}
+
+QString oldFileText(const QString& file)
+{
+    // The maker publishes its current firmware on its own site.
+    return QStringLiteral("Файл '") + file + QStringLiteral("' поврежден или является старой версией.\n")
+           + QStringLiteral("Загрузите последнюю версию софта декодера с сайта производителя.");
 }
 
 std::optional<size_t> recordImageOffset(const uint8_t* data, size_t size)
@@ -167,9 +196,22 @@ Refusal CheckFirmwareFile(const uint8_t* image, size_t size, const T_DecoderInfo
 
     if (read.refusal != Refusal::None)
         return read.refusal;
+    // The loader must survive the update whatever happens to the code: it is what takes the code
+    // again after a failed try. Both descriptions of its area count, they can differ.
+    const Span loaderAreas[] = {
+        {decoder.Words[Info::wLoaderFirst], decoder.Words[Info::wLoaderLast]},
+        {decoder.HdrWords[Info::hwLoaderFirst], decoder.HdrWords[Info::hwLoaderLast]},
+        pageOf(decoder.Words[Info::wLoaderFirst]),   // the activation mark's
+    };
     for (const Record& r : read.records) {
-        if (overlaps(r, decoder.HdrWords[Info::hwLoaderFirst], decoder.HdrWords[Info::hwLoaderLast]))
-            return Refusal::LoaderArea;
+        if (r.dataLength > 0) {
+            const Span pages = erasedPages(r);
+            for (const Span& area : loaderAreas)
+                if (overlaps(pages, area))
+                    return Refusal::LoaderArea;
+            if (overlaps(pages, kInfoPage))
+                return Refusal::InfoPage;
+        }
         if (r.address < start)
             return Refusal::BelowApplication;
     }

@@ -48,6 +48,10 @@ struct TitleCheck {
 // (unsigned) and layout number (signed byte) must each be one of its list.
 TitleCheck CheckFirmwareTitle(const uint8_t* data, size_t size, const T_DecoderInfo& decoder);
 
+// The refusal of a file whose title block is missing or incomplete for the decoder (caption
+// "Programmer"): damaged, or of an old version.
+QString oldFileText(const QString& file);
+
 // Where the record image of a firmware file begins: right after "***END TITLE***" CR LF in the
 // title text; nothing when the title block does not end there.
 std::optional<size_t> recordImageOffset(const uint8_t* data, size_t size);
@@ -67,7 +71,9 @@ enum class Refusal {
     PastImage,           // a record runs past the end of the image
     PastMemory,          // a record's data run past the end of the 16-bit memory
     Checksum,            // a record's checksum does not match
-    LoaderArea,          // firmware data overlap the decoder's loader area
+    LoaderArea,          // firmware data would erase a page of the decoder's loader area or of
+                         //   its activation mark
+    InfoPage,            // firmware data would erase the decoder's info page (0xFE00..0xFFFF)
     BelowApplication,    // a firmware record below the decoder's application start
     OutsideLoaderArea,   // loader data outside the decoder's loader area
     HardwareId,          // the firmware's header does not suit the decoder: hardware id,
@@ -85,8 +91,10 @@ struct Records {
 Records readRecords(const uint8_t* image, size_t size);
 
 // The firmware image against the connected decoder (its info block and current header): every
-// record well-formed with its checksum, at or above the application start and clear of the
-// loader area; then the firmware's header (the 64 bytes at the application start, assembled
+// record well-formed with its checksum and at or above the application start; the pages its data
+// make the upload erase (whole 512-byte pages) clear of the loader area (as the info block and
+// as the running firmware's header give it), of the activation mark's page and of the info
+// page; then the firmware's header (the 64 bytes at the application start, assembled
 // from the records over an erased 0xFF page) must suit the decoder by its kind. The assembled
 // header is parsed into header, whatever the verdict.
 Refusal CheckFirmwareFile(const uint8_t* image, size_t size, const T_DecoderInfo& decoder,

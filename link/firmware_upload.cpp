@@ -9,7 +9,10 @@
 // link is reset, and the link is set up again before the update reports.
 //
 // What the upload writes has been checked whole before the first erase (firmware_file.h), so
-// that a damaged file never leaves a decoder half-written.
+// that a damaged file never leaves a decoder half-written. The decoder's answers alone are not
+// trusted where a lost answer or a write that did not take would strand it: the mark is read
+// back after it is written and after it is erased.
+#include <QByteArray>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include "app/file_helpers.h"
 #include "link/firmware_file.h"
 #include "link/prog.h"
+#include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/cp1251.h"
 #include "platform/dialogs.h"
@@ -26,8 +30,12 @@ namespace {
 
 using Info = T_DecoderInfo;
 
-// The byte at the loader area's start that makes a sound decoder start in its loader.
+// The byte at the loader area's start that makes a sound decoder start in its loader, and what
+// the byte reads once its page is erased.
 constexpr uint8_t kLoaderMark = 0xFC;
+constexpr uint8_t kErased = 0xFF;
+// How often the mark is written, or its page erased, before the update gives up.
+constexpr int kMarkTries = 3;
 // The activation of a controller decoder's new code: each command byte followed by four zero
 // bytes, each answered with 0xAA.
 constexpr uint8_t kActivateFirst = 'L';
@@ -55,6 +63,9 @@ constexpr int kBlockRetries = 3;
 // Where the info block keeps the assembly number, and how long a type name may be.
 constexpr int kAssemblyOffset = 60;
 constexpr int kMaxNameLength = 19;
+// The copy of the info page kept before it is erased, named by the time it was taken.
+const QString kInfoPageCopyName = QStringLiteral("/DnHeader-%1.bin");
+const QString kInfoPageCopyTime = QStringLiteral("yyyyMMdd-HHmmss");
 
 const QString kCaption = QStringLiteral("Programmer");
 
@@ -170,9 +181,28 @@ int PROG::CheckOpenedFirmware()
         message(QStringLiteral("Перед загрузкой необходимо открыть .bim файл"));
         return 0;
     }
-    if (CheckFirmwareFile(BimImage.data(), BimSize(), nullptr) != 1) {
+    // The file was opened against the decoder linked then. That may have been another one, or
+    // this one before its info page was rewritten: the checks run again on the info block the
+    // decoder gives now, the header's first and then the title's.
+    T_DecoderInfo now = Info;
+    if (ReadInfoBlock(now.Buf, int(Info::kInfoBlockSize)) != int(Info::kInfoBlockSize)) {
+        ShowStatus(QStringLiteral("Потеряна связь с декодером"));
+        return 0;
+    }
+    now.ParseInfoBlock();
+    T_DecoderInfo header;
+    if (firmwarefile::CheckFirmwareFile(BimImage.data(), BimImage.size(), now, header) != firmwarefile::Refusal::None) {
         ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" не подходит для этого декодера"));
         message(QStringLiteral("Файл ") + BimFileName + QStringLiteral("\nневозможно загрузить в подключенный декодер"));
+        return 0;
+    }
+    const firmwarefile::TitleCheck title = firmwarefile::CheckFirmwareTitle(BimTitle.data(), BimTitle.size(), now);
+    if (title.result == -1) {
+        platform::dialogs::messageBox(title.message, title.caption);
+        return 0;
+    }
+    if (title.result != 0) {
+        message(firmwarefile::oldFileText(BimFileName));
         return 0;
     }
     ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" проверен - OK"));
@@ -188,7 +218,7 @@ int PROG::Relink(const LinkSettings& settings)
     return linked == 0 ? 1 : 0;
 }
 
-int PROG::BringLoader(const LinkSettings& settings)
+int PROG::BringLoader()
 {
     const QString n = QString::number(int(int8_t(Info.Words[Info::wLoaderType] >> 8)));
     const QString path = BaseDir + QStringLiteral("/Loaders/Type") + n + QStringLiteral("/Loader") + n
@@ -221,18 +251,28 @@ int PROG::BringLoader(const LinkSettings& settings)
         return 0;
     }
 
-    // From the mark on the decoder starts in its loader: the old code is gone for it.
+    // From the mark on the decoder starts in its loader: the old code is gone for it. Whether
+    // the mark took is read back, whatever the decoder answered: a lost answer must not stop an
+    // update whose mark stands, nor an answer pass a mark that did not take.
     ShowStatus(QStringLiteral("Загрузчик готов"));
-    const uint8_t mark = kLoaderMark;
-    if (LoadBuffer(&mark, 1) != 1) {
-        ShowStatus(QStringLiteral("Ошибка 1 активации загрузчика."));
-        return -1;
+    for (int tries = 0; tries < kMarkTries; ++tries) {
+        const uint8_t mark = kLoaderMark;
+        if (LoadBuffer(&mark, 1) != 1) {
+            ShowStatus(QStringLiteral("Ошибка 1 активации загрузчика."));
+            return -1;
+        }
+        ProgramBuffer(Info.Words[Info::wLoaderFirst], 1);
+        if (MarkReads(kLoaderMark))
+            return 1;
     }
-    if (ProgramBuffer(Info.Words[Info::wLoaderFirst], 1) != 1) {
-        ShowStatus(QStringLiteral("Ошибка 2 активации загрузчика."));
-        return -1;
-    }
-    return Relink(settings) == 1 ? 1 : -1;
+    ShowStatus(QStringLiteral("Ошибка 2 активации загрузчика."));
+    return -1;
+}
+
+bool PROG::MarkReads(uint8_t expected)
+{
+    uint8_t mark = 0;
+    return ReadMemory(&mark, Info.Words[Info::wLoaderFirst], 1) == 1 && mark == expected;
 }
 
 int PROG::WriteCode()
@@ -274,21 +314,29 @@ int PROG::UpdateFirmwareWithLoader(const LinkSettings& settings)
         return 0;
     }
     if (mark != kLoaderMark) {
-        const int loader = BringLoader(settings);
+        const int loader = BringLoader();
         if (loader != 1)
             return loader;
     }
+    // The decoder starts its loader only when it restarts. A mark that stands from an earlier
+    // try may not have been followed by a restart yet (that try stopped right after writing it,
+    // and its application still runs): the code goes only to a decoder restarted now.
+    if (Relink(settings) != 1)
+        return -1;
 
     if (WriteCode() != 1)
         return -1;
 
-    // Erasing the mark's page ends the loader's turn: the decoder starts the new code.
+    // Erasing the mark's page ends the loader's turn: the decoder starts the new code. Only the
+    // mark read back erased says it is gone; a decoder left with it would stay in its loader.
     ShowStatus(QStringLiteral("Активация кода"));
-    if (ErasePage(uint16_t(markAddress & ~(firmwarefile::kPageSize - 1))) != 1) {
-        ShowStatus(QStringLiteral("Ошибка деактивации загрузчика"));
-        return -1;
+    for (int erases = 0; erases < kMarkTries; ++erases) {
+        ErasePage(uint16_t(markAddress & ~(firmwarefile::kPageSize - 1)));
+        if (MarkReads(kErased))
+            return EndUpdate(settings);
     }
-    return EndUpdate(settings);
+    ShowStatus(QStringLiteral("Ошибка деактивации загрузчика"));
+    return -1;
 }
 
 int PROG::UpdateFirmware(const LinkSettings& settings)
@@ -372,10 +420,17 @@ int PROG::WriteDecoderHeader(const QString& assembly, const QString& name)
     std::memcpy(updated, text.constData(), size_t(text.size()));
     updated[text.size()] = 0;
 
+    // The page as it was is kept on disk before it is erased: should the decoder stop answering
+    // halfway, its identity would otherwise be lost with it.
+    const QString copy =
+        BaseDir + kInfoPageCopyName.arg(platform::clock().localDateTime().toString(kInfoPageCopyTime));
+    if (!WriteWholeFile(copy, QByteArray(reinterpret_cast<const char*>(page), kInfoPageSize)))
+        return -1;
+    DnHeaderCopy = copy;
+
     if (WriteInfoPage(updated))
         return 0;
     // Without its info block the decoder could no longer be identified or updated: the page
     // read before goes back.
-    WriteInfoPage(page);
-    return -1;
+    return WriteInfoPage(page) ? -1 : -2;
 }

@@ -157,11 +157,17 @@ void TForm1::Erase_Loader_ButtonClick(QObject*)
 }
 
 // "Записать DnHeader": the assembly number and the type name typed on the panel into the
-// decoder's info page.
+// decoder's info page. A page that could not be put back either is named by its copy on disk.
 void TForm1::WriteDnHeader_ButtonClick(QObject*)
 {
     if (!linkFree(Prog))
         return;
-    if (Prog->WriteDecoderHeader(DnAssembly_Edit->text(), DnName_Edit->text()) != 0)
-        platform::dialogs::messageBox(QStringLiteral("Ошибка записи DnHeader"), QStringLiteral("ERROR"));
+    const int result = Prog->WriteDecoderHeader(DnAssembly_Edit->text(), DnName_Edit->text());
+    if (result == 0)
+        return;
+    const QString caption = QStringLiteral("ERROR");
+    platform::dialogs::messageBox(QStringLiteral("Ошибка записи DnHeader"), caption);
+    if (result == -2)
+        platform::dialogs::messageBox(
+            QStringLiteral("Страница DnHeader не восстановлена, её копия: ") + Prog->DnHeaderCopy, caption);
 }

@@ -72,6 +72,7 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
 
     Prog->BimFileName = file;
     Prog->BimImage.clear();
+    Prog->BimTitle.clear();
     OpenDialog1->FileName.clear();
     OpenDialog1->InitialDir.clear();
 
@@ -80,9 +81,7 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
         return;
     const int title = CheckFirmwareTitle(bytes.data(), int(bytes.size()));
     if (title == -2) {
-        // The maker publishes its current firmware on its own site.
-        message(QStringLiteral("Файл '") + file + QStringLiteral("' поврежден или является старой версией.\n")
-                + QStringLiteral("Загрузите последнюю версию софта декодера с сайта производителя."));
+        message(firmwarefile::oldFileText(file));
         return;
     }
     if (title != 0)
@@ -112,6 +111,7 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
         return;
     }
     Prog->BimImage = std::move(image);
+    Prog->BimTitle.assign(bytes.begin(), bytes.begin() + long(*start));
 }
 
 // "Загрузить soft в декодер": the update that suits the connected decoder's kind.

@@ -204,10 +204,13 @@ public:
     // Results of the updates: 1 loaded, 0 the decoder untouched (its code still runs), -1 the
     // old code is no longer usable and the new one not loaded (the update must be repeated).
     //
-    // The firmware file opened last and its record image (what follows the title block). The
-    // name changes only together with the image, and a file that was refused leaves no image.
+    // The firmware file opened last, its record image (what follows the title block) and its
+    // title block, which each update checks again against the decoder linked then. The name
+    // changes only together with the image and the title, and a file that was refused leaves
+    // no image.
     QString BimFileName;
     std::vector<uint8_t> BimImage;
+    std::vector<uint8_t> BimTitle;
     int BimSize() const { return int(BimImage.size()); }
     // The loader image read last: by the update, or any file by the debug panel's "Open".
     std::vector<uint8_t> LoaderImage;
@@ -242,9 +245,14 @@ public:
     // The update of a PTV2 or WZN Micro, whose resident code takes the code itself. 1 / 0 / -1.
     int UpdateFirmware(const LinkSettings& settings);
     // Rewrites the decoder's info page (0xFE00..0xFFFF) with the assembly number (a number
-    // 0..65535 as typed) and the type name (19 characters at most) given. 0 done, -1 refused or
-    // failed (the page as it was), -100 without a linked decoder.
+    // 0..65535 as typed) and the type name (19 characters at most) given. The page as it was is
+    // first copied to DnHeader-<yyyyMMdd-HHmmss>.bin in the program folder (DnHeaderCopy); a
+    // copy that cannot be written stops it before the erase. 0 done, -1 refused or failed (the
+    // page as it was), -2 failed and the page not restored either (the copy holds it), -100
+    // without a linked decoder.
     int WriteDecoderHeader(const QString& assembly, const QString& name);
+    // The path of the info page's last copy.
+    QString DnHeaderCopy;
 
     // The system's text for the last failed port operation; kept, never shown.
     QString LastError;
@@ -303,8 +311,11 @@ private:
     void ShowUpdateStart();
     // Checks that an image was opened and suits the decoder, telling why not: 1 / 0.
     int CheckOpenedFirmware();
-    // Brings the sound decoder's loader and activates it: 1, or the update's 0 / -1.
-    int BringLoader(const LinkSettings& settings);
+    // Brings the sound decoder's loader and writes its activation mark: 1 when the mark reads
+    // back, or the update's 0 / -1. The decoder starts the loader at its next restart.
+    int BringLoader();
+    // Whether the byte at the activation mark's address reads expected.
+    bool MarkReads(uint8_t expected);
     // Writes the opened image as the decoder's code, telling its progress: 1 / 0.
     int WriteCode();
     // The decoder has its new code: linked again after its restart, the update is done. 1 / -1.

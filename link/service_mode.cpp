@@ -25,8 +25,10 @@ constexpr uint8_t kAccepted = 'b';
 constexpr uint8_t kAcknowledged = 'x';
 constexpr uint8_t kNotAcknowledged = 'y';
 
+// How long a packet's answer is waited for. (Not kWriteTimeoutMs: inside PROG's members that
+// name is the port write's own limit, which would hide one declared here.)
 constexpr int kVerifyTimeoutMs = 2000;
-constexpr int kWriteTimeoutMs = 1000;
+constexpr int kWriteAnswerTimeoutMs = 1000;
 // The decoder's time to enter service mode after the reset packet.
 constexpr int kResetSettleMs = 150;
 // How long a failed list write's text stays before the call returns.
@@ -145,7 +147,7 @@ int PROG::WriteCVByte(int cv, uint8_t value)
     platform::PortOperation op;
     if (!op || !wireNumberFits(cv))
         return -1;
-    return ServicePacket(kWriteByte, cv, value, kWriteTimeoutMs) == kAcknowledged ? 0 : -1;
+    return ServicePacket(kWriteByte, cv, value, kWriteAnswerTimeoutMs) == kAcknowledged ? 0 : -1;
 }
 
 int PROG::WriteCV(int cv, uint8_t value)

@@ -169,7 +169,39 @@ TEST(FirmwareFile, RecordChecks)
          Refusal::LoaderArea},
         {"up to the loader area", [](D&, F&, Bytes& i) { append(i, record(0xEFF0, code(16))); },
          Refusal::None},
-        {"right after it", [](D&, F&, Bytes& i) { append(i, record(0xFE00, code(16))); }, Refusal::None},
+        // The upload erases whole pages: data that share a page with the loader would erase it.
+        {"in the loader's first page", [](D& d, F&, Bytes& i) {
+             d.loaderFirst = d.running.words[3] = 0xF100;
+             append(i, record(0xF000, code(16)));
+         }, Refusal::LoaderArea},
+        {"the page before the loader's", [](D& d, F&, Bytes& i) {
+             d.loaderFirst = d.running.words[3] = 0xF100;
+             append(i, record(0xEE00, code(16)));
+         }, Refusal::None},
+        // The running firmware's header may place the loader elsewhere than the info block.
+        {"the header's loader area", [](D& d, F&, Bytes& i) {
+             d.running.words[3] = 0xE000, d.running.words[4] = 0xE1FF;
+             append(i, record(0xE1F8, code(4)));
+         }, Refusal::LoaderArea},
+        {"past the header's loader area", [](D& d, F&, Bytes& i) {
+             d.running.words[3] = 0xE000, d.running.words[4] = 0xE1FF;
+             append(i, record(0xE200, code(4)));
+         }, Refusal::None},
+        // The mark's page, even when the info block's loader area is empty.
+        {"the mark's page", [](D& d, F&, Bytes& i) {
+             d.loaderLast = 0x0000, d.running.words[3] = 0xF200;
+             append(i, record(0xF100, code(4)));
+         }, Refusal::LoaderArea},
+        {"right after the loader area", [](D&, F&, Bytes& i) { append(i, record(0xFE00, code(16))); },
+         Refusal::InfoPage},
+        {"into the info page", [](D& d, F&, Bytes& i) {
+             d.loaderLast = d.running.words[4] = 0xF1FF;
+             append(i, record(0xFDF8, code(16)));
+         }, Refusal::InfoPage},
+        {"up to the info page", [](D& d, F&, Bytes& i) {
+             d.loaderLast = d.running.words[4] = 0xF1FF;
+             append(i, record(0xFDF0, code(16)));
+         }, Refusal::None},
         {"no data", [](D&, F&, Bytes& i) { append(i, record(0x2000, {})); }, Refusal::None},
         {"no data at the loader start", [](D&, F&, Bytes& i) { append(i, record(0xF000, {})); },
          Refusal::None},
@@ -182,7 +214,7 @@ TEST(FirmwareFile, RecordChecks)
          }, Refusal::PastImage},
         {"one stray byte", [](D&, F&, Bytes& i) { i.push_back(0x00); }, Refusal::PastImage},
         {"past the memory", [](D&, F&, Bytes& i) { append(i, record(0xFFF8, code(9))); }, Refusal::PastMemory},
-        {"to the memory's end", [](D&, F&, Bytes& i) { append(i, record(0xFFF8, code(8))); }, Refusal::None},
+        {"to the memory's end", [](D&, F&, Bytes& i) { append(i, record(0xFFF8, code(8))); }, Refusal::InfoPage},
         {"hardware id", [](D&, F& f, Bytes&) { f.hardwareId = 8; }, Refusal::HardwareId},
         {"range low below", [](D&, F& f, Bytes&) { f.words[0] = 0x00FF; }, Refusal::Range},
         {"range high above", [](D&, F& f, Bytes&) { f.words[1] = 0x0200; }, Refusal::Range},

@@ -157,12 +157,18 @@ inline std::string title(const std::string& device, const std::string& assemblie
 
 inline Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// A firmware image for the decoder: its header (the firmware given) and some code after it.
+// What a firmware brings to the application start: its header, then some code.
+inline Bytes firmwareBytes(const Firmware& fw)
+{
+    Bytes b = fw.bytes();
+    append(b, code(300));
+    return b;
+}
+
+// A firmware image for the decoder: the firmware's bytes in records.
 inline Bytes firmwareImage(const Decoder& d, const Firmware& fw)
 {
-    Bytes image = records(d.applicationStart, fw.bytes());
-    append(image, records(uint16_t(d.applicationStart + 0x40), code(300)));
-    return image;
+    return records(d.applicationStart, firmwareBytes(fw));
 }
 
 // A whole .bim file: title block, then the image.

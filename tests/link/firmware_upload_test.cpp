@@ -3,6 +3,8 @@
 // failed write leaves in the decoder.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "devsim/decoder_presets.h"
 #include "devsim/sim_log.h"
 #include "firmware_fixture.h"
@@ -164,7 +166,7 @@ TEST_F(DecoderHeaderTest, AFailedBlockIsRetriedThenThePageIsPutBack)
     }
 }
 
-// What cannot be written is refused before the page is erased.
+// What cannot be written is refused before the page is erased, and before its copy is kept.
 TEST_F(DecoderHeaderTest, RefusalsEraseNothing)
 {
     const struct {
@@ -194,6 +196,7 @@ TEST_F(DecoderHeaderTest, RefusalsEraseNothing)
         EXPECT_EQ(prog().WriteDecoderHeader(QString::fromUtf8(c.assembly), QString::fromUtf8(c.name)), c.result);
         EXPECT_TRUE(d.commands(command::ErasePage).empty());
         EXPECT_EQ(d.memory(0xFE00, 512), before);
+        EXPECT_EQ(QDir(env.programDir()).entryList({QStringLiteral("DnHeader-*")}), QStringList());
     }
 }
 

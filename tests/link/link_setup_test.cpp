@@ -8,6 +8,9 @@
 
 #include "devsim/decoder_presets.h"
 #include "devsim/service_decoder.h"
+#include "devsim/sim_log.h"
+#include "firmware_sim.h"
+#include "link/firmware_file.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
@@ -100,20 +103,27 @@ TEST_F(LinkSetupTest, EachChoiceTriesItsPairsInOrder)
 TEST_F(LinkSetupTest, AHandshakeThatLinks)
 {
     struct Case {
+        const char* what;
         uint8_t polarity;
+        int silentPoll;         // the poll of this search that goes unanswered, 0 none
         std::string progress;   // what Up_Info_Edit grew by
         size_t polls;
     };
     const Case cases[] = {
-        {0xA0, "....|A3 Ok", 3},
+        {"found at once", 0xA0, 0, "....|A3 Ok", 3},
         // Ten silent polls at the other polarity, one more dot for the change.
-        {0xB0, ".....|B3 Ok", 13},
+        {"at the other polarity", 0xB0, 0, ".....|B3 Ok", 13},
+        // The good answers must come in a row: a silent poll starts the count again.
+        {"two, a silent one, three", 0xA0, 3, "....|A3 Ok", 6},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.polarity));
+        SCOPED_TRACE(c.what);
+        programmer().clearFaults();
         ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
         config.polarity = c.polarity;
         ResidentDecoder& d = onTrack(config);
+        if (c.silentPoll)
+            programmer().addFault(FaultRule::silence(kLinkPoll, programmer().seen(kLinkPoll) + c.silentPoll));
         view.generation = 2;
         ASSERT_EQ(link(), 0);
         EXPECT_EQ(progress(), c.progress);
@@ -132,6 +142,7 @@ TEST_F(LinkSetupTest, AHandshakeThatLinks)
         EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "PTV2 form"), 0);
     }
     // A PTV2 or WZN Micro opens its form.
+    programmer().clearFaults();
     onTrack(devsim::ptv2Config());
     view.generation = 1;
     ASSERT_EQ(link(), 0);
@@ -167,8 +178,6 @@ TEST_F(LinkSetupTest, HandshakeFailures)
          QStringLiteral("Quorix sound   Ver 2.0.5   Date: 01/09/24"), false},
         {"link start refused", none, {FaultRule::replace(0x80, {'y'})}, {}, "57600", 253, -1, noLink, true},
         {"never found", none, {FaultRule::silence(kLinkPoll)}, {}, "57600", 253, -1, noLink, true},
-        {"two, a silent one, three", none, {FaultRule::silence(kLinkPoll, 3)}, {}, "57600", 253, 0,
-         QStringLiteral("Quorix sound   Ver 2.0.5   Date: 01/09/24"), false},
         {"select unanswered", none, {FaultRule::silence(0x81)}, {}, "57600", 253, -1, noLink, true},
         {"out of step after the select", none, {}, {FaultRule::silence(0xA1)}, "57600", 253, -1, noLink, true},
     };
@@ -307,4 +316,80 @@ TEST_F(LinkSetupTest, AFailedLinkEndsTheTestAndItsFlags)
     EXPECT_EQ(framesWith(kLinkPoll), 100u);
     EXPECT_EQ(prog().LoopRunning, 0);
     EXPECT_EQ(prog().StopRequest, 0);
+}
+
+// Each wait for an answer that does not come ends at its own limit: the time from the frame (or
+// the command to the decoder) to the purge that gives its answer up, in virtual time.
+TEST_F(LinkSetupTest, EachUnansweredFrameIsGivenUpAtItsLimit)
+{
+    using Fault = std::function<void(devsim::Programmer&, ResidentDecoder&)>;
+    const LinkSettings settings = {SciBaud::B57600, kTimeOut};
+    // A PTV2 updated with the next version of its firmware, up to its activation.
+    const auto update = [&] {
+        ASSERT_EQ(prog().ConnectAtChosenBaud(settings), 0);
+        const ResidentDecoderConfig config = devsim::ptv2Config();
+        const fwtest::Bytes file = fwtest::firmwareFileFor(config, fwtest::nextFirmware(config));
+        const long image = long(*firmwarefile::recordImageOffset(file.data(), file.size()));
+        prog().BimFileName = QStringLiteral("fw.bim");
+        prog().BimTitle.assign(file.begin(), file.begin() + image);
+        prog().BimImage.assign(file.begin() + image, file.end());
+        EXPECT_EQ(prog().UpdateFirmware(settings), -1);
+    };
+    const struct Case {
+        const char* what;
+        ResidentDecoderConfig config;
+        Fault fault;
+        std::function<void()> run;
+        Bytes frame;       // the frame, or the decoder command, left unanswered
+        int occurrence;    // which of them (1: the first)
+        int64_t ms;
+    } cases[] = {
+        {"link start", devsim::soundDecoderConfig(16),
+         [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence(0x80)); }, [&] { link(); }, {0x80, 0x02}, 1,
+         1000},
+        {"decoder poll", devsim::soundDecoderConfig(16),
+         [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence(kLinkPoll)); }, [&] { link(); },
+         {kLinkPoll, 0x03, 0xA0}, 1, 30},
+        {"link select", devsim::soundDecoderConfig(16),
+         [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence(0x81)); }, [&] { link(); }, {0x81, 0x03, 0xA3}, 1,
+         1000},
+        {"service-mode write", devsim::soundDecoderConfig(16),
+         [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence('p')); },
+         [&] { prog().WriteCVByte(2, 9); }, {'p', 0x05, 0x7C, 0x02, 0x09}, 1, 1000},
+        // The link's three syncs take the first nine polls; the test's own start with the tenth.
+        {"link test poll", devsim::soundDecoderConfig(16),
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::silence(0xA1, 10)); },
+         [&] { prog().TestLink(settings); }, {0xA1}, 10, 1500},
+        {"activation 'L'", devsim::ptv2Config(),
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::silence(devsim::command::ActivateFirst)); },
+         update, {'L', 0, 0, 0, 0}, 1, 2000},
+        {"activation 'A'", devsim::ptv2Config(),
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::silence(devsim::command::ActivateSecond)); },
+         update, {'A', 0, 0, 0, 0}, 1, 2000},
+    };
+    // The unanswered link test poll ends the test.
+    view.onCall = [&](const std::string& call) {
+        if (call.rfind("text TestNoRx", 0) == 0)
+            prog().StopRequest = 1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        programmer().clearFaults();
+        ResidentDecoder& d = onTrack(c.config);
+        c.fault(programmer(), d);
+        c.run();
+        int64_t waited = -1;
+        const std::vector<devsim::LogEntry> log = programmer().log();
+        for (size_t i = 0, seen = 0; i + 1 < log.size(); ++i) {
+            using K = devsim::LogEntry::Kind;
+            if ((log[i].kind == K::Frame || log[i].kind == K::ToDecoder) && log[i].bytes == c.frame
+                && ++seen == size_t(c.occurrence)) {
+                ASSERT_EQ(log[i + 1].kind, K::Purge);
+                waited = log[i + 1].timeMs - log[i].timeMs;
+                break;
+            }
+        }
+        EXPECT_EQ(waited, c.ms);
+    }
+    view.onCall = nullptr;
 }

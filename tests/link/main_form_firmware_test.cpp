@@ -3,6 +3,7 @@
 // each of their steps, and the debug panel's commands as they reach the decoder.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/file_helpers.h"
 #include "app/globals.h"
 #include "app/main_form.h"
 #include "decoders/ptv2_form.h"
@@ -127,28 +129,60 @@ protected:
         EXPECT_EQ(messages(), boxes);
     }
 
+    // What a user does after an update that failed: "Загрузить soft в декодер" again, at most
+    // twice, each time after "Установить связь" when the program has disabled the button. The
+    // presses it took until the update was loaded, 0 when it never was.
+    int pressUntilLoaded(ResidentDecoder& d)
+    {
+        for (int press = 1; press <= 2; ++press) {
+            if (!Form1->UpdateDecoderSoft_Button->isEnabled())
+                Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+            update(d);
+            if (Form1->LoadMCRez_Label->text().toStdString() == kLoaded)
+                return press;
+        }
+        return 0;
+    }
+
 private:
     size_t seen_ = 0;
 };
 
 // What an update leaves in the sound decoder.
-enum class Code { Old, New, Blank };
+enum class Code { Old, New, Blank, Partial };
 struct Memory {
     bool mark;      // the loader's activation mark
     bool loader;    // the loader in its area (its second page, which the activation leaves)
-    Code code;      // the firmware at the application start
+    Code code;      // the firmware at the application start: the old one, the file's whole, none
+                    // (erased), or a part of the file's
+    bool operator==(const Memory&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Memory& m)
+    {
+        return out << "{mark " << m.mark << ", loader " << m.loader << ", code " << int(m.code) << "}";
+    }
 };
+// What an update that went well leaves.
+constexpr Memory kUpdated = {false, true, Code::New};
 
 Memory memoryOf(const ResidentDecoder& d, const ResidentDecoderConfig& c, const Firmware& next)
 {
-    const Bytes header = d.memory(c.info.headerAddress, 64);
+    const Bytes firmware = firmwareBytes(next);
+    const Bytes application = d.memory(c.info.headerAddress, firmware.size());
     Memory m;
     m.mark = d.memory(c.info.loaderFirst, 1)[0] == 0xFC;
     const Bytes loader = code(600, 9);
     m.loader = d.memory(0xF200, 0x68) == Bytes(loader.begin() + 0x1F0, loader.end());
-    m.code = header == next.bytes() ? Code::New : header == Bytes(64, 0xFF) ? Code::Blank : Code::Old;
-    EXPECT_TRUE(m.code != Code::Old || header == c.header.bytes());
+    m.code = application == firmware                                    ? Code::New
+             : application == Bytes(firmware.size(), 0xFF)             ? Code::Blank
+             : d.memory(c.info.headerAddress, 64) == c.header.bytes() ? Code::Old
+                                                                        : Code::Partial;
     return m;
+}
+
+// A fault for the next frame of a decoder command only.
+Act once(FaultRule (*make)(uint8_t, int), uint8_t command)
+{
+    return [=](devsim::Programmer&, ResidentDecoder& d) { d.addFault(make(command, d.seen(command) + 1)); };
 }
 
 TEST_F(FirmwareButtonsTest, SoundDecoderUpdateWithAFaultAtEachStep)
@@ -158,12 +192,13 @@ TEST_F(FirmwareButtonsTest, SoundDecoderUpdateWithAFaultAtEachStep)
     const Act none = [](devsim::Programmer&, ResidentDecoder&) {};
     const std::string loaderAt = fwtest::loaderPath(env.programDir(), 1).toStdString();
     const std::string removed = "Programmer: Произошла ошибка. Повторите загрузку.";
+    const std::string loaded = "Programmer: Загрузка soft'а успешно завершена.\n Все CVs установлены по умолчанию";
     enum class Loader { Good, Missing, Tiny, OutsideItsArea };
     const struct Case {
         const char* what;
         bool open;
         Loader loader;
-        const char* when;   // the status at which the fault comes
+        const char* when;   // the status at which the fault comes; a decoder fault when set
         Act fault;
         int result;         // as the label tells it
         std::string status;
@@ -173,6 +208,9 @@ TEST_F(FirmwareButtonsTest, SoundDecoderUpdateWithAFaultAtEachStep)
         {"no file opened", false, Loader::Good, nullptr, none, 0,
          "Перед загрузкой необходимо открыть .bim файл.",
          {"Programmer: Перед загрузкой необходимо открыть .bim файл"}, {false, false, Code::Old}},
+        {"the info block cannot be read", true, Loader::Good, "Инициализация загрузки",
+         [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::silence(command::ReadInfoBlock)); }, 0,
+         "Потеряна связь с декодером", {}, {false, false, Code::Old}},
         {"the mark cannot be read", true, Loader::Good, "Файл fw.bim проверен - OK",
          [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::silence(command::ReadMemory)); }, 0,
          "Потеряна связь с декодером", {}, {false, false, Code::Old}},
@@ -190,24 +228,42 @@ TEST_F(FirmwareButtonsTest, SoundDecoderUpdateWithAFaultAtEachStep)
         {"the mark's load", true, Loader::Good, "Загрузчик готов",
          [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::LoadBuffer)); }, -1,
          "Ошибка 1 активации загрузчика.", {removed}, {false, true, Code::Old}},
-        {"the mark's programming", true, Loader::Good, "Загрузчик готов",
+        // The mark is read back after each of three tries, whatever the decoder answered.
+        {"the mark's programming refused", true, Loader::Good, "Загрузчик готов",
          [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ProgramBuffer)); }, -1,
          "Ошибка 2 активации загрузчика.", {removed}, {false, true, Code::Old}},
+        {"the mark's answer lost", true, Loader::Good, "Загрузчик готов",
+         once(&FaultRule::silence, command::ProgramBuffer), 1, "Файл fw.bim загружен.", {loaded}, kUpdated},
+        {"the mark not taken once", true, Loader::Good, "Загрузчик готов",
+         once(&FaultRule::noEffect, command::ProgramBuffer), 1, "Файл fw.bim загружен.", {loaded}, kUpdated},
         {"the link after the loader's start", true, Loader::Good, "Загрузчик готов",
          [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence(0x8A)); }, -1,
          "", {removed}, {true, true, Code::Old}},
+        // A mark that stands while the application still runs (the decoder did not restart
+        // since it was written): the decoder restarts into its loader before any code goes.
+        {"a mark that stands while the application runs", true, Loader::Good, "Инициализация загрузки",
+         [](devsim::Programmer&, ResidentDecoder& d) {
+             d.setMemory(0xF010, code(600, 9));
+             d.setMemory(0xF000, {0xFC});
+         }, 1, "Файл fw.bim загружен.", {loaded}, kUpdated},
         {"the code", true, Loader::Good, "Загрузка кода",
          [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ProgramBuffer)); }, -1,
          "Ошибка загрузки кода fw.bim", {removed}, {true, true, Code::Blank}},
-        {"the mark's erase", true, Loader::Good, "Активация кода",
+        {"the decoder restarts in the code", true, Loader::Good, "Загрузка кода",
+         once(&FaultRule::reboot, command::ProgramBuffer), -1, "Ошибка загрузки кода fw.bim", {removed},
+         {true, true, Code::Partial}},
+        // The mark is read back after each of three erases.
+        {"the mark's erase refused", true, Loader::Good, "Активация кода",
          [](devsim::Programmer&, ResidentDecoder& d) { d.addFault(FaultRule::refuse(command::ErasePage)); }, -1,
          "Ошибка деактивации загрузчика", {removed}, {true, true, Code::New}},
+        {"the mark's erase not taken once", true, Loader::Good, "Активация кода",
+         once(&FaultRule::noEffect, command::ErasePage), 1, "Файл fw.bim загружен.", {loaded}, kUpdated},
+        {"the mark's erase answer lost", true, Loader::Good, "Активация кода",
+         once(&FaultRule::silence, command::ErasePage), 1, "Файл fw.bim загружен.", {loaded}, kUpdated},
         {"the link after the new code's start", true, Loader::Good, "Активация кода",
          [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence(0x8A)); }, -1,
          "", {removed}, {false, true, Code::New}},
-        {"no fault", true, Loader::Good, nullptr, none, 1, "Файл fw.bim загружен.",
-         {"Programmer: Загрузка soft'а успешно завершена.\n Все CVs установлены по умолчанию"},
-         {false, true, Code::New}},
+        {"no fault", true, Loader::Good, nullptr, none, 1, "Файл fw.bim загружен.", {loaded}, kUpdated},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,12 +285,22 @@ TEST_F(FirmwareButtonsTest, SoundDecoderUpdateWithAFaultAtEachStep)
         update(d, c.when, c.fault);
         expectReport(c.result, c.status, c.messages);
         const Memory m = memoryOf(d, config, next);
-        EXPECT_EQ(m.mark, c.memory.mark);
-        EXPECT_EQ(m.loader, c.memory.loader);
-        EXPECT_EQ(m.code, c.memory.code);
+        EXPECT_EQ(m, c.memory);
+        // Success is told only of a decoder that holds what an update leaves.
+        EXPECT_TRUE(c.result != 1 || m == kUpdated);
         EXPECT_EQ(d.memory(0xFE00, 512), infoPage);
         EXPECT_EQ(d.mode(), m.mark ? ResidentDecoder::Mode::Loader : ResidentDecoder::Mode::Application);
         programmer().clearFaults();
+        d.clearFaults();
+
+        // After a fault of the decoder or the line the user's next presses finish the update.
+        if (c.when && c.result != 1) {
+            EXPECT_NE(pressUntilLoaded(d), 0);
+            EXPECT_EQ(memoryOf(d, config, next), kUpdated);
+            EXPECT_EQ(d.memory(0xFE00, 512), infoPage);
+            EXPECT_EQ(d.mode(), ResidentDecoder::Mode::Application);
+            messages();
+        }
     }
 }
 
@@ -279,13 +345,14 @@ TEST_F(FirmwareButtonsTest, TheMarkIsWhereTheInfoBlockSays)
     EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kLoaded);
     EXPECT_EQ(d.memory(0x1000, 64), next.bytes());
     // The single bytes and the pages from 0xF000 on: the mark read, the loader's page, the mark
-    // written, the mark's page erased.
+    // written and read back, the mark's page erased and the mark read back.
     std::vector<std::string> marks;
     for (const devsim::DecoderLogEntry& e : d.log())
         if (e.kind == devsim::DecoderLogEntry::Kind::Command && e.bytes[2] >= 0xF0
             && (e.command() == command::ErasePage || (e.bytes[1] == 1 && e.command() != command::LoadBuffer)))
             marks.push_back(devsim::hex(e.bytes));
-    EXPECT_EQ(marks, (std::vector<std::string>{"30 01 F2 00 00", "36 00 F0 00 00", "38 01 F2 00 00", "36 00 F2 00 00"}));
+    EXPECT_EQ(marks, (std::vector<std::string>{"30 01 F2 00 00", "36 00 F0 00 00", "38 01 F2 00 00", "30 01 F2 00 00",
+                                               "36 00 F2 00 00", "30 01 F2 00 00"}));
 }
 
 // A firmware of the next generation, loaded while a project of the old one is open, is reported
@@ -365,6 +432,54 @@ TEST_F(FirmwareButtonsTest, ControllerDecoderUpdateWithAFaultAtEachStep)
         EXPECT_EQ(d.mode(), c.code == Code::Old || c.activations ? ResidentDecoder::Mode::Application
                                                                  : ResidentDecoder::Mode::Loader);
         programmer().clearFaults();
+        d.clearFaults();
+
+        // After a fault of the decoder or the line, and the restart above, the user links the
+        // decoder again and the next presses finish the update.
+        if (c.when && c.result != 1) {
+            Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+            EXPECT_NE(pressUntilLoaded(d), 0);
+            EXPECT_EQ(d.memory(c.config.info.headerAddress, firmwareBytes(next).size()), firmwareBytes(next));
+            EXPECT_EQ(d.memory(0xFE00, 512), infoPage);
+            d.restart();
+            EXPECT_EQ(d.mode(), ResidentDecoder::Mode::Application);
+            messages();
+        }
+    }
+}
+
+// A file is checked against the decoder linked when it was opened. The decoder linked at the
+// update may be another, or the same one with its info page rewritten since: the update checks
+// the title again against the info block the decoder gives then, before anything is written.
+TEST_F(FirmwareButtonsTest, AnUpdateChecksTheTitleAgainstTheDecoderLinkedNow)
+{
+    const ResidentDecoderConfig sound = devsim::soundDecoderConfig(16);
+    const ResidentDecoderConfig configs[] = {sound, devsim::ptv2Config()};
+    writeFile(loaderPath(env.programDir(), 1), loaderFor(sound));
+    for (const ResidentDecoderConfig& config : configs) {
+        for (const bool anotherDecoder : {true, false}) {
+            SCOPED_TRACE(config.info.name + (anotherDecoder ? ", another decoder" : ", its info page rewritten"));
+            ResidentDecoder* d = &connect(config);
+            open(QStringLiteral("fw.bim"), firmwareFileFor(config, nextFirmware(config)));
+            ASSERT_FALSE(prog().BimImage.empty());
+            if (anotherDecoder) {
+                ResidentDecoderConfig other = config;
+                other.info.assembly = 13;
+                d = &connect(other);
+            } else {
+                Form1->DnAssembly_Edit->setText(QStringLiteral("13"));
+                Form1->WriteDnHeader_Button->click();
+                d->clearLog();
+            }
+            messages();
+            const Bytes before = d->memory();
+            update(*d);
+            expectReport(0, "Инициализация загрузки",
+                         {"Эту версию нельзя заливать в этот декодер: Версия подходит для Assembly: '"
+                          + std::to_string(config.info.assembly) + "'\nAssembly декодера: 13"});
+            EXPECT_TRUE(d->commands(command::ErasePage).empty());
+            EXPECT_EQ(d->memory(), before);
+        }
     }
 }
 
@@ -543,18 +658,77 @@ TEST_F(FirmwareButtonsTest, DebugPanelEffects)
     EXPECT_EQ(d.flash(0x10000, 1), Bytes{0x00});
 }
 
-TEST_F(FirmwareButtonsTest, WriteDnHeaderReportsAFailure)
+// "Записать DnHeader" with a fault at each step. The page as it was is copied to the program
+// folder before it is erased: afterwards the decoder keeps its page, or holds the new one (at
+// once, or after "Установить связь" and one more press), or, when not even the old page could be
+// put back, the copy holds it.
+TEST_F(FirmwareButtonsTest, WriteDnHeaderWithAFaultAtEachStep)
 {
-    ResidentDecoder& d = connect(devsim::soundDecoderConfig(16));
-    EXPECT_EQ(Form1->DnAssembly_Edit->text(), QStringLiteral("0x000C"));
-    Form1->DnAssembly_Edit->setText(QStringLiteral("0x0102"));
-    Form1->WriteDnHeader_Button->click();
-    EXPECT_EQ(messages(), std::vector<std::string>{});
-    EXPECT_EQ(d.memory(0xFE00 + 60, 2), (Bytes{0x01, 0x02}));
+    const QString copy = env.programDir() + QStringLiteral("/DnHeader-20240315-102030.bin");
+    const std::string failed = "ERROR: Ошибка записи DnHeader";
+    const std::string notRestored = "ERROR: Страница DnHeader не восстановлена, её копия: " + copy.toStdString();
+    enum class Page { Old, New, Erased };
+    using Fault = std::function<void(ResidentDecoder&)>;
+    const auto programsFromNow = [](FaultRule (*make)(uint8_t, int), std::vector<int> which) -> Fault {
+        return [=](ResidentDecoder& d) {
+            const int seen = d.seen(command::ProgramBuffer);
+            for (int n : which)
+                d.addFault(make(command::ProgramBuffer, seen + n));
+        };
+    };
+    const struct Case {
+        const char* what;
+        Fault fault;
+        std::vector<std::string> messages;
+        Page page;      // what the decoder's page holds afterwards
+        bool copied;    // the copy file holds the page as it was
+    } cases[] = {
+        {"no fault", [](ResidentDecoder&) {}, {}, Page::New, true},
+        {"no decoder linked", [&](ResidentDecoder&) { prog().DecoderLinked = 0; }, {failed}, Page::Old, false},
+        {"the copy cannot be written", [&](ResidentDecoder&) { QDir().mkpath(copy); }, {failed}, Page::Old, false},
+        // The second block, its first try and three more: the page read before goes back.
+        {"a block that never takes", programsFromNow(&FaultRule::noEffect, {2, 3, 4, 5}), {failed}, Page::Old, true},
+        {"the decoder restarts after the last block", programsFromNow(&FaultRule::reboot, {3}),
+         {failed, notRestored}, Page::New, true},
+        {"no block takes", [](ResidentDecoder& d) { d.addFault(FaultRule::noEffect(command::ProgramBuffer)); },
+         {failed, notRestored}, Page::Erased, true},
+    };
+    const auto press = [&] {
+        Form1->DnAssembly_Edit->setText(QStringLiteral("0x0102"));
+        Form1->DnName_Edit->setText(QStringLiteral("Quorix X"));
+        sim().clock().setLocalDateTime(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
+        Form1->WriteDnHeader_Button->click();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(copy).removeRecursively();
+        QFile::remove(copy);
+        ResidentDecoder& d = connect(devsim::soundDecoderConfig(16));
+        d.setMemory(0xFF00, code(256, 11));   // every block holds more than erased bytes
+        const Bytes old = d.memory(0xFE00, 512);
+        Bytes updated = old;
+        const std::string name = "Quorix X";
+        std::copy(name.begin(), name.end(), updated.begin());
+        updated[name.size()] = 0;
+        updated[60] = 0x01;
+        updated[61] = 0x02;
 
-    prog().DecoderLinked = 0;
-    Form1->WriteDnHeader_Button->click();
-    EXPECT_EQ(messages(), std::vector<std::string>{"ERROR: Ошибка записи DnHeader"});
+        c.fault(d);
+        press();
+        EXPECT_EQ(messages(), c.messages);
+        const Bytes page = d.memory(0xFE00, 512);
+        EXPECT_EQ(page, c.page == Page::New ? updated : c.page == Page::Old ? old : Bytes(512, 0xFF));
+        EXPECT_EQ(ReadFileToVector(copy) == old, c.copied);
+        d.clearFaults();
+
+        // A page that is not the old one and not erased is linked again and written once more.
+        if (c.page == Page::New && !c.messages.empty()) {
+            Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+            press();
+            EXPECT_EQ(messages(), std::vector<std::string>{});
+            EXPECT_EQ(d.memory(0xFE00, 512), updated);
+        }
+    }
 }
 
 // The debug panel's "Open" takes any file whole; "Prog BIM" writes it only when it is a sound

@@ -8,6 +8,7 @@ PROG& LinkTest::open()
 {
     prog_.reset();  // its exclusive hold on the port goes first
     prog_ = std::make_unique<PROG>(env.comPort);
+    prog_->BaseDir = env.programDir();
     EXPECT_EQ(prog_->Connected, 1);
     view.link = prog_.get();
     clearLogs();

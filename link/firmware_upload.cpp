@@ -67,6 +67,17 @@ constexpr int kMaxNameLength = 19;
 const QString kInfoPageCopyName = QStringLiteral("/DnHeader-%1.bin");
 const QString kInfoPageCopyTime = QStringLiteral("yyyyMMdd-HHmmss");
 
+// A free name for a copy taken now: a second copy within the same second gets a number rather
+// than replacing the first, which may be the only record of a page lost since.
+QString infoPageCopyPath(const QString& folder)
+{
+    const QString stamp = platform::clock().localDateTime().toString(kInfoPageCopyTime);
+    QString path = folder + kInfoPageCopyName.arg(stamp);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder + kInfoPageCopyName.arg(stamp + QLatin1Char('-') + QString::number(n));
+    return path;
+}
+
 const QString kCaption = QStringLiteral("Programmer");
 
 void message(const QString& text)
@@ -422,8 +433,7 @@ int PROG::WriteDecoderHeader(const QString& assembly, const QString& name)
 
     // The page as it was is kept on disk before it is erased: should the decoder stop answering
     // halfway, its identity would otherwise be lost with it.
-    const QString copy =
-        BaseDir + kInfoPageCopyName.arg(platform::clock().localDateTime().toString(kInfoPageCopyTime));
+    const QString copy = infoPageCopyPath(BaseDir);
     if (!WriteWholeFile(copy, QByteArray(reinterpret_cast<const char*>(page), kInfoPageSize)))
         return -1;
     DnHeaderCopy = copy;

@@ -3,9 +3,13 @@
 // failed write leaves in the decoder.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "devsim/decoder_presets.h"
+#include "platform/clock.h"
 #include "devsim/sim_log.h"
 #include "firmware_fixture.h"
 #include "support/link_fixture.h"
@@ -143,6 +147,35 @@ TEST_F(DecoderHeaderTest, RewritesNameAndAssemblyAndKeepsTheRest)
     for (const devsim::DecoderLogEntry& e : d.commands(command::ProgramBuffer))
         lengths.push_back(e.bytes[1]);
     EXPECT_EQ(lengths, (std::vector<uint8_t>{200, 200, 112}));
+}
+
+// A copy is never written over another: two rewrites within the same second keep both pages.
+TEST_F(DecoderHeaderTest, ACopyNeverReplacesAnEarlierOne)
+{
+    linked();
+    // Whatever second the copy is taken in, a copy of that second is already there.
+    const QDir dir(env.programDir());
+    const QDateTime now = platform::clock().localDateTime();
+    QStringList earlier;
+    for (int s = 0; s < 30; ++s) {
+        const QString name = QStringLiteral("DnHeader-%1.bin").arg(now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+        earlier << name;
+    }
+    ASSERT_EQ(prog().WriteDecoderHeader(QStringLiteral("77"), QStringLiteral("Quorix 16Mb")), 0);
+    for (const QString& name : earlier) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("earlier")) << name.toStdString();
+    }
+    const QStringList all = dir.entryList({QStringLiteral("DnHeader-*")});
+    ASSERT_EQ(all.size(), earlier.size() + 1);
+    QFile copy(prog().DnHeaderCopy);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QFileInfo(copy).fileName().endsWith(QStringLiteral("-2.bin")));
+    EXPECT_EQ(copy.readAll(), QByteArray(reinterpret_cast<const char*>(page.data()), int(page.size())));
 }
 
 // A block that fails is written again; one that keeps failing puts the page read before back,

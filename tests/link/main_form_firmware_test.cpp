@@ -667,6 +667,10 @@ TEST_F(FirmwareButtonsTest, WriteDnHeaderWithAFaultAtEachStep)
     const QString copy = env.programDir() + QStringLiteral("/DnHeader-20240315-102030.bin");
     const std::string failed = "ERROR: Ошибка записи DnHeader";
     const std::string notRestored = "ERROR: Страница DnHeader не восстановлена, её копия: " + copy.toStdString();
+    // A folder below a regular file cannot be made or written, whoever runs the test.
+    const QString blocker = env.programDir() + QStringLiteral("/file");
+    ASSERT_TRUE(WriteWholeFile(blocker, QByteArray("x")));
+    const QString unwritable = blocker + QStringLiteral("/folder");
     enum class Page { Old, New, Erased };
     using Fault = std::function<void(ResidentDecoder&)>;
     const auto programsFromNow = [](FaultRule (*make)(uint8_t, int), std::vector<int> which) -> Fault {
@@ -685,7 +689,7 @@ TEST_F(FirmwareButtonsTest, WriteDnHeaderWithAFaultAtEachStep)
     } cases[] = {
         {"no fault", [](ResidentDecoder&) {}, {}, Page::New, true},
         {"no decoder linked", [&](ResidentDecoder&) { prog().DecoderLinked = 0; }, {failed}, Page::Old, false},
-        {"the copy cannot be written", [&](ResidentDecoder&) { QDir().mkpath(copy); }, {failed}, Page::Old, false},
+        {"the copy cannot be written", [&](ResidentDecoder&) { prog().BaseDir = unwritable; }, {failed}, Page::Old, false},
         // The second block, its first try and three more: the page read before goes back.
         {"a block that never takes", programsFromNow(&FaultRule::noEffect, {2, 3, 4, 5}), {failed}, Page::Old, true},
         {"the decoder restarts after the last block", programsFromNow(&FaultRule::reboot, {3}),
@@ -701,9 +705,9 @@ TEST_F(FirmwareButtonsTest, WriteDnHeaderWithAFaultAtEachStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(copy).removeRecursively();
         QFile::remove(copy);
         ResidentDecoder& d = connect(devsim::soundDecoderConfig(16));
+        const QString baseDir = prog().BaseDir;
         d.setMemory(0xFF00, code(256, 11));   // every block holds more than erased bytes
         const Bytes old = d.memory(0xFE00, 512);
         Bytes updated = old;
@@ -720,6 +724,7 @@ TEST_F(FirmwareButtonsTest, WriteDnHeaderWithAFaultAtEachStep)
         EXPECT_EQ(page, c.page == Page::New ? updated : c.page == Page::Old ? old : Bytes(512, 0xFF));
         EXPECT_EQ(ReadFileToVector(copy) == old, c.copied);
         d.clearFaults();
+        prog().BaseDir = baseDir;
 
         // A page that is not the old one and not erased is linked again and written once more.
         if (c.page == Page::New && !c.messages.empty()) {

@@ -1,10 +1,11 @@
 #include "decoders/cvs_templates.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
+
+#include "app/file_helpers.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ QString lines(std::initializer_list<const char*> parts)
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    return WriteFileReplacing(path, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())) == 0;
 }
 
 } // namespace

@@ -52,18 +52,17 @@ T_Config::T_Config(const QString& programDir)
 
     // Opened like every other file the program reads: a FIFO in its place must not hang the
     // start, and only a regular file is taken.
+    uint8_t data[kFileSize];
+    size_t got = 0;
     uint64_t size = 0;
     const int fd = OpenRegularFile(Path(), &size);
-    uint8_t data[kFileSize];
-    bool read = false;
     if (fd >= 0) {
-        errno = 0;
         const size_t want = size < uint64_t(kFileSize) ? size_t(size) : size_t(kFileSize);
-        read = ReadAt(fd, 0, data, want) == want;   // bytes beyond the layout are ignored
-        const int err = errno;
+        errno = 0;
+        got = ReadAt(fd, 0, data, want);   // bytes beyond the layout are ignored
+        if (got != want)
+            ReadFailure = FileReason(errno != 0 ? errno : EIO);
         ::close(fd);
-        if (!read)
-            ReadFailure = FileReason(err != 0 ? err : EIO);
     } else if (errno != ENOENT) {
         ReadFailure = FileReason(errno);
     }
@@ -72,7 +71,7 @@ T_Config::T_Config(const QString& programDir)
         // A file that is there but cannot be read may hold the user's settings: the defaults
         // serve this run only, and the file stays as it is.
         SetDefaults();
-    } else if (!read || !ReadImage(data, size_t(size < uint64_t(kFileSize) ? size : kFileSize))) {
+    } else if (!ReadImage(data, got)) {
         // Missing or short: the defaults, written at once.
         SetDefaults();
         Save();

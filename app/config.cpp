@@ -1,9 +1,7 @@
 #include "app/config.h"
 
 #include <QDir>
-#include <QFile>
-#include <cstdio>
-#include <cstring>
+#include <cerrno>
 #include <unistd.h>
 
 #include "app/file_helpers.h"
@@ -29,23 +27,20 @@ const QString kMyCVsFolder = QStringLiteral("/MyCVs");
 // one byte in code page 1251 (one it cannot hold becomes '?'), so the cut goes by characters.
 void cutToField(QString& text)
 {
+    if (text.size() <= kMaxFolderBytes)   // never more characters than UTF-16 units
+        return;
     const QList<uint> chars = text.toUcs4();
     if (chars.size() > kMaxFolderBytes)
         text = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()),
                                  kMaxFolderBytes);
 }
 
-bool writeAt(FILE* f, long offset, const void* data, size_t n)
-{
-    return std::fseek(f, offset, SEEK_SET) == 0 && std::fwrite(data, 1, n, f) == n;
-}
-
-bool writeField(FILE* f, long offset, const QString& text)
+// Puts text into its zero-padded field of the image.
+void putField(QByteArray& image, int offset, const QString& text)
 {
     QByteArray bytes = platform::toCp1251(text);
     if (bytes.size() > kMaxFolderBytes) bytes.truncate(kMaxFolderBytes);
-    bytes.append(QByteArray(kFieldSize - bytes.size(), '\0'));
-    return writeAt(f, offset, bytes.constData(), static_cast<size_t>(bytes.size()));
+    image.replace(offset, bytes.size(), bytes);
 }
 
 } // namespace
@@ -55,33 +50,77 @@ T_Config::T_Config(const QString& programDir)
 {
     while (ProgramDir.size() > 1 && ProgramDir.endsWith(QLatin1Char('/'))) ProgramDir.chop(1);
 
-    QFile file(ProgramDir + QLatin1Char('/') + FileName);
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly)) {
-        data = file.read(kFileSize);  // bytes beyond the layout are ignored
-        file.close();
+    // Opened like every other file the program reads: a FIFO in its place must not hang the
+    // start, and only a regular file is taken.
+    uint8_t data[kFileSize];
+    size_t got = 0;
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(Path(), &size);
+    if (fd >= 0) {
+        const size_t want = size < uint64_t(kFileSize) ? size_t(size) : size_t(kFileSize);
+        errno = 0;
+        got = ReadAt(fd, 0, data, want);   // bytes beyond the layout are ignored
+        if (got != want)
+            ReadFailure = FileReason(errno != 0 ? errno : EIO);
+        ::close(fd);
+    } else if (errno != ENOENT) {
+        ReadFailure = FileReason(errno);
     }
 
-    if (data.size() == kFileSize) {
-        const auto* p = reinterpret_cast<const unsigned char*>(data.constData());
-        ComPort = p[0];
-        DccTimeOut = static_cast<uint16_t>(p[1] | (p[2] << 8));
-        ProjectsDir = platform::fromCp1251Field(p + kProjectsAt, kFieldSize);
-        SoftDir = platform::fromCp1251Field(p + kSoftAt, kFieldSize);
-        DecodersCVsDir = platform::fromCp1251Field(p + kDecodersCVsAt, kFieldSize);
-    } else {
+    if (!ReadFailure.isEmpty()) {
+        // A file that is there but cannot be read may hold the user's settings: the defaults
+        // serve this run only, and the file stays as it is.
+        SetDefaults();
+    } else if (!ReadImage(data, got)) {
         // Missing or short: the defaults, written at once.
-        ComPort = 0;
-        DccTimeOut = kDefaultDccTimeOut;
-        ProjectsDir = ProgramDir + kProjectsFolder;
-        SoftDir = ProgramDir + kSoftFolder;
-        DecodersCVsDir = ProgramDir + kDecodersCVsFolder;
+        SetDefaults();
         Save();
     }
 
     TemplatesCVsDir = DecodersCVsDir + kTemplatesFolder;
     MyCVsDir = DecodersCVsDir + kMyCVsFolder;
     MakeDefaultFolders();
+}
+
+QString T_Config::Path() const
+{
+    return ProgramDir + QLatin1Char('/') + FileName;
+}
+
+void T_Config::SetDefaults()
+{
+    ComPort = 0;
+    DccTimeOut = kDefaultDccTimeOut;
+    ProjectsDir = ProgramDir + kProjectsFolder;
+    SoftDir = ProgramDir + kSoftFolder;
+    DecodersCVsDir = ProgramDir + kDecodersCVsFolder;
+}
+
+bool T_Config::ReadImage(const uint8_t* data, size_t size)
+{
+    if (!data || size < size_t(kFileSize))
+        return false;
+    ComPort = data[0];
+    DccTimeOut = static_cast<uint16_t>(data[1] | (data[2] << 8));
+    ProjectsDir = platform::fromCp1251Field(data + kProjectsAt, kFieldSize);
+    SoftDir = platform::fromCp1251Field(data + kSoftAt, kFieldSize);
+    DecodersCVsDir = platform::fromCp1251Field(data + kDecodersCVsAt, kFieldSize);
+    return true;
+}
+
+QByteArray T_Config::Image()
+{
+    cutToField(ProjectsDir);
+    cutToField(SoftDir);
+    cutToField(DecodersCVsDir);
+    QByteArray image(kFileSize, '\0');
+    image[0] = char(ComPort);
+    image[1] = char(DccTimeOut & 0xFF);
+    image[2] = char(DccTimeOut >> 8);
+    putField(image, kProjectsAt, ProjectsDir);
+    putField(image, kSoftAt, SoftDir);
+    putField(image, kDecodersCVsAt, DecodersCVsDir);
+    return image;
 }
 
 void T_Config::MakeDefaultFolders() const
@@ -99,33 +138,14 @@ void T_Config::MakeDefaultFolders() const
         QDir().mkpath(folder);  // a failure shows later, as a dialog that opens elsewhere
 }
 
-bool T_Config::Save()
+bool T_Config::Save(QString* reason)
 {
-    cutToField(ProjectsDir);
-    cutToField(SoftDir);
-    cutToField(DecodersCVsDir);
-
-    const QString target = ProgramDir + QLatin1Char('/') + FileName;
-    const QByteArray targetName = QFile::encodeName(target);
-    const QByteArray tempName = QFile::encodeName(target + QStringLiteral(".tmp"));
-
-    // The new contents go to a temporary file first and replace the old file only when they
-    // are complete, so a failed write never leaves a truncated config.cfg behind.
-    FILE* f = std::fopen(tempName.constData(), "wb");
-    if (!f) return false;
-
-    const uint8_t head[3] = {ComPort, static_cast<uint8_t>(DccTimeOut & 0xFF),
-                             static_cast<uint8_t>(DccTimeOut >> 8)};
-    bool ok = PadFile(f, kFileSize, 0) == 1
-        && writeAt(f, 0, head, sizeof head)
-        && writeField(f, kProjectsAt, ProjectsDir)
-        && writeField(f, kSoftAt, SoftDir)
-        && writeField(f, kDecodersCVsAt, DecodersCVsDir)
-        && std::fflush(f) == 0
-        && ::fsync(fileno(f)) == 0;
-    if (std::fclose(f) != 0) ok = false;
-
-    if (ok && std::rename(tempName.constData(), targetName.constData()) == 0) return true;
-    std::remove(tempName.constData());
+    const QByteArray image = Image();
+    FileFailure failure;
+    if (WriteFileReplacing(Path(), reinterpret_cast<const uint8_t*>(image.constData()), size_t(image.size()),
+                           &failure) == 0)
+        return true;
+    if (reason)
+        *reason = FileReason(failure.error != 0 ? failure.error : EIO);
     return false;
 }

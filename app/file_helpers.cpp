@@ -1,10 +1,10 @@
 #include "app/file_helpers.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,15 +14,39 @@
 
 #include "platform/cp1251.h"
 
+QString FileReason(int error)
+{
+    switch (error) {
+    case EACCES: return QStringLiteral("нет доступа");
+    case ENOENT: return QStringLiteral("файл не найден");
+    case EISDIR: return QStringLiteral("это папка");
+    case kNotRegularFile: return QStringLiteral("не обычный файл");
+    case ELOOP: return QStringLiteral("петля ссылок");
+    case ENOSPC: return QStringLiteral("нет места на диске");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString FileRefusal(const QString& text, const QString& path, const FileFailure& failure)
+{
+    if (failure.cap != 0)
+        return QStringLiteral("Файл '") + path + QStringLiteral("' слишком большой: ") + QString::number(failure.size)
+               + QStringLiteral(" байт (не более ") + QString::number(failure.cap) + QStringLiteral(")");
+    if (failure.error == 0)
+        return text;
+    return text.isEmpty() ? FileReason(failure.error) : text + QLatin1Char('\n') + FileReason(failure.error);
+}
+
 int OpenRegularFile(const QString& path, uint64_t* size)
 {
     // Without O_NONBLOCK the open of a FIFO would wait for a writer before the check below.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
+    // The type is taken from the descriptor, not the name: what was opened is what is checked.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
         ::close(fd);
         errno = err;
         return -1;
@@ -49,37 +73,54 @@ size_t ReadAt(int fd, uint64_t offset, uint8_t* out, size_t n)
     return done;
 }
 
-int ReadRegularFile(const QString& path, uint8_t** buffer, size_t* size, uint64_t maxSize)
+int ReadRegularFile(const QString& path, uint8_t** buffer, size_t* size, uint64_t maxSize, FileFailure* failure)
 {
     *buffer = nullptr;
     *size = 0;
+    if (failure)
+        *failure = FileFailure{};
+    FileFailure why;
+    const auto fail = [&](int result) {
+        if (failure)
+            *failure = why;
+        return result;
+    };
     uint64_t length = 0;
     const int fd = OpenRegularFile(path, &length);
-    if (fd < 0)
-        return -1;
-    uint8_t* data = nullptr;
-    if (length <= maxSize && length <= uint64_t(SIZE_MAX))
-        data = static_cast<uint8_t*>(std::malloc(length > 0 ? size_t(length) : 1));
+    if (fd < 0) {
+        why.error = errno;
+        return fail(-1);
+    }
+    if (length > maxSize || length > uint64_t(SIZE_MAX)) {
+        ::close(fd);
+        why.size = length;
+        why.cap = maxSize;
+        return fail(-2);
+    }
+    auto* data = static_cast<uint8_t*>(std::malloc(length > 0 ? size_t(length) : 1));
+    errno = 0;
     const bool whole = data && ReadAt(fd, 0, data, size_t(length)) == length;
+    why.error = data ? errno : ENOMEM;   // 0 for a file that shrank while it was read
     ::close(fd);
-    if (!whole) {  // too large, no memory, or the file shrank or failed while read
+    if (!whole) {
         std::free(data);
-        return -2;
+        return fail(-2);
     }
     *buffer = data;
     *size = size_t(length);
     return 0;
 }
 
-int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size)
+int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size, uint64_t maxSize, FileFailure* failure)
 {
     if (buffer) *buffer = nullptr;
     if (size) *size = 0;
+    if (failure) *failure = FileFailure{};
     if (!buffer || !size) return 0;
 
     uint8_t* data = nullptr;
     size_t length = 0;
-    if (ReadRegularFile(path, &data, &length, INT_MAX) != 0)
+    if (ReadRegularFile(path, &data, &length, std::min<uint64_t>(maxSize, INT_MAX), failure) != 0)
         return 0;
     if (length == 0) {  // nothing to read is a failure too
         std::free(data);
@@ -90,21 +131,156 @@ int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size)
     return *size;
 }
 
-std::vector<uint8_t> ReadFileToVector(const QString& path)
+std::vector<uint8_t> ReadFileToVector(const QString& path, uint64_t maxSize, FileFailure* failure)
 {
     uint8_t* data = nullptr;
     int size = 0;
-    if (ReadFileToBuff(path, &data, &size) <= 0)
+    if (ReadFileToBuff(path, &data, &size, maxSize, failure) <= 0)
         return {};
     std::vector<uint8_t> bytes(data, data + size);
     std::free(data);
     return bytes;
 }
 
+namespace {
+
+// The links of one chain that are followed before it counts as a loop (the kernel's own limit).
+constexpr int kMaxLinks = 40;
+
+// Follows path's chain of symbolic links one link at a time, so that a link to nothing still
+// names the file that opening it for writing would create. On success *target is the file at
+// the end (*exists says whether it is there, *st its status then); false with errno set when
+// the chain cannot be followed.
+bool followLinks(const QByteArray& path, QByteArray* target, struct stat* st, bool* exists)
+{
+    QByteArray current = path;
+    for (int hop = 0; hop <= kMaxLinks; ++hop) {
+        if (::lstat(current.constData(), st) != 0) {
+            if (errno != ENOENT)
+                return false;
+            *exists = false;
+            *target = current;
+            return true;
+        }
+        if (!S_ISLNK(st->st_mode)) {
+            *exists = true;
+            *target = current;
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(current.constData(), link, sizeof link);
+        if (n < 0)
+            return false;
+        if (size_t(n) >= sizeof link) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        QByteArray next(link, n);
+        if (!next.startsWith('/')) {   // relative to the folder that holds the link
+            const qsizetype slash = current.lastIndexOf('/');
+            if (slash >= 0)
+                next.prepend(current.left(slash + 1));
+        }
+        current = next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n > 0)
+            done += size_t(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes a rename in the folder durable: without it a crash may bring back the old file.
+bool syncFolder(const QByteArray& file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return ok;
+}
+
+} // namespace
+
+int WriteFileReplacing(const QString& path, const uint8_t* data, size_t size, FileFailure* failure)
+{
+    const auto fail = [failure](int result, int error) {
+        if (failure)
+            *failure = FileFailure{error};
+        return result;
+    };
+    if (failure)
+        *failure = FileFailure{};
+
+    QByteArray target;
+    struct stat st {};
+    bool exists = false;
+    if (!followLinks(QFile::encodeName(path), &target, &st, &exists))
+        return fail(-1, errno);
+    if (exists) {
+        if (!S_ISREG(st.st_mode))
+            return fail(-1, S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
+        // Replacing goes through the folder, which would let a read-only file be overwritten.
+        if (::access(target.constData(), W_OK) != 0)
+            return fail(-1, errno);
+    }
+
+    QByteArray temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(-1, errno);
+
+    // The new file gets the old one's permissions, or the usual ones for a new file.
+    if (exists) {
+        (void)::fchmod(fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        (void)::fchmod(fd, 0666 & ~mask);
+    }
+
+    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && std::rename(temp.constData(), target.constData()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        return fail(-2, err);
+    }
+    if (!syncFolder(target))
+        return fail(-2, errno);
+    return 0;
+}
+
 bool WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    return WriteFileReplacing(path, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())) == 0;
 }
 
 int GetKeyValue(const char* text, size_t length, const char* key, QString* value)
@@ -141,24 +317,6 @@ int XorWithKey(uint8_t* data, int length, const char* key)
     for (int i = 0; i < length; ++i) {
         data[i] ^= static_cast<uint8_t>(key[k]);
         if (key[++k] == '\0') k = 0;
-    }
-    return 1;
-}
-
-int PadFile(FILE* file, long length, uint8_t fill)
-{
-    if (!file) return 0;
-    if (std::fseek(file, 0, SEEK_END) != 0) return 0;
-    long have = std::ftell(file);
-    if (have < 0) return 0;
-    // A fixed block instead of one allocation of the whole gap: there is no out-of-memory case
-    // that could be mistaken for success.
-    uint8_t block[4096];
-    std::memset(block, fill, sizeof block);
-    while (have < length) {
-        const size_t n = static_cast<size_t>(std::min<long>(length - have, sizeof block));
-        if (std::fwrite(block, 1, n, file) != n) return 0;
-        have += static_cast<long>(n);
     }
     return 1;
 }

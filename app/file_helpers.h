@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers that several subsystems share: whole-file reading, key/value lookup in a text
-// block, a byte as binary digits, the sound-data scrambling and file padding.
+// Small helpers that several subsystems share: whole-file reading and replacing with the reasons
+// of their failures, key/value lookup in a text block, a byte as binary digits and the
+// sound-data scrambling and file padding.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -11,10 +12,26 @@
 // The one key with which sound sample data is kept scrambled in memory and in project files.
 inline constexpr char SoundDataKey[] = "vum+640815";
 
+// Why a file was not read or written, for the message that says so.
+struct FileFailure {
+    int error = 0;       // errno of the call that failed, kNotRegularFile, or 0 when none is known
+    uint64_t size = 0;   // a file above its kind's cap: its size in bytes ...
+    uint64_t cap = 0;    // ... and the cap (0: not refused for its size)
+};
+// The error of a name that is there but is no regular file (a FIFO, a device, a socket).
+inline constexpr int kNotRegularFile = -1;
+
+// The reason for an error in the program's words, from the one table every file message uses.
+QString FileReason(int error);
+// The message for a file that was refused: a file above its cap gets the size message
+// ("Файл '<path>' слишком большой: <n> байт (не более <cap>)"); otherwise text, followed on a
+// line of its own by the reason when there is one (an empty text: the reason alone).
+QString FileRefusal(const QString& text, const QString& path, const FileFailure& failure);
+
 // Opens path read-only when it names a regular file, and gives its size. Anything else under
 // a file's name -- a FIFO, whose open would wait for a writer for good, a device, a folder --
-// is refused: -1 with errno set (EISDIR for a folder, ENOTSUP for the others). Otherwise the
-// open descriptor, which the caller closes.
+// is refused: -1 with errno set (EISDIR for a folder, kNotRegularFile for the others). Otherwise
+// the open descriptor, which the caller closes.
 int OpenRegularFile(const QString& path, uint64_t* size);
 
 // Reads up to n bytes at offset from an open descriptor; returns how many were read (fewer
@@ -23,17 +40,27 @@ size_t ReadAt(int fd, uint64_t offset, uint8_t* out, size_t n);
 
 // Reads the whole regular file at path into a new buffer (malloc, at least one byte, so an
 // empty file gives one too; the caller frees it). 0 on success; -1 when it does not open as
-// a regular file (errno set, see OpenRegularFile); -2 when it cannot be read whole (a read
-// error, a file that shrank, no memory) or is larger than maxSize.
-int ReadRegularFile(const QString& path, uint8_t** buffer, size_t* size, uint64_t maxSize);
+// a regular file; -2 when it is larger than maxSize (refused before anything is read) or
+// cannot be read whole (a read error, a file that shrank, no memory). *failure says why.
+int ReadRegularFile(const QString& path, uint8_t** buffer, size_t* size, uint64_t maxSize,
+                    FileFailure* failure = nullptr);
 
-// Reads the whole file at path into a new buffer (malloc; the caller frees it with free()).
-// Returns the size in bytes; 0 on any failure (missing, not a regular file, unreadable, empty,
-// short read, too large, no memory), and then *buffer is null and *size is 0. Opens the file
-// read-only.
-int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size);
+// Reads the whole file at path, of at most maxSize bytes, into a new buffer (malloc; the
+// caller frees it with free()). Returns the size in bytes; 0 on any failure (an empty file
+// too, which has no reason in *failure), and then *buffer is null and *size is 0.
+int ReadFileToBuff(const QString& path, uint8_t** buffer, int* size, uint64_t maxSize,
+                   FileFailure* failure = nullptr);
 // The same as bytes: empty on any failure (and for an empty file).
-std::vector<uint8_t> ReadFileToVector(const QString& path);
+std::vector<uint8_t> ReadFileToVector(const QString& path, uint64_t maxSize, FileFailure* failure = nullptr);
+
+// Writes data in place of the file at path so that the old file survives any failure: a link
+// is followed to the file it names at the end of its chain (a link to nothing creates that
+// file), the data goes to a temporary file beside it, is synced and renamed over it, and the
+// folder is synced too. The new file keeps the old one's permissions. An existing target that
+// is not a regular file, or that the user may not write, is refused with nothing changed.
+// 0 on success; -1 when the target is refused or the temporary file cannot be made (nothing
+// written); -2 when the data could not be written whole or put in place. *failure says why.
+int WriteFileReplacing(const QString& path, const uint8_t* data, size_t size, FileFailure* failure = nullptr);
 
 // Writes bytes as the whole file at path, through a temporary file beside it that replaces the
 // file only once it is complete: on any failure the file at path is as it was. True when done.
@@ -51,8 +78,3 @@ QString ByteToBinString(uint8_t value);
 // XORs data[i] with key[i mod strlen(key)] in place; applying it twice restores the data.
 // A length of 0 or less, a null buffer or an empty key change nothing. Returns 1.
 int XorWithKey(uint8_t* data, int length, const char* key);
-
-// Extends the open file to at least length bytes with the fill byte (appended at its end).
-// Returns 1 when the file was already long enough or the fill was written, 0 when the file
-// could not be measured or written.
-int PadFile(FILE* file, long length, uint8_t fill);

@@ -417,11 +417,6 @@ void TForm1::PumpAllMessages()
     platform::pumpAllMessages();
 }
 
-int TForm1::PadFile(FILE* f, long length, uint8_t fill)
-{
-    return ::PadFile(f, length, fill);
-}
-
 // A project's CV set: 200 CVs, all reset, their numbers in column 0 under the headers.
 void TForm1::PrepareProjectCVGrid()
 {

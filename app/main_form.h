@@ -127,8 +127,6 @@ public:
     void ProgrammingClick(QObject* Sender = nullptr);
     void ExitProgrammClick(QObject* Sender = nullptr);
     void PopupMenu1Popup(QObject* Sender = nullptr);
-    // Pads an open file with fill bytes up to length (defined with the file helpers).
-    static int PadFile(FILE* f, long length, uint8_t fill);
 
     // ================================================================== sound/ : project model
     int FindFreeFileSlot();

@@ -198,7 +198,15 @@ void TOptions::OK_ButtonClick()
         }
         AppConfig->ProjectsDir = ProjectFolder_Edit->text();
         AppConfig->SoftDir = SoftFolder_Edit->text();
-        AppConfig->Save();
+        // A setting that did not reach the file would be gone at the next start: the dialog
+        // stays open so that the user can choose again or cancel knowingly.
+        QString reason;
+        if (!AppConfig->Save(&reason)) {
+            platform::dialogs::messageBox(QStringLiteral("Настройки не сохранены в ") + AppConfig->Path()
+                                              + QStringLiteral(": ") + reason,
+                                          QStringLiteral("Ошибка"));
+            return;
+        }
     }
     accept();
 }

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include "app/about.h"
+#include "app/config.h"
+#include "app/globals.h"
 #include "app/main_form.h"
 #include "app/my_dialog.h"
 #include "app/options.h"
@@ -10,6 +12,7 @@
 #include "decoders/ptv2_form.h"
 #include "decoders/ptv_form.h"
 #include "decoders/qrm_form.h"
+#include "platform/dialogs.h"
 #include "sound/pcmfile_params_form.h"
 #include "sound/sound_table_form.h"
 #include "sound/sound_type_form.h"
@@ -19,6 +22,12 @@ void createWindows()
     Form1 = new TForm1;
     Form1->FormCreate();
     Form1->show();
+    // Said once, before the options dialog can show the settings in use.
+    if (AppConfig && !AppConfig->ReadFailure.isEmpty())
+        platform::dialogs::messageBox(QStringLiteral("Настройки не прочитаны из ") + AppConfig->Path()
+                                          + QStringLiteral(": ") + AppConfig->ReadFailure
+                                          + QStringLiteral(". Используются настройки по умолчанию."),
+                                      QStringLiteral("Ошибка"));
     Options = new TOptions;
     Options->FormCreate();
     SoundTable_Form = new TSoundTable_Form;

@@ -92,8 +92,8 @@ ReadError read(const uint8_t* data, size_t size, Content& out)
 
     const int first = int16_t(u16At(data + 4));
     const int count = u16At(data + 6);
-    const bool emptyRun = count == 0 && first >= -1 && first < kMaxCVs;
-    if (!emptyRun && (first < 0 || first + count > kMaxCVs))
+    const bool run = count == 0 ? first >= -1 && first < kMaxCVs : first >= 0 && first + count <= kMaxCVs;
+    if (!run)
         return ReadError::Run;
 
     Content c;

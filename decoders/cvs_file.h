@@ -35,6 +35,8 @@ inline constexpr size_t kManufacturerOffset = 150;
 inline constexpr size_t kAuthorOffset = 200;
 inline constexpr size_t kTextSlot = 50;
 inline constexpr size_t kRecordFixed = 8;   // a record without its description and zero
+// The largest file read: 3000 records with descriptions of a few thousand bytes each.
+inline constexpr uint64_t kMaxFileSize = 16 * 1024 * 1024;
 
 struct Record {
     uint8_t defined = 0;
@@ -62,7 +64,8 @@ enum class ReadError {
     None,
     Short,     // shorter than the 10000-byte header
     Length,    // the length field differs from the size
-    Run,       // first / count do not keep every record within CV1..CV3000
+    Run,       // first / count do not keep every record within CV1..CV3000 (no records: first
+               // in -1..2999)
     Record,    // a record or its description runs past the end of the file
 };
 

@@ -102,6 +102,9 @@ void CVs_SetUpFileDialogs(platform::FileDialog& open, const QString& openFolder,
     save.InitialDir = saveFolder;
     open.Filter = kCvsFilter;
     save.Filter = kCvsFilter;
+    // The extension is added before the dialog looks for the file, so that a name typed
+    // without it ("loco" beside loco.cvs) gets the overwrite question too.
+    save.DefaultExt = QStringLiteral("cvs");
 }
 
 void CVs_ShowNewList(T_BASIC_CVs& list, const T_CVsGridControls& controls)

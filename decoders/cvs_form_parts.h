@@ -45,7 +45,7 @@ void CVs_SetUpGrid(QWidget* form, const T_CVsGridControls& controls, QMenu* file
 void CVs_NoDefaultButton(QWidget* form);
 
 // The open dialog starts in openFolder, the save dialog in saveFolder, both with the .cvs
-// filter.
+// filter; the save dialog adds the extension "cvs" to a name typed without one.
 void CVs_SetUpFileDialogs(platform::FileDialog& open, const QString& openFolder, platform::FileDialog& save,
                           const QString& saveFolder);
 

@@ -11,8 +11,8 @@
 #include "app/file_helpers.h"
 #include "decoders/basic_cvs.h"
 #include "platform/dialogs.h"
+#include "platform/cp1251.h"
 #include "platform/file_dialog.h"
-#include "sound/project_file.h"
 
 namespace dlg = platform::dialogs;
 
@@ -79,11 +79,48 @@ int SaveCVsToBuff(QByteArray& image, const T_BASIC_CVs* list)
     return int(image.size());
 }
 
+namespace {
+
+// What names the first text of the file image of list that cp1251 cannot hold, with the
+// character; empty when every text fits.
+QString unencodableText(const T_BASIC_CVs& list)
+{
+    const cvsfile::Content c = CVs_Content(list);
+    const struct {
+        const QString& text;
+        const char* where;
+    } header[] = {
+        {c.decoderName, "в названии декодера"},
+        {c.manufacturer, "в имени производителя"},
+        {c.author, "в имени автора"},
+    };
+    const auto refusal = [](const QString& character, const QString& where) {
+        return QStringLiteral("Символ '") + character + QStringLiteral("' ") + where
+               + QStringLiteral(" не может быть записан в CV-файл (кодировка 1251)");
+    };
+    for (const auto& h : header)
+        if (const QString bad = platform::firstNonCp1251(h.text); !bad.isEmpty())
+            return refusal(bad, QString::fromUtf8(h.where));
+    for (size_t k = 0; k < c.records.size(); ++k)
+        if (const QString bad = platform::firstNonCp1251(c.records[k].description); !bad.isEmpty())
+            return refusal(bad, QStringLiteral("в описании CV") + QString::number(c.first + int(k) + 1));
+    return QString();
+}
+
+} // namespace
+
 int Write_File(const QString& path, const T_BASIC_CVs* list)
 {
     if (!list || list->Count == 0) {
         dlg::messageBox(QStringLiteral("Файл пуст - нечего сохранять"), QString());
         return 0;
+    }
+    // The file holds cp1251 only: a character it cannot hold would come back as '?'.
+    if (const QString refusal = unencodableText(*list); !refusal.isEmpty()) {
+        dlg::messageDlg(QStringLiteral("Ошибка сохранения CV-файла\n") + refusal
+                            + QStringLiteral("\nФайл '") + path + QStringLiteral("' не записан"),
+                        dlg::MsgType::Error, dlg::mbOK);
+        return -1;
     }
     QByteArray image;
     const int length = SaveCVsToBuff(image, list);
@@ -95,18 +132,15 @@ int Write_File(const QString& path, const T_BASIC_CVs* list)
         return -1;
     }
     // Through a temporary file: a failed write never leaves a short file in place of a good one.
-    const int written = projectfile::writeFileReplacing(
-        path, reinterpret_cast<const uint8_t*>(image.constData()), size_t(image.size()));
-    if (written == -1) {
-        dlg::messageDlg(QStringLiteral("Ошибка сохранения CV-файла #2\nФайл '") + path
-                            + QStringLiteral("' не открывается"),
-                        dlg::MsgType::Error, dlg::mbOK);
-        return -1;
-    }
+    FileFailure failure;
+    const int written = WriteFileReplacing(
+        path, reinterpret_cast<const uint8_t*>(image.constData()), size_t(image.size()), &failure);
     if (written != 0) {
-        dlg::messageDlg(QStringLiteral("Ошибка сохранения CV-файла #3\nФайл '") + path
-                            + QStringLiteral("' не записан"),
-                        dlg::MsgType::Error, dlg::mbOK);
+        const QString text = written == -1 ? QStringLiteral("Ошибка сохранения CV-файла #2\nФайл '") + path
+                                                 + QStringLiteral("' не открывается")
+                                           : QStringLiteral("Ошибка сохранения CV-файла #3\nФайл '") + path
+                                                 + QStringLiteral("' не записан");
+        dlg::messageDlg(FileRefusal(text, path, failure), dlg::MsgType::Error, dlg::mbOK);
         return -1;
     }
     dlg::messageDlg(QStringLiteral("CV-файл сохранен в \n\n") + path, dlg::MsgType::Information,
@@ -120,13 +154,14 @@ int Read_File(const QString& path, T_BASIC_CVs* list)
         return -1;
     uint8_t* raw = nullptr;
     int size = 0;
-    ReadFileToBuff(path, &raw, &size);
+    FileFailure failure;
+    ReadFileToBuff(path, &raw, &size, cvsfile::kMaxFileSize, &failure);
     const std::unique_ptr<uint8_t, decltype(&std::free)> buffer(raw, &std::free);
     // A scratch description first: the list changes only for a file that passed every check.
     cvsfile::Content c;
     if (!buffer || cvsfile::read(buffer.get(), size_t(size), c) != cvsfile::ReadError::None) {
-        dlg::messageBox(QStringLiteral("Файл\n") + path
-                            + QStringLiteral("\nповрежден и не может быть открыт"),
+        dlg::messageBox(FileRefusal(QStringLiteral("Файл\n") + path + QStringLiteral("\nповрежден и не может быть открыт"),
+                                    path, failure),
                         QStringLiteral("ERROR"));
         return -1;
     }

@@ -32,6 +32,9 @@ namespace firmwarefile {
 
 // The title block must lie within this many bytes at the start of the file.
 inline constexpr size_t kTitleWindow = 10000;
+// The largest firmware, loader or record file read: the whole 64 KiB controller memory in
+// records several times over.
+inline constexpr uint64_t kMaxFileSize = 1024 * 1024;
 // The controller's flash erases in pages of this many bytes.
 inline constexpr uint32_t kPageSize = 512;
 

@@ -100,9 +100,9 @@ void PROG::ShowStatus(const QString& text)
         View->repaint(LinkField::Status);
 }
 
-bool PROG::ReadLoaderFile(const QString& path)
+bool PROG::ReadLoaderFile(const QString& path, FileFailure* failure)
 {
-    LoaderImage = ReadFileToVector(path);
+    LoaderImage = ReadFileToVector(path, firmwarefile::kMaxFileSize, failure);
     return !LoaderImage.empty();
 }
 
@@ -240,9 +240,11 @@ int PROG::BringLoader()
         return 0;
     }
     Show(LinkField::LoaderGroup, QStringLiteral("Use Loader '") + QFileInfo(path).fileName() + QStringLiteral("'"));
-    if (!ReadLoaderFile(path) || LoaderSize() < kMinImage) {
+    FileFailure failure;
+    if (!ReadLoaderFile(path, &failure) || LoaderSize() < kMinImage) {
         ShowStatus(QStringLiteral("Загрузчик ") + path + QStringLiteral(" отсутствует или поврежден"));
-        message(QStringLiteral("Загрузчик ") + path + QStringLiteral("\n отсутствует или поврежден"));
+        message(FileRefusal(QStringLiteral("Загрузчик ") + path + QStringLiteral("\n отсутствует или поврежден"), path,
+                            failure));
         return 0;
     }
     if (CheckLoaderFile(LoaderImage.data(), LoaderSize()) != 1) {

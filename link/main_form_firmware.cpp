@@ -30,6 +30,12 @@ void message(const QString& text)
     platform::dialogs::messageBox(text, kCaption);
 }
 
+// The refusal of a firmware or record file that could not be read, with the reason.
+QString notOpened(const QString& path, const FileFailure& failure)
+{
+    return FileRefusal(QStringLiteral("Файл '") + path + QStringLiteral("' не открывается"), path, failure);
+}
+
 } // namespace
 
 int TForm1::CheckFirmwareTitle(const uint8_t* buffer, int size)
@@ -75,10 +81,21 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
     Prog->BimTitle.clear();
     OpenDialog1->FileName.clear();
     OpenDialog1->InitialDir.clear();
+    // The group describes the image: with that gone it names no file, until this one's header
+    // is shown below.
+    Info_GroupBox->setTitle(QStringLiteral("Файл не открыт"));
+    Info_GroupBox->setToolTip(QString());
+    for (QLabel* label : {I_Soft_Label, I_Date_Label, I_Ints_Label, I_LType_Label, I_LAddr_Label, I_Assembly_Label,
+                          I_LayOut_Label})
+        label->clear();
 
-    const std::vector<uint8_t> bytes = ReadFileToVector(file);
-    if (bytes.empty())
+    FileFailure failure;
+    const std::vector<uint8_t> bytes = ReadFileToVector(file, firmwarefile::kMaxFileSize, &failure);
+    if (failure.error != 0 || failure.cap != 0) {
+        message(notOpened(file, failure));
         return;
+    }
+    // An empty file goes on to the title check, which calls it damaged.
     const int title = CheckFirmwareTitle(bytes.data(), int(bytes.size()));
     if (title == -2) {
         message(firmwarefile::oldFileText(file));
@@ -153,7 +170,9 @@ void TForm1::OpenBIMorBIL_ButtonClick(QObject*)
 {
     if (!Prog || !OpenDialog1->Execute())
         return;
-    Prog->ReadLoaderFile(OpenDialog1->FileName);
+    FileFailure failure;
+    if (!Prog->ReadLoaderFile(OpenDialog1->FileName, &failure) && (failure.error != 0 || failure.cap != 0))
+        message(notOpened(OpenDialog1->FileName, failure));
 }
 
 // "Prog BIM" (debug panel): the image read by "Open .BIM or .BIL", written as it stands.

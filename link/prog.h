@@ -31,6 +31,7 @@
 #include "platform/serial_port.h"
 
 class QLabel;
+struct FileFailure;
 class T_BASIC_CVs;
 
 // The choice of the programming page's "SCI Mode baudrate" group.
@@ -219,9 +220,9 @@ public:
     QString AssemblyList;
     QString LayoutList;
 
-    // Reads the whole file into LoaderImage (left empty when it cannot be read); true when the
-    // file held anything.
-    bool ReadLoaderFile(const QString& path);
+    // Reads the whole file, of at most firmwarefile::kMaxFileSize bytes, into LoaderImage (left
+    // empty when it cannot be read, *failure then says why); true when the file held anything.
+    bool ReadLoaderFile(const QString& path, FileFailure* failure = nullptr);
     // The firmware image against the connected decoder: 1 suits, 0 refused. The firmware's
     // header, as the records assemble it, goes into *header whatever the verdict.
     int CheckFirmwareFile(const uint8_t* image, int size, T_DecoderInfo* header);

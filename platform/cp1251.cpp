@@ -44,48 +44,58 @@ int encodeUnit(char16_t u)
 
 QByteArray toCp1251(const QString& text, bool* ok)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // Written in place: names and descriptions are encoded on every save and file read.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* o = out.data();
+    const QChar* in = text.constData();
+    const qsizetype n = text.size();
     bool all = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        // A character outside the BMP is one character, however many units it takes.
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out.append('?');
-            all = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = in[i].unicode();
+        int b;
+        if (u < 0x80) {
+            b = u;
+        } else if (in[i].isHighSurrogate() && i + 1 < n && in[i + 1].isLowSurrogate()) {
+            b = -1;   // a character outside the BMP is one character, however many units it takes
             ++i;
-            continue;
-        }
-        const int b = encodeUnit(c.unicode());
-        if (b < 0) {
-            out.append('?');
-            all = false;
         } else {
-            out.append(char(b));
+            b = encodeUnit(u);
         }
+        all = all && b >= 0;
+        *o++ = b < 0 ? '?' : char(b);
     }
+    out.truncate(o - out.constData());
     if (ok)
         *ok = all;
     return out;
 }
 
+QString firstNonCp1251(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            return text.mid(i, 2);
+        if (encodeUnit(c.unicode()) < 0)
+            return text.mid(i, 1);
+    }
+    return QString();
+}
+
 bool fitsCp1251(const QString& text)
 {
-    for (QChar c : text)
-        if (encodeUnit(c.unicode()) < 0)
-            return false;
-    return true;
+    return firstNonCp1251(text).isEmpty();
 }
 
 QString fromCp1251(const char* data, qsizetype n)
 {
-    QString out;
     if (!data || n <= 0)
-        return out;
-    out.reserve(n);
+        return QString();
+    QString out(n, Qt::Uninitialized);
+    QChar* o = out.data();
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char b = static_cast<unsigned char>(data[i]);
-        out.append(QChar(b < 0x80 ? char16_t(b) : kHigh[b - 0x80]));
+        o[i] = QChar(b < 0x80 ? char16_t(b) : kHigh[b - 0x80]);
     }
     return out;
 }

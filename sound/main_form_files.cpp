@@ -102,6 +102,16 @@ static PCMFILE& storeSound(TForm1* form, int slot, uint8_t* data, int size, cons
     return f;
 }
 
+namespace {
+
+// The caption of every refusal of a sound file.
+QString notLoadedCaption(const QString& path)
+{
+    return QStringLiteral("Файл ") + path + QStringLiteral(" не может быть загружен");
+}
+
+} // namespace
+
 void TForm1::AddWav_ButtonClick(QObject*)
 {
     if (!LastWavPath.isEmpty())
@@ -131,17 +141,19 @@ void TForm1::AddWav_ButtonClick(QObject*)
     const QString name = QFileInfo(path).fileName();
     uint8_t* buffer = nullptr;
     int size = 0;
-    // A file that cannot be read (empty, unreadable) leaves no buffer: the check below then
-    // refuses it with the message that it cannot be loaded, rather than doing nothing.
-    ReadFileToBuff(path, &buffer, &size);
+    // A file that cannot be read (empty, unreadable, too large) leaves no buffer: the check
+    // below then refuses it with the message that it cannot be loaded, and the reason.
+    FileFailure failure;
+    ReadFileToBuff(path, &buffer, &size, kMaxSoundFileSize, &failure);
 
     const uint8_t* samples = nullptr;
     const uint32_t n = CheckWavHeader(buffer, size_t(size), &samples);
     if (n < kMinWavSamples) {
         std::free(buffer);
-        dlg::messageBox(QStringLiteral("WAV файл должен иметь параметры:\n   частота дискретизации - 16000КГц,\n"
-                                       "   количество бит - 8,\n   моно,\nи иметь длину не менее 140 байт"),
-                        QStringLiteral("Файл ") + path + QStringLiteral(" не может быть загружен"));
+        dlg::messageBox(FileRefusal(QStringLiteral("WAV файл должен иметь параметры:\n   частота дискретизации - 16000КГц,\n"
+                                                   "   количество бит - 8,\n   моно,\nи иметь длину не менее 140 байт"),
+                                    path, failure),
+                        notLoadedCaption(path));
         return;
     }
 
@@ -173,8 +185,13 @@ void TForm1::AddFile_ButtonClick(QObject*)
     const QString name = QFileInfo(path).fileName();
     uint8_t* buffer = nullptr;
     int size = 0;
-    if (ReadFileToBuff(path, &buffer, &size) <= 0)
+    FileFailure failure;
+    if (ReadFileToBuff(path, &buffer, &size, kMaxSoundFileSize, &failure) <= 0) {
+        // An empty file has no reason to give and is passed over, as before.
+        if (failure.error != 0 || failure.cap != 0)
+            dlg::messageBox(FileRefusal(QString(), path, failure), notLoadedCaption(path));
         return;
+    }
     if (!fitsFreeMemory(this, size)) {
         std::free(buffer);
         return;

@@ -31,14 +31,19 @@ uint32_t T_P2::Open()
     d->Filter.clear();
     if (!chosen || d->FileName.isEmpty())
         return 0;
-    FileName = d->FileName;
-    Form1->P2_Name_Label->setText(FileName);
-    NumFiles = Load(FileName);
+    const QString name = d->FileName;
+    FileFailure failure;
+    NumFiles = Load(name, &failure);
+    // A file that did not open left the rows of the previous one: the label keeps naming it.
+    if (failure.error == 0 && failure.cap == 0) {
+        FileName = name;
+        Form1->P2_Name_Label->setText(FileName);
+    }
     if (NumFiles != 0) {
         Loaded = 1;
         return 1;
     }
-    dlg::messageBox(QStringLiteral("В проекте нет ни одного файла или он поврежден."),
+    dlg::messageBox(FileRefusal(QStringLiteral("В проекте нет ни одного файла или он поврежден."), name, failure),
                     QStringLiteral("Second Project"));
     Loaded = 0;
     return 0;

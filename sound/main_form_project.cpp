@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "app/config.h"
+#include "app/file_helpers.h"
 #include "app/globals.h"
 #include "app/my_dialog.h"
 #include "platform/convert.h"
@@ -234,14 +235,15 @@ int TForm1::SaveProjectToFile(const QString& path)
         return -1;
     }
 
-    const int written = pf::writeFileReplacing(path, image, size_t(length));
+    FileFailure failure;
+    const int written = WriteFileReplacing(path, image, size_t(length), &failure);
     if (written != 0) {
         std::free(image);
-        dlg::messageDlg(written == -1 ? QStringLiteral("Ошибка сохранения проекта #2\nФайл '") + path +
-                                            QStringLiteral("' не открывается")
-                                      : QStringLiteral("Ошибка сохранения проекта #3\nФайл '") + path +
-                                            QStringLiteral("' не записан"),
-                        dlg::MsgType::Error, dlg::mbOK);
+        const QString text = written == -1 ? QStringLiteral("Ошибка сохранения проекта #2\nФайл '") + path
+                                                 + QStringLiteral("' не открывается")
+                                           : QStringLiteral("Ошибка сохранения проекта #3\nФайл '") + path
+                                                 + QStringLiteral("' не записан");
+        dlg::messageDlg(FileRefusal(text, path, failure), dlg::MsgType::Error, dlg::mbOK);
         return -1;
     }
 
@@ -260,21 +262,17 @@ int TForm1::LoadProject(const QString& path)
     LastProjectDir = path;
 
     uint8_t* buffer = nullptr;
-    int size = 0;
-    int err = 0;
-    const int read = pf::readFile(path, &buffer, &size, &err);
-    if (read == -1) {
-        dlg::messageBox(QStringLiteral("File '") + path + QStringLiteral("' Not Open.\n") +
-                            QString::fromLocal8Bit(std::strerror(err)),
+    size_t size = 0;
+    FileFailure failure;
+    if (ReadRegularFile(path, &buffer, &size, pf::kMaxFileSize, &failure) != 0) {
+        dlg::messageBox(FileRefusal(QStringLiteral("File '") + path + QStringLiteral("' Not Open."), path, failure),
                         QStringLiteral("Ошибка открытия файла"));
         return -1;
     }
-    if (read != 0)
-        return -1;
 
     // Everything is checked before anything is applied: a damaged file changes nothing.
     auto p = std::make_unique<pf::Project>();
-    const pf::LoadResult result = pf::readImage(buffer, size_t(size), *p);
+    const pf::LoadResult result = pf::readImage(buffer, size, *p);
     if (result.error != pf::LoadError::None) {
         if (const auto m = pf::loaderMessage(result))
             dlg::messageBox(m->text, m->caption);

@@ -1,19 +1,8 @@
 #include "sound/project_file.h"
 
-#include <QFile>
-
 #include <algorithm>
-
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "app/file_helpers.h"
 #include "platform/cp1251.h"
 
 namespace projectfile {
@@ -261,61 +250,6 @@ std::optional<Message> loaderMessage(const LoadResult& r)
     default:
         return std::nullopt;
     }
-}
-
-int readFile(const QString& path, uint8_t** buffer, int* size, int* errnum)
-{
-    *size = 0;
-    *errnum = 0;
-    size_t length = 0;
-    const int result = ReadRegularFile(path, buffer, &length, INT_MAX);
-    if (result == -1)
-        *errnum = errno;
-    else if (result == 0)
-        *size = int(length);
-    return result;
-}
-
-int writeFileReplacing(const QString& path, const uint8_t* data, size_t size)
-{
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return -1;
-
-    // The new file gets the old one's permissions, or the usual ones for a new file.
-    struct stat st {};
-    if (::stat(target.constData(), &st) == 0) {
-        (void)fchmod(fd, st.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        (void)fchmod(fd, 0666 & ~mask);
-    }
-
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n > 0)
-            done += size_t(n);
-        else if (n < 0 && errno == EINTR)
-            continue;
-        else
-            ok = false;
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(temp.constData(), target.constData()) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(temp.constData());
-        return -2;
-    }
-    return 0;
 }
 
 } // namespace projectfile

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "sound/wav_file.h"
+
 namespace projectfile {
 
 inline constexpr int kNumSlots = 100;
@@ -35,6 +37,9 @@ inline constexpr int kCVOffset = 273000;
 inline constexpr int kNumCVs = 1024;
 inline constexpr int kDataOffset = 278000;
 inline constexpr int kFixedSize = kDataOffset;   // a project without sounds
+// The largest project file read: the fixed part and 100 sounds each as large as a sound file
+// may be, so that every project the program can save opens again.
+inline constexpr uint64_t kMaxFileSize = uint64_t(kFixedSize) + uint64_t(kNumSlots) * kMaxSoundFileSize;
 
 inline constexpr uint8_t kFormatVersion = 2;
 inline constexpr int kMaxRandomSounds = 17;
@@ -132,14 +137,5 @@ struct Message {
     QString caption;
 };
 std::optional<Message> loaderMessage(const LoadResult& r);
-
-// Whole-file reading: 0 on success (*buffer from malloc, the caller frees it), -1 when the file
-// cannot be opened (*errnum = errno), -2 on a read error or a file too large to hold.
-int readFile(const QString& path, uint8_t** buffer, int* size, int* errnum);
-
-// Writes data to path through a temporary file in the same folder that then replaces path, so
-// the old file survives any failure. 0 on success, -1 when the file cannot be created, -2 when
-// it was not written completely (or could not replace the old one).
-int writeFileReplacing(const QString& path, const uint8_t* data, size_t size);
 
 } // namespace projectfile

@@ -1,11 +1,11 @@
 #include "sound/second_project.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
-#include "app/file_helpers.h"
 #include "platform/cp1251.h"
 #include "sound/project_file.h"
 
@@ -16,7 +16,7 @@ namespace {
 // A project file opened for reading only; anything but a regular file is not opened.
 class FileSource : public T_P2Source {
 public:
-    explicit FileSource(const QString& path) : fd_(OpenRegularFile(path, &size_)) {}
+    explicit FileSource(const QString& path) : fd_(OpenRegularFile(path, &size_)), error_(fd_ < 0 ? errno : 0) {}
     ~FileSource() override
     {
         if (fd_ >= 0)
@@ -26,12 +26,14 @@ public:
     FileSource& operator=(const FileSource&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    int error() const { return error_; }
     uint64_t Size() const override { return size_; }
     size_t ReadAt(uint64_t offset, uint8_t* out, size_t n) override { return ::ReadAt(fd_, offset, out, n); }
 
 private:
     uint64_t size_ = 0;  // before fd_: the open fills it in
     int fd_ = -1;
+    int error_ = 0;      // why it did not open
 };
 
 uint32_t getU32(const uint8_t* p)
@@ -79,10 +81,19 @@ int T_P2::Clear()
     return 0;
 }
 
-uint8_t T_P2::Load(const QString& path)
+uint8_t T_P2::Load(const QString& path, FileFailure* failure)
 {
+    FileFailure why;
     FileSource file(path);
-    if (!file.isOpen())
+    if (!file.isOpen()) {
+        why.error = file.error();
+    } else if (file.Size() > pf::kMaxFileSize) {
+        why.size = file.Size();
+        why.cap = pf::kMaxFileSize;
+    }
+    if (failure)
+        *failure = why;
+    if (why.error != 0 || why.cap != 0)
         return 0;
     return Read(file);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/file_helpers.h"
 #include "sound/pcm_file.h"
 
 // Where a second project's bytes come from: a file opened for reading only, or memory.
@@ -52,9 +53,10 @@ public:
     // that holds no sound or is damaged). Defined with the window's handlers.
     uint32_t Open();
     // Reads the file at path (opened read-only; anything but a regular file does not open).
-    // Returns the number of sounds read, 0 on any failure. A file that does not open changes
-    // nothing; otherwise the slots are emptied first and keep what was read before a failure.
-    uint8_t Load(const QString& path);
+    // Returns the number of sounds read, 0 on any failure. A file that does not open, or is
+    // larger than any project file, changes nothing and *failure says why; otherwise the slots
+    // are emptied first and keep what was read before a failure.
+    uint8_t Load(const QString& path, FileFailure* failure = nullptr);
     // The reading itself, from any source.
     uint8_t Read(T_P2Source& source);
     // Empties the slots and the list rows; the count label and the file name stay.

@@ -5,8 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sound/memory_variant.h"
+
 // The smallest number of samples a sound file may hold.
 inline constexpr uint32_t kMinWavSamples = 100;
+
+// The largest sound file that is read at all (a WAV or a raw one): the sound room of the larger
+// memory variant and 64 KiB for a header and whatever follows the samples. A larger file
+// could never be added, so it is refused before it takes any memory.
+inline constexpr uint64_t kMaxSoundFileSize = uint64_t(kSoundMemSize16Mb) + 64 * 1024;
 
 // Checks the file image (size bytes) and returns the number of samples n with *samples
 // pointing at the first one inside image; 0 with *samples null when the image is not such a

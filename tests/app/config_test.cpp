@@ -1,13 +1,19 @@
 // config.cfg: defaults, the fixed 4000-byte layout, short and long files, field cuts and the
-// replace-by-rename save.
+// replace-by-rename save, and files that are there but cannot be read.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
 #include "app/config.h"
 #include "platform/cp1251.h"
+#include "support/file_trouble.h"
 
 namespace {
 
@@ -80,7 +86,7 @@ TEST_F(ConfigTest, MissingFileGivesDefaultsWrittenAtOnceByteForByte)
         EXPECT_EQ(field(file, f.at, &restZero), platform::toCp1251(f.text)) << f.at;
         EXPECT_TRUE(restZero) << f.at;
     }
-    EXPECT_FALSE(QFile::exists(cfgPath() + ".tmp"));
+    EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), QStringList{QStringLiteral("config.cfg")});
 }
 
 TEST_F(ConfigTest, FileOneByteShortIsReplacedByDefaults)
@@ -162,25 +168,69 @@ TEST_F(ConfigTest, SavedSettingsReadBackIdentically)
     EXPECT_EQ(c.TemplatesCVsDir, QStringLiteral("/srv/Описания/TemplatesCVs"));
 }
 
-TEST_F(ConfigTest, FailedSaveLeavesThePreviousFileWhole)
+TEST_F(ConfigTest, AFailedSaveKeepsTheSettingsInMemoryAndSaysWhy)
 {
-    const QByteArray good = makeConfig(3, 488, "/p", "/s", "/c");
-    writeAll(cfgPath(), good);
     T_Config c(dirPath());
     c.ComPort = 9;
-    // The temporary file cannot be created where a folder of its name stands.
-    ASSERT_TRUE(QDir(dirPath()).mkdir(QStringLiteral("config.cfg.tmp")));
-    EXPECT_FALSE(c.Save());
-    EXPECT_EQ(readAll(cfgPath()), good);
-    EXPECT_EQ(c.ComPort, 9);  // the settings stay in memory
-
-    // Written whole but unable to replace config.cfg (a folder stands there): the temporary
-    // file goes again.
-    ASSERT_TRUE(QDir(dirPath()).rmdir(QStringLiteral("config.cfg.tmp")));
+    // A folder stands where the file goes: refused before anything is written.
     ASSERT_TRUE(QFile::remove(cfgPath()));
     ASSERT_TRUE(QDir(dirPath()).mkdir(QStringLiteral("config.cfg")));
-    EXPECT_FALSE(c.Save());
+    QString reason;
+    EXPECT_FALSE(c.Save(&reason));
+    EXPECT_EQ(reason, QStringLiteral("это папка"));
+    EXPECT_EQ(c.ComPort, 9);  // the settings stay in memory
     EXPECT_EQ(QDir(dirPath()).entryList(QDir::Files), QStringList()) << "no temporary file is left behind";
+}
+
+TEST_F(ConfigTest, AFileThatIsThereButCannotBeReadIsNeverOverwritten)
+{
+    const QByteArray good = makeConfig(5, 488, "/p", "/s", "/c");
+    const struct {
+        const char* what;
+        std::function<void(const QString& cfg)> make;
+        const char* reason;   // empty: missing or short, and written with the defaults
+    } cases[] = {
+        {"missing", [](const QString&) {}, ""},
+        {"short", [&](const QString& cfg) { writeAll(cfg, good.left(3999)); }, ""},
+        {"link to nothing", [](const QString& cfg) { QFile::link(cfg + ".elsewhere", cfg); }, ""},
+        {"FIFO", [](const QString& cfg) { ASSERT_EQ(::mkfifo(QFile::encodeName(cfg).constData(), 0600), 0); },
+         "не обычный файл"},
+        {"folder", [](const QString& cfg) { ASSERT_TRUE(QDir().mkdir(cfg)); }, "это папка"},
+        {"link loop", [](const QString& cfg) { QFile::link(cfg, cfg); }, "петля ссылок"},
+        {"unreadable", [&](const QString& cfg) { writeAll(cfg, good); QFile::setPermissions(cfg, {}); }, "нет доступа"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString what = QString::fromUtf8(c.what);
+        const QString folder = dir.filePath(QString(what).replace(' ', '_'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString cfg = folder + QStringLiteral("/config.cfg");
+        c.make(cfg);
+        std::unique_ptr<T_Config> config;
+        {
+            // Root would read the unreadable file all the same.
+            std::optional<testsupport::OrdinaryUser> user;
+            if (what == "unreadable")
+                user.emplace(folder);
+            config = std::make_unique<T_Config>(folder);
+        }
+        EXPECT_EQ(config->ReadFailure, QString::fromUtf8(c.reason));
+        EXPECT_EQ(config->ComPort, 0);
+        EXPECT_EQ(config->DccTimeOut, 976);
+        EXPECT_EQ(config->ProjectsDir, folder + "/Projects_V1");
+        const QFileInfo info(cfg);
+        EXPECT_EQ(info.isSymLink(), what.startsWith("link"));
+        if (*c.reason == '\0') {
+            EXPECT_EQ(readAll(cfg), T_Config(*config).Image()) << "written with the defaults";
+        } else {
+            // What stands there is left as it was.
+            EXPECT_EQ(info.isDir(), what == "folder");
+            if (what == "unreadable") {
+                QFile::setPermissions(cfg, QFile::ReadOwner | QFile::WriteOwner);
+                EXPECT_EQ(readAll(cfg), good);
+            }
+        }
+    }
 }
 
 TEST_F(ConfigTest, FirstStartMakesTheDefaultFolders)

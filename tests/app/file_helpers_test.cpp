@@ -1,4 +1,4 @@
-// The shared helpers: whole-file reading, key lookup, binary digits, scrambling, padding.
+// The shared helpers: whole-file reading and the reasons of its refusals, key lookup, binary digits, scrambling, padding.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -31,7 +31,7 @@ TEST(ReadFileToBuff, ReadsTheWholeFileIntoANewBuffer)
 
     uint8_t* buf = nullptr;
     int size = -1;
-    ASSERT_EQ(ReadFileToBuff(path, &buf, &size), 70000);
+    ASSERT_EQ(ReadFileToBuff(path, &buf, &size, 1 << 20), 70000);
     ASSERT_NE(buf, nullptr);
     EXPECT_EQ(size, 70000);
     EXPECT_EQ(std::memcmp(buf, content.constData(), 70000), 0);
@@ -45,7 +45,7 @@ TEST(ReadFileToBuff, ReadOnlyFileIsRead)
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     uint8_t* buf = nullptr;
     int size = 0;
-    EXPECT_EQ(ReadFileToBuff(path, &buf, &size), 3);
+    EXPECT_EQ(ReadFileToBuff(path, &buf, &size, 1 << 20), 3);
     ASSERT_NE(buf, nullptr);
     EXPECT_EQ(std::memcmp(buf, "abc", 3), 0);
     std::free(buf);
@@ -63,7 +63,7 @@ TEST(ReadFileToBuff, FailuresReturnZeroWithNullBuffer)
         auto* stale = reinterpret_cast<uint8_t*>(0x1);
         uint8_t* buf = stale;
         int size = 77;
-        EXPECT_EQ(ReadFileToBuff(c.path, &buf, &size), 0) << c.what;
+        EXPECT_EQ(ReadFileToBuff(c.path, &buf, &size, 1 << 20), 0) << c.what;
         EXPECT_EQ(buf, nullptr) << c.what;
         EXPECT_EQ(size, 0) << c.what;
     }
@@ -82,8 +82,8 @@ TEST(OpenRegularFile, OnlyARegularFileOpensAndNothingElseWaits)
     } cases[] = {
         {"regular file", writeFile(dir, QStringLiteral("a.kt2"), "12345"), 0, 5},
         {"empty regular file", writeFile(dir, QStringLiteral("e.wav"), QByteArray()), 0, 0},
-        {"FIFO", dir.filePath(QStringLiteral("pipe.kt2")), ENOTSUP, 0},
-        {"device", QStringLiteral("/dev/null"), ENOTSUP, 0},
+        {"FIFO", dir.filePath(QStringLiteral("pipe.kt2")), kNotRegularFile, 0},
+        {"device", QStringLiteral("/dev/null"), kNotRegularFile, 0},
         {"folder", dir.path(), EISDIR, 0},
         {"missing file", dir.filePath(QStringLiteral("missing.kt2")), ENOENT, 0},
     };
@@ -106,17 +106,59 @@ TEST(OpenRegularFile, OnlyARegularFileOpensAndNothingElseWaits)
         EXPECT_EQ(length, c.size) << c.what;
         std::free(buf);
         int n = 0;
-        EXPECT_EQ(ReadFileToBuff(c.path, &buf, &n), int(c.size)) << c.what;
+        EXPECT_EQ(ReadFileToBuff(c.path, &buf, &n, 1 << 20), int(c.size)) << c.what;
         std::free(buf);
     }
     fifo.release();
     EXPECT_FALSE(fifo.rescued()) << "a reader waited in the FIFO's open";
 
-    uint8_t* buf = reinterpret_cast<uint8_t*>(0x1);
-    size_t length = 7;
-    EXPECT_EQ(ReadRegularFile(cases[0].path, &buf, &length, 4), -2) << "larger than asked for";
-    EXPECT_EQ(buf, nullptr);
-    EXPECT_EQ(length, 0u);
+}
+
+TEST(ReadRegularFile, AFileAboveItsCapIsRefusedWithItsSizeAndWhy)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("a.bim"), "12345");
+    const struct {
+        uint64_t cap;
+        int result;
+    } cases[] = {{5, 0}, {4, -2}};
+    for (const auto& c : cases) {
+        uint8_t* buf = reinterpret_cast<uint8_t*>(0x1);
+        size_t length = 7;
+        FileFailure failure{99, 99, 99};
+        EXPECT_EQ(ReadRegularFile(path, &buf, &length, c.cap, &failure), c.result) << c.cap;
+        EXPECT_EQ(length, c.result == 0 ? 5u : 0u);
+        EXPECT_EQ(failure.error, 0);
+        EXPECT_EQ(failure.size, c.result == 0 ? 0u : 5u);
+        EXPECT_EQ(failure.cap, c.result == 0 ? 0u : 4u);
+        if (c.result == 0)
+            std::free(buf);
+        else
+            EXPECT_EQ(buf, nullptr);
+        if (c.result != 0)
+            EXPECT_EQ(FileRefusal(QStringLiteral("не прочитан"), path, failure),
+                      QStringLiteral("Файл '") + path + QStringLiteral("' слишком большой: 5 байт (не более 4)"));
+    }
+}
+
+TEST(FileReason, OneTableOfReasonsInTheProgramsWords)
+{
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {
+        {EACCES, "нет доступа"}, {ENOENT, "файл не найден"}, {EISDIR, "это папка"},
+        {kNotRegularFile, "не обычный файл"}, {ELOOP, "петля ссылок"}, {ENOSPC, "нет места на диске"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileReason(c.error), QString::fromUtf8(c.text)) << c.error;
+    EXPECT_EQ(FileReason(EIO), QString::fromLocal8Bit(std::strerror(EIO))) << "anything else: the system's text";
+
+    // The reason follows the message's own text on a line of its own; without a text it stands alone.
+    EXPECT_EQ(FileRefusal(QStringLiteral("Файл не записан"), QString(), FileFailure{ENOSPC}),
+              QStringLiteral("Файл не записан\nнет места на диске"));
+    EXPECT_EQ(FileRefusal(QString(), QString(), FileFailure{EISDIR}), QStringLiteral("это папка"));
+    EXPECT_EQ(FileRefusal(QStringLiteral("поврежден"), QString(), FileFailure{}), QStringLiteral("поврежден"));
 }
 
 TEST(GetKeyValue, ValueUpToTheNextCrLf)
@@ -195,35 +237,6 @@ TEST(XorWithKey, NothingToDoChangesNothing)
     EXPECT_EQ(XorWithKey(nullptr, 4, SoundDataKey), 1);
     const uint8_t same[4] = {1, 2, 3, 4};
     EXPECT_EQ(std::memcmp(data, same, 4), 0);
-}
-
-TEST(PadFile, ExtendsWithTheFillByteAndKeepsTheContent)
-{
-    QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("pad"), "0123456789");
-    FILE* f = std::fopen(QFile::encodeName(path).constData(), "r+b");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(PadFile(f, 10000, 0xAA), 1);
-    EXPECT_EQ(PadFile(f, 50, 0x00), 1);  // already long enough: unchanged
-    std::fclose(f);
-
-    QFile in(path);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    const QByteArray bytes = in.readAll();
-    ASSERT_EQ(bytes.size(), 10000);
-    EXPECT_EQ(bytes.left(10), QByteArray("0123456789"));
-    EXPECT_EQ(bytes.mid(10), QByteArray(9990, '\xAA'));
-}
-
-TEST(PadFile, WriteErrorIsReported)
-{
-    QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("ro"), "x");
-    FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");  // not writable
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(PadFile(f, 100, 0), 0);
-    std::fclose(f);
-    EXPECT_EQ(PadFile(nullptr, 100, 0), 0);
 }
 
 } // namespace

@@ -207,6 +207,27 @@ TEST_F(OptionsTest, SaveStoresPortAndFoldersButNotTheTypedCVsFolder)
     EXPECT_EQ(saved.DecodersCVsDir, cvsBefore);
 }
 
+TEST_F(OptionsTest, AFailedSaveSaysWhyAndKeepsTheDialogOpen)
+{
+    options.show();
+    const QString cfg = QDir(env.programDir()).filePath(QStringLiteral("config.cfg"));
+    ASSERT_TRUE(QFile::remove(cfg));
+    ASSERT_TRUE(QDir().mkdir(cfg));
+    options.ProjectFolder_Edit->setText(QStringLiteral("/home/u/Проекты"));
+    options.OK_ButtonClick();
+    EXPECT_TRUE(options.isVisible()) << "the setting has not reached the file";
+    ASSERT_EQ(env.dialogs.count(dlg::Shown::MessageBox), 1);
+    EXPECT_EQ(env.dialogs.last(dlg::Shown::MessageBox)->caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(env.dialogs.last(dlg::Shown::MessageBox)->text,
+              QStringLiteral("Настройки не сохранены в ") + cfg + QStringLiteral(": это папка"));
+
+    // Once it can be written, the same button saves and closes.
+    ASSERT_TRUE(QDir().rmdir(cfg));
+    options.OK_ButtonClick();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_EQ(T_Config(env.programDir()).ProjectsDir, QStringLiteral("/home/u/Проекты"));
+}
+
 TEST_F(OptionsTest, SaveWithUnfitItemsStoresNoPort)
 {
     for (const char* item : {"COM0", "COM300", "COMx"}) {

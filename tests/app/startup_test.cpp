@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <vector>
 
 #include "app/about.h"
 #include "app/config.h"
@@ -85,6 +88,32 @@ TEST(Startup, WithoutPortTheOptionsDialogComesBeforeTheRemainingWindows)
         EXPECT_EQ(w.window->windowTitle(), QString::fromUtf8(w.title));
         EXPECT_FALSE(w.window->isVisible()) << w.title;
     }
+}
+
+TEST(Startup, SettingsThatCouldNotBeReadAreSaidOnceBeforeTheOptionsDialog)
+{
+    Startup s(0);
+    const QString cfg = QDir(s.env.programDir()).filePath(QStringLiteral("config.cfg"));
+    ASSERT_TRUE(QFile::remove(cfg));
+    ASSERT_TRUE(QDir().mkdir(cfg));
+    createGlobals(s.env.programDir());
+    s.env.dialogs.modal.push_back([](QDialog*) { return int(dlg::mrCancel); });
+    createWindows();
+
+    const QString text = QStringLiteral("Настройки не прочитаны из ") + cfg
+                         + QStringLiteral(": это папка. Используются настройки по умолчанию.");
+    std::vector<size_t> said;
+    size_t options = 0;
+    for (size_t i = 0; i < s.env.dialogs.shown.size(); ++i) {
+        const dlg::Shown& shown = s.env.dialogs.shown[i];
+        if (shown.kind == dlg::Shown::MessageBox && shown.text == text && shown.caption == QStringLiteral("Ошибка"))
+            said.push_back(i);
+        if (shown.kind == dlg::Shown::Modal && shown.caption == QStringLiteral("Options"))
+            options = i;
+    }
+    ASSERT_EQ(said.size(), 1u) << "said once";
+    EXPECT_LT(said[0], options) << "before the options dialog";
+    EXPECT_TRUE(QFileInfo(cfg).isDir()) << "left as it was";
 }
 
 TEST(Startup, WithThePortOpenNoDialogIsShown)

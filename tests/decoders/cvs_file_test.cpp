@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <vector>
 
 #include "cvs_fixture.h"
@@ -130,9 +131,10 @@ TEST_F(CVsFileTest, DamagedFilesLeaveTheListAsItWas)
         const char* what;
         QByteArray bytes;
         bool write = true;   // false: no file at all
+        const char* reason = "";
     };
     const Case cases[] = {
-        {"missing file", {}, false},
+        {"missing file", {}, false, "файл не найден"},
         {"empty file", {}},
         {"shorter than the header", Image(-1, 0).bytes().left(9999)},
         {"short header with a matching length", [] { QByteArray b = Image(-1, 0).bytes().left(9999);
@@ -142,6 +144,7 @@ TEST_F(CVsFileTest, DamagedFilesLeaveTheListAsItWas)
         {"first + count past 3000", records(Image(2990, 11), 11).bytes()},
         {"count above 3000", records(Image(0, 3001), 11).bytes()},
         {"first at 3000", records(Image(3000, 1), 1).bytes()},
+        {"first at 3000 without records", Image(3000, 0).bytes()},
         {"negative first with records", records(Image(-1, 1), 1).bytes()},
         {"first below -1 without records", Image(-2, 0).bytes()},
         {"a record past the end", records(Image(0, 2), 1).raw("\x02\x00\x01").bytes()},
@@ -161,11 +164,35 @@ TEST_F(CVsFileTest, DamagedFilesLeaveTheListAsItWas)
 
         EXPECT_EQ(Read_File(file, form.list), -1);
         ASSERT_EQ(dialogs().shown.size(), 1u);
-        EXPECT_EQ(dialogs().shown[0].text,
-                  QStringLiteral("Файл\n") + file + QStringLiteral("\nповрежден и не может быть открыт"));
+        const QString reason = QString::fromUtf8(c.reason);
+        EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Файл\n") + file + QStringLiteral("\nповрежден и не может быть открыт")
+                                               + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
         EXPECT_EQ(dialogs().shown[0].caption, "ERROR");
         EXPECT_EQ(snapshot(form), before);
         EXPECT_EQ(form.list->DecoderName, QStringLiteral("ПТВ"));
+    }
+}
+
+TEST_F(CVsFileTest, TheRunBoundsWithTheFuzzersReproducer)
+{
+    // first / count at and beyond their bounds; the last case is the input the fuzzer found
+    // accepted: no records, first 3000.
+    const struct {
+        int first, count;
+        bool read;
+    } cases[] = {
+        {-1, 0, true}, {0, 0, true}, {2999, 0, true}, {0, 1, true}, {2999, 1, true}, {0, 3000, true},
+        {-2, 0, false}, {-1, 1, false}, {2999, 2, false}, {0, 3001, false}, {3000, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first " << c.first << " count " << c.count);
+        Image im(c.first, c.count);
+        for (int k = 0; k < c.count; ++k)
+            im.record(c.first + k + 1, 0, 0, 255, 0xFFFF, 0);
+        const QByteArray bytes = im.bytes();
+        cvsfile::Content content;
+        EXPECT_EQ(cvsfile::read(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), content),
+                  c.read ? cvsfile::ReadError::None : cvsfile::ReadError::Run);
     }
 }
 
@@ -262,17 +289,51 @@ TEST_F(CVsFileTest, WriteFailuresAndEmptyListsLeaveGoodFilesAlone)
     const QString nowhere = path(QStringLiteral("no/such/folder/x.cvs"));
     EXPECT_EQ(Write_File(nowhere, list), -1);
     EXPECT_EQ(dialogs().shown.back().text,
-              QStringLiteral("Ошибка сохранения CV-файла #2\nФайл '") + nowhere + "' не открывается");
+              QStringLiteral("Ошибка сохранения CV-файла #2\nФайл '") + nowhere + "' не открывается\nфайл не найден");
     EXPECT_EQ(dialogs().shown.back().caption, "Ошибка");
 
-    // A target that cannot be replaced: written but not put in place, nothing left behind.
+    // A target that cannot be replaced: refused, nothing left behind.
     const QString folder = path(QStringLiteral("folder.cvs"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
     EXPECT_EQ(Write_File(folder, list), -1);
     EXPECT_EQ(dialogs().shown.back().text,
-              QStringLiteral("Ошибка сохранения CV-файла #3\nФайл '") + folder + "' не записан");
+              QStringLiteral("Ошибка сохранения CV-файла #2\nФайл '") + folder + "' не открывается\nэто папка");
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("keep.cvs")});
+}
+
+TEST_F(CVsFileTest, TextTheCodePageCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* what;
+        std::function<void(T_BASIC_CVs&)> put;
+        const char* refusal;
+    } cases[] = {
+        {"description", [](T_BASIC_CVs& l) { l.Cv[6].Description = QStringLiteral("скорость ≥ 5"); },
+         "Символ '≥' в описании CV7"},
+        {"decoder name", [](T_BASIC_CVs& l) { l.DecoderName = QStringLiteral("ПТВ ✓"); }, "Символ '✓' в названии декодера"},
+        {"manufacturer", [](T_BASIC_CVs& l) { l.Manufacturer = QStringLiteral("Veltrona™ ≈"); },
+         "Символ '≈' в имени производителя"},
+        {"author, outside the BMP", [](T_BASIC_CVs& l) { l.Author = QStringLiteral("я \U0001F682"); },
+         "Символ '\U0001F682' в имени автора"},
+    };
+    const QString target = path(QStringLiteral("kept.cvs"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CvForm form;
+        T_BASIC_CVs* list = form.newList();
+        fillSmallList(list);
+        writeBytes(target, "previous");
+        c.put(*list);
+        dialogs().shown.clear();
+        EXPECT_EQ(Write_File(target, list), -1);
+        ASSERT_EQ(dialogs().shown.size(), 1u);
+        EXPECT_EQ(dialogs().shown[0].caption, "Ошибка");
+        EXPECT_EQ(dialogs().shown[0].text, QStringLiteral("Ошибка сохранения CV-файла\n") + QString::fromUtf8(c.refusal)
+                                               + QStringLiteral(" не может быть записан в CV-файл (кодировка 1251)\nФайл '")
+                                               + target + QStringLiteral("' не записан"));
+        EXPECT_EQ(readBytes(target), "previous");
+    }
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The main window's buttons that open the QRM and PTV forms: the form made when it is gone,
-// then shown without being modal; a second press shows the same form.
+// then shown without being modal; a second press shows the same form. The CV forms' save dialogs.
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
+#include "decoders/all_decoders_form.h"
+#include "decoders/create_decoder_form.h"
+#include "decoders/ptv2_form.h"
 #include "decoders/ptv_form.h"
 #include "decoders/qrm_form.h"
 #include "support/main_window_fixture.h"
@@ -36,6 +39,30 @@ TEST_F(DecoderFormButtons, OpenTheirFormMakingItWhenGone)
     }
     delete Form_QRM;
     delete Form_PTV;
+}
+
+// The save dialogs that ask before replacing a file add the extension to a typed name before
+// they look for the file, so "loco" beside loco.cvs gets the question too. The PTV2 form's
+// dialog asks nothing and is left as it is.
+TEST_F(DecoderFormButtons, SaveDialogsThatAskBeforeOverwritingAddTheExtensionFirst)
+{
+    makeForm();
+    TForm_CreateDecoder editor;
+    TForm_AllDecoders generic;
+    TForm_QRM qrm;
+    TForm_PTV ptv;
+    TForm_PTV2 ptv2;
+    const struct {
+        const char* form;
+        const platform::FileDialog& dialog;
+        const char* ext;
+    } dialogs[] = {
+        {"description editor", editor.SaveDialog1, "cvs"}, {"generic form", generic.SaveDialog1, "cvs"},
+        {"QRM", qrm.SaveDialog1, "cvs"},                    {"PTV", ptv.SaveDialog1, "cvs"},
+        {"PTV2", ptv2.SaveDialog1, ""},
+    };
+    for (const auto& d : dialogs)
+        EXPECT_EQ(d.dialog.DefaultExt, QString::fromLatin1(d.ext)) << d.form;
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,7 @@
 #include "link/prog.h"
 #include "link/prog_form.h"
 #include "sound/project_cv_set.h"
+#include "support/file_trouble.h"
 #include "support/layout_check.h"
 #include "support/sim_window_fixture.h"
 
@@ -722,7 +726,7 @@ TEST_F(FirmwareButtonsTest, WriteDnHeaderWithAFaultAtEachStep)
         EXPECT_EQ(messages(), c.messages);
         const Bytes page = d.memory(0xFE00, 512);
         EXPECT_EQ(page, c.page == Page::New ? updated : c.page == Page::Old ? old : Bytes(512, 0xFF));
-        EXPECT_EQ(ReadFileToVector(copy) == old, c.copied);
+        EXPECT_EQ(ReadFileToVector(copy, 512) == old, c.copied);
         d.clearFaults();
         prog().BaseDir = baseDir;
 
@@ -757,6 +761,59 @@ TEST_F(FirmwareButtonsTest, DebugPanelOpensAndProgramsAnyRecordFile)
     Form1->OpenBIMorBIL_ButtonClick(Form1->OpenBIMorBIL_Button);
     Form1->Prog_BIM_ButtonClick(Form1->Prog_BIM_Button);
     EXPECT_TRUE(d.commands(command::ErasePage).empty());
+}
+
+TEST_F(FirmwareButtonsTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndTheGroupNamesNoFile)
+{
+    const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+    connect(config);
+    const Bytes good = firmwareFileFor(config, nextFirmware(config));
+    enum Kind { Empty, Folder, Unreadable, Large };
+    const struct {
+        const char* name;
+        Kind kind;
+        std::string message;   // after "Programmer: "
+    } cases[] = {
+        {"empty.bim", Empty,
+         "Файл '" + path(QStringLiteral("empty.bim")) + "' поврежден или является старой версией.\n"
+             + "Загрузите последнюю версию софта декодера с сайта производителя."},
+        {"folder.bim", Folder, "Файл '" + path(QStringLiteral("folder.bim")) + "' не открывается\nэто папка"},
+        {"locked.bim", Unreadable, "Файл '" + path(QStringLiteral("locked.bim")) + "' не открывается\nнет доступа"},
+        {"large.bim", Large,
+         "Файл '" + path(QStringLiteral("large.bim")) + "' слишком большой: 1048577 байт (не более 1048576)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QStringLiteral("good.bim"), good);
+        ASSERT_FALSE(prog().BimImage.empty());
+        messages();
+
+        const QString file = QString::fromStdString(path(QString::fromUtf8(c.name)));
+        QFile f(file);
+        if (c.kind == Folder) {
+            ASSERT_TRUE(QDir().mkdir(file));
+        } else {
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            if (c.kind == Large)
+                ASSERT_TRUE(f.resize(1048577));   // sparse: its size without the disk room
+            f.close();
+        }
+        std::optional<testsupport::OrdinaryUser> user;
+        if (c.kind == Unreadable) {
+            ASSERT_TRUE(f.setPermissions({}));
+            user.emplace(QFileInfo(file).path());   // root reads anything
+        }
+        dialogs().files.push_back(file);
+        Form1->OpenBIM_ButtonClick(Form1->OpenBIM_Button);
+        user.reset();
+
+        EXPECT_EQ(messages(), std::vector<std::string>{"Programmer: " + c.message});
+        EXPECT_TRUE(prog().BimImage.empty()) << "nothing to update with";
+        EXPECT_EQ(Form1->Info_GroupBox->title(), QStringLiteral("Файл не открыт"));
+        for (const QLabel* label : {Form1->I_Soft_Label, Form1->I_Date_Label, Form1->I_Ints_Label, Form1->I_LType_Label,
+                                    Form1->I_LAddr_Label, Form1->I_Assembly_Label, Form1->I_LayOut_Label})
+            EXPECT_TRUE(label->text().isEmpty()) << label->objectName().toStdString();
+    }
 }
 
 // The upload's longest texts of their own, and a file's at a usual length, fit their places.

@@ -482,17 +482,17 @@ TEST_F(ProjectFileTest, AFailedSaveIsNeverSuccessAndTheOldFileSurvives)
     Form1->CloseProjectClick(Form1->CloseProject);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0], QStringLiteral("Ошибка | Ошибка сохранения проекта #2\nФайл '") + Form1->ProjectPath +
-                                 QStringLiteral("' не открывается"));
+                                 QStringLiteral("' не открывается\nфайл не найден"));
     EXPECT_EQ(Form1->ProjectOpened, 1) << "the project was not discarded";
     EXPECT_EQ(Form1->Gear_interval_Edit->text(), QStringLiteral("99"));
 
-    // A folder stands where the file should go: written, but it cannot replace it.
+    // A folder stands where the file should go: refused before anything is written.
     const QString blocked = this->path(QStringLiteral("dir.kt2"));
     ASSERT_TRUE(QDir().mkpath(blocked));
     dialogs().shown.clear();
     EXPECT_EQ(Form1->SaveProjectToFile(blocked), -1);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Ошибка | Ошибка сохранения проекта #3\nФайл '") + blocked +
-                                      QStringLiteral("' не записан")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Ошибка | Ошибка сохранения проекта #2\nФайл '") + blocked +
+                                      QStringLiteral("' не открывается\nэто папка")});
     EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*.kt2.*")}, QDir::Files), QStringList())
         << "no temporary file is left behind";
     EXPECT_EQ(readBytes(path), before);
@@ -623,10 +623,10 @@ TEST_F(ProjectFileTest, OnlyARegularFileOpensAsAProject)
     ASSERT_TRUE(QDir(programDir()).mkdir(QStringLiteral("folder.kt2")));
     const struct {
         QString file;
-        int err;
+        const char* reason;
     } cases[] = {
-        {path(QStringLiteral("pipe.kt2")), ENOTSUP},
-        {path(QStringLiteral("folder.kt2")), EISDIR},
+        {path(QStringLiteral("pipe.kt2")), "не обычный файл"},
+        {path(QStringLiteral("folder.kt2")), "это папка"},
     };
     for (const auto& c : cases) {
         newProject();
@@ -634,7 +634,7 @@ TEST_F(ProjectFileTest, OnlyARegularFileOpensAsAProject)
         dialogs().files.push_back(c.file);
         Form1->OpenProjectClick(Form1->OpenProject);
         const QStringList expected = {kOpenCaption + QStringLiteral(" | File '") + c.file + QStringLiteral("' Not Open.\n") +
-                                          QString::fromLocal8Bit(std::strerror(c.err)),
+                                          QString::fromUtf8(c.reason),
                                       kOpenCaption + QStringLiteral(" | ") + kDamaged};
         EXPECT_EQ(messages(), expected);
         expectCleanEmptyProject();

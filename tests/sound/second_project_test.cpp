@@ -244,22 +244,53 @@ TEST_F(SecondProjectTest, OpeningAgainReplacesAndXEmpties)
     EXPECT_EQ(row2(6), QStringList({"one.wav", "100", "0.006"}));
     EXPECT_EQ(P2->Files[0].Data, nullptr);
 
-    // A file that does not open (missing, or not a regular file) keeps the list as it was.
+    // A file that does not open keeps the list as it was, and the label goes on naming the
+    // project whose rows show.
+    const QString shown = path(QStringLiteral("b.kt2"));
     const QString fifo = path(QStringLiteral("pipe.kt2"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& file : {path(QStringLiteral("missing.kt2")), fifo, programDir()}) {
-        const int before = boxes();
-        open(file);
-        EXPECT_EQ(boxes(), before + 1);
-        EXPECT_EQ(lastBox()->text, kRefused);
-        EXPECT_EQ(row2(6), QStringList({"one.wav", "100", "0.006"})) << file.toStdString();
-        EXPECT_NE(P2->Files[5].Data, nullptr);
+    const QString loop = path(QStringLiteral("loop.kt2"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    // Larger than any project file: refused before it is read (a sparse file takes no room).
+    const QString large = path(QStringLiteral("large.kt2"));
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(pf::kMaxFileSize) + 1));
     }
+    const struct {
+        QString file;
+        QString text;
+    } cases[] = {
+        {path(QStringLiteral("missing.kt2")), kRefused + QStringLiteral("\nфайл не найден")},
+        {fifo, kRefused + QStringLiteral("\nне обычный файл")},
+        {programDir(), kRefused + QStringLiteral("\nэто папка")},
+        {loop, kRefused + QStringLiteral("\nпетля ссылок")},
+        {large, QStringLiteral("Файл '") + large + QStringLiteral("' слишком большой: 215830001 байт (не более 215830000)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const int before = boxes();
+        open(c.file);
+        EXPECT_EQ(boxes(), before + 1);
+        EXPECT_EQ(lastBox()->text, c.text);
+        EXPECT_EQ(lastBox()->caption, QStringLiteral("Second Project"));
+        EXPECT_EQ(row2(6), QStringList({"one.wav", "100", "0.006"}));
+        EXPECT_NE(P2->Files[5].Data, nullptr);
+        EXPECT_EQ(P2->FileName, shown);
+        EXPECT_EQ(Form1->P2_Name_Label->text(), shown);
+    }
+    // A file that opens but is damaged replaces the rows, and so the label names it.
+    const QString damaged = write(QStringLiteral("short.kt2"), Bytes(1000));
+    open(damaged);
+    EXPECT_EQ(lastBox()->text, kRefused);
+    EXPECT_EQ(Form1->P2_Name_Label->text(), damaged);
+    open(shown);
     // Cancelling the dialog changes nothing and says nothing.
     const int before = boxes();
     open(QString());
     EXPECT_EQ(boxes(), before);
-    EXPECT_EQ(P2->FileName, programDir()) << "the last name chosen";
+    EXPECT_EQ(P2->FileName, shown) << "the last project opened";
 
     Form1->CloseProject2_ButtonClick(Form1->CloseProject2_Button);
     EXPECT_FALSE(!Form1->Project2_Panel->isHidden());

@@ -1,0 +1,246 @@
+// The one replacing writer behind every save (project file, .cvs file, config.cfg), through each
+// of them: links are saved through to their final file, a target the user may not replace is
+// refused with the reason and left as it was, and a full disk keeps the old file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/config.h"
+#include "app/file_helpers.h"
+#include "app/main_form.h"
+#include "decoders/cvs_fixture.h"
+#include "decoders/cvs_list_io.h"
+#include "support/fifo_guard.h"
+#include "support/file_trouble.h"
+#include "support/main_window_fixture.h"
+
+namespace {
+
+namespace dlg = platform::dialogs;
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+void link(const QString& target, const QString& at)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+}
+
+// One of the program's writers: its file name, how it saves to a path, and the start of the
+// message its refusals show (#2: the target refused; #3: not written) -- empty for config.cfg,
+// whose Save gives the reason alone.
+struct Writer {
+    const char* name;
+    QString fileName;
+    std::function<bool(const QString& path, QString* refusal)> save;
+    std::function<QString(const QString& path, int code)> text;
+};
+
+class ReplacingWritersTest : public testsupport::ProjectWindowTest {
+protected:
+    void SetUp() override
+    {
+        ProjectWindowTest::SetUp();
+        createProject();
+        cvs.newList()->Cv[4].SetValue(9);
+        cvs.list->DecoderName = QStringLiteral("ПТВ");
+        cvs.list->ShowInGrid();
+    }
+
+    // The last message box or dialog shown since the writer ran.
+    QString lastMessage()
+    {
+        for (auto it = dialogs().shown.rbegin(); it != dialogs().shown.rend(); ++it)
+            if (it->kind == dlg::Shown::MessageBox || it->kind == dlg::Shown::MessageDlg)
+                return it->text;
+        return QString();
+    }
+
+    // Runs a writer whose success shows its own message.
+    bool saveShown(const std::function<int()>& write, const QString& success, QString* refusal)
+    {
+        dialogs().shown.clear();
+        const bool ok = write() == 0;
+        *refusal = ok ? QString() : lastMessage();
+        return ok && lastMessage().startsWith(success);
+    }
+
+    std::vector<Writer> writers()
+    {
+        const auto numbered = [](const char* what) {
+            return [what](const QString& path, int code) {
+                return QStringLiteral("Ошибка сохранения %1 #%2\nФайл '").arg(QString::fromUtf8(what)).arg(code) + path
+                       + (code == 2 ? QStringLiteral("' не открывается") : QStringLiteral("' не записан"));
+            };
+        };
+        return {
+            {"project", QStringLiteral("p.kt2"),
+             [this](const QString& path, QString* refusal) {
+                 return saveShown([&] { return Form1->SaveProjectToFile(path); },
+                                  QStringLiteral("Проект сохранен в файл"), refusal);
+             },
+             numbered("проекта")},
+            {".cvs", QStringLiteral("l.cvs"),
+             [this](const QString& path, QString* refusal) {
+                 return saveShown([&] { return Write_File(path, cvs.list); }, QStringLiteral("CV-файл сохранен в"),
+                                  refusal);
+             },
+             numbered("CV-файла")},
+            {"config.cfg", QStringLiteral("config.cfg"),
+             [](const QString& path, QString* refusal) {
+                 T_Config c;
+                 c.ProgramDir = QFileInfo(path).path();
+                 c.FileName = QFileInfo(path).fileName();
+                 c.ComPort = 3;
+                 c.ProjectsDir = QStringLiteral("/p");
+                 return c.Save(refusal);
+             },
+             [](const QString&, int) { return QString(); }},
+        };
+    }
+
+    // The message for a refusal: the writer's text, then the reason on its own line.
+    static QString refusal(const Writer& w, const QString& path, int code, int error)
+    {
+        const QString text = w.text(path, code);
+        return text.isEmpty() ? FileReason(error) : text + QLatin1Char('\n') + FileReason(error);
+    }
+
+    cvstest::CvForm cvs;
+};
+
+TEST_F(ReplacingWritersTest, LinksAreSavedThroughToTheFileAtTheEndOfTheirChain)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const QString base = path(QString::fromUtf8(w.name).remove('.'));
+        ASSERT_TRUE(QDir().mkpath(base + "/real/deeper"));
+        QString refusal;
+        ASSERT_TRUE(w.save(base + "/reference", &refusal)) << refusal.toStdString();
+        const QByteArray saved = readAll(base + "/reference");
+
+        const struct {
+            const char* what;
+            std::function<void(const QString& at)> make;   // puts the case at the writer's name
+            QString file;                                  // where the bytes must land
+        } cases[] = {
+            {"link to a file", [&](const QString& at) { writeAll(base + "/real/a", "old"); link("real/a", at); },
+             base + "/real/a"},
+            {"chain of links, relative and absolute",
+             [&](const QString& at) {
+                 writeAll(base + "/real/deeper/b", "old");
+                 link(base + "/real/deeper/b", base + "/real/second");
+                 link("real/second", at);
+             },
+             base + "/real/deeper/b"},
+            {"link to nothing", [&](const QString& at) { link("real/made", at); }, base + "/real/made"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString at = base + QLatin1Char('/') + w.fileName;
+            QFile::remove(at);
+            c.make(at);
+            ASSERT_TRUE(w.save(at, &refusal)) << refusal.toStdString();
+            EXPECT_TRUE(QFileInfo(at).isSymLink()) << "the link stays a link";
+            EXPECT_EQ(readAll(c.file), saved);
+            EXPECT_EQ(readAll(at), saved);
+            // No temporary file is left in the target's folder or beside the link.
+            for (const QString& folder : {QFileInfo(c.file).path(), base})
+                EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(QRegularExpression("\\.[A-Za-z0-9]{6}$")),
+                          QStringList());
+        }
+    }
+}
+
+TEST_F(ReplacingWritersTest, ATargetThatMayNotBeReplacedIsRefusedWithItsReasonAndUnchanged)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const QString base = path(QString::fromUtf8(w.name).remove('.'));
+        const struct {
+            const char* what;
+            int error;
+        } cases[] = {
+            {"read-only file", EACCES}, {"folder", EISDIR}, {"FIFO", kNotRegularFile}, {"link loop", ELOOP},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString folder = base + QLatin1Char('_') + QString::fromUtf8(c.what).replace(' ', '_');
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString at = folder + QLatin1Char('/') + w.fileName;
+            QString refusal;
+            bool saved = true;
+            if (c.error == EACCES) {
+                // The folder is writable: only the file's own mode forbids the replacement.
+                testsupport::OrdinaryUser user(folder);
+                writeAll(at, "old");
+                ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), 0444), 0);
+                saved = w.save(at, &refusal);
+            } else if (c.error == EISDIR) {
+                ASSERT_TRUE(QDir().mkpath(at + "/inside"));
+                saved = w.save(at, &refusal);
+                EXPECT_TRUE(QFileInfo(at + "/inside").isDir());
+            } else if (c.error == kNotRegularFile) {
+                testsupport::FifoGuard fifo(at);
+                ASSERT_TRUE(fifo.made());
+                saved = w.save(at, &refusal);
+                fifo.release();
+                EXPECT_FALSE(fifo.rescued()) << "the writer waited in the FIFO's open";
+            } else {
+                link(folder + "/loop", at);
+                link(at, folder + "/loop");
+                saved = w.save(at, &refusal);
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, at, 2, c.error));
+            if (c.error == EACCES) {
+                EXPECT_EQ(readAll(at), "old");
+            }
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot).size(),
+                      c.error == ELOOP ? 2 : 1)
+                << "nothing was added beside it";
+        }
+    }
+}
+
+TEST_F(ReplacingWritersTest, AFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const QString folder = path(QString::fromUtf8(w.name).remove('.') + "_disk");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString at = folder + QLatin1Char('/') + w.fileName;
+        QString refusal;
+        bool saved = true;
+        int reason = 0;
+        {
+            testsupport::FullDisk disk(folder);
+            disk.keep(at, "old");
+            saved = w.save(at, &refusal);
+            reason = disk.reason();
+            EXPECT_EQ(readAll(at), "old");
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{w.fileName}) << "no temporary file is left";
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, at, 3, reason));
+    }
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// Files in trouble, for the tests of the program's readers and writers: an ordinary user for
+// whom permissions count (the tests run as root on CI, and root may read and write anything),
+// and a full disk.
+//
+//   testsupport::OrdinaryUser user(folder);   // folder handed to that user; root again at scope end
+//   testsupport::FullDisk disk(folder);       // a full disk there, or writes that fail
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/file_helpers.h"
+
+namespace testsupport {
+
+// While it lives, the process runs as the user "nobody" when it ran as root (the saved ids keep
+// the way back), and folder belongs to that user. Every thread changes with it. The user needs
+// the folders above to pass through: each gets the others' search bit.
+class OrdinaryUser {
+public:
+    static constexpr uid_t kNobody = 65534;
+
+    explicit OrdinaryUser(const QString& folder)
+    {
+        if (::geteuid() != 0)
+            return;
+        const QByteArray f = QFile::encodeName(folder);
+        EXPECT_EQ(::chown(f.constData(), kNobody, kNobody), 0);
+        EXPECT_EQ(::chmod(f.constData(), 0755), 0);
+        // The user must reach it: the folders above (a test's temporary folder is the owner's
+        // alone) are opened for passing through, never for listing or writing.
+        for (qsizetype slash = f.lastIndexOf('/'); slash > 0; slash = f.lastIndexOf('/', slash - 1)) {
+            const QByteArray up = f.left(slash);
+            struct stat st {};
+            if (::stat(up.constData(), &st) == 0 && !(st.st_mode & S_IXOTH))
+                ::chmod(up.constData(), (st.st_mode & 07777) | S_IXOTH);
+        }
+        switched_ = ::setresgid(kNobody, kNobody, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0;
+        EXPECT_TRUE(switched_) << "cannot run as an ordinary user";
+    }
+    ~OrdinaryUser()
+    {
+        if (::geteuid() != 0 && switched_) {
+            ::setresuid(0, 0, 0);
+            ::setresgid(0, 0, 0);
+        }
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+private:
+    bool switched_ = false;
+};
+
+// A disk that is full at folder: a tmpfs of 64 KiB mounted there and filled up, where the
+// process may mount (root); otherwise the files the process writes are held to 1000 bytes, so
+// every write beyond that fails (with EFBIG instead of ENOSPC). Make the files that must be there
+// before it, then write through the program.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (mounted_) {
+            reason_ = ENOSPC;
+            return;
+        }
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = 1000;
+        limited_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+        // A write past the limit would otherwise end the process.
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        reason_ = EFBIG;
+        EXPECT_TRUE(limited_) << "neither a small disk nor a file size limit";
+    }
+    ~FullDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+        if (limited_) {
+            ::setrlimit(RLIMIT_FSIZE, &saved_);
+            std::signal(SIGXFSZ, previous_);
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    // Writes a file that must be there before the disk is full, then fills the rest.
+    void keep(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        if (!mounted_)
+            return;
+        const QByteArray filler = folder_ + "/.filler";
+        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        static const char block[4096] = {};
+        while (::write(fd, block, sizeof block) > 0) {
+        }
+        // The last bytes a block could not take.
+        while (::write(fd, block, 1) > 0) {
+        }
+        ::close(fd);
+    }
+
+    // The system's reason the writes fail with.
+    int reason() const { return reason_; }
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+    bool limited_ = false;
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+    int reason_ = 0;
+};
+
+} // namespace testsupport

@@ -18,7 +18,7 @@
 #include "devsim/in_process_port.h"
 #include "devsim/service_decoder.h"
 #include "link/prog.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 
 namespace {
 

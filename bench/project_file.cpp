@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/dialogs.h"
-#include "platform/widgets/string_grid.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
 #include "sound/project_file.h"
 #include "sound/sound_table.h"

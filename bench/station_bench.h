@@ -5,6 +5,7 @@
 // Informational only: nothing here is a gate.
 #include "bench/bench_window.h"
 
+#include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -20,10 +21,11 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
 #include "devsim/in_process_port.h"
-#include "platform/guard.h"
+#include "platform/ui/guard.h"
 #include "station/locs.h"
 
 namespace stationbench {
@@ -152,9 +154,9 @@ public:
         : app(argc, argv), seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultSeconds)
     {
         sim.setAvailable({1});
-        createGlobals(folder.path());
+        session = std::make_unique<Session>(folder.path());
         AppConfig->ComPort = 1;
-        Form1 = new TForm1;
+        Form1 = new TForm1(*session);
         Form1->FormCreate(Form1);
         Form1->show();
         Form1->activateWindow();
@@ -173,7 +175,7 @@ public:
         sim.programmer().setLogObserver({});
         delete Form1;
         Form1 = nullptr;
-        destroyGlobals();
+        session.reset();
     }
     StationBench(const StationBench&) = delete;
     StationBench& operator=(const StationBench&) = delete;
@@ -188,6 +190,7 @@ public:
     const int seconds;
     BenchProgramFolder folder;
     devsim::InProcessSim sim;
+    std::unique_ptr<Session> session;
     std::vector<qint64> packetsNs;
 
 private:

@@ -17,7 +17,7 @@
 #include <QCheckBox>
 #include <QToolButton>
 
-#include "platform/widgets/track_bar.h"
+#include "platform/ui/widgets/track_bar.h"
 
 using namespace stationbench;
 

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "app/file_helpers.h"
-#include "decoders/cvs_grid.h"
-#include "platform/dialogs.h"
-#include "platform/widgets/string_grid.h"
+#include "decoders/ui/cvs_grid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/widgets/string_grid.h"
 
 // ------------------------------------------------------------------------------- T_BASIC_CV
 

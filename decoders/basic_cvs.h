@@ -1,7 +1,7 @@
 #pragma once
 // A decoder's CV list as the decoder forms and the service-mode list operations see it:
 // T_BASIC_CV (one CV) and T_BASIC_CVs (CV1..CV3000), shown row by row in a form's string grid.
-// The grid helpers are in decoders/cvs_grid.h, the .cvs file operations in decoders/cvs_list_io.h.
+// The grid helpers are in decoders/ui/cvs_grid.h, the .cvs file operations in decoders/cvs_list_io.h.
 //
 // Grid layout shared by every CV form: column 0 "CV #", 1 "Dec", 2 "Hex", 3 "Bin",
 // 4 "Описание"; row 0 is the header; rows 1..Count show the records First .. First + Count - 1

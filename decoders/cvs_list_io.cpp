@@ -10,9 +10,9 @@
 #include "app/config.h"
 #include "app/file_helpers.h"
 #include "decoders/basic_cvs.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "platform/cp1251.h"
-#include "platform/file_dialog.h"
+#include "platform/ui/file_dialog.h"
 
 namespace dlg = platform::dialogs;
 

@@ -52,5 +52,5 @@ bool CVs_RefuseTemplatePath(const QString& path, const T_Config& config, QString
 // applies the extension rule and the template refusal. Returns the path to write, which then
 // is also fileName; an empty string when nothing is to be written (cancelled, or refused).
 // The form then shows the path in its caption and writes (CVs_SaveListAs of
-// decoders/cvs_form_parts.h does all of it for the decoder forms).
+// decoders/ui/cvs_form_parts.h does all of it for the decoder forms).
 QString CVs_ChooseSaveAsPath(platform::FileDialog& dialog, const T_Config& config, QString& fileName);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "decoders/ptv_form.h"
+#include "decoders/ui/ptv_form.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "decoders/qrm_form.h"
+#include "decoders/ui/qrm_form.h"
 
 T_QRM_CVs::T_QRM_CVs(StringGrid* grid) : T_BASIC_CVs(grid)
 {

@@ -14,7 +14,7 @@
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "platform/pump.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/cp1251.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "platform/pump.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "link/prog.h"
 #include "platform/pump.h"
-#include "platform/wait_cursor.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
-#include "platform/wait_cursor.h"
+#include "platform/ui/wait_cursor.h"
 
 namespace {
 

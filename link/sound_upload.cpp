@@ -15,7 +15,7 @@
 
 #include "link/decoder_info.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "sound/project_cv_set.h"
 
 namespace {

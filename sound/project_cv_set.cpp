@@ -7,7 +7,7 @@
 #include <QLineEdit>
 
 #include "platform/convert.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/cv_handlers.h"
 
 uint8_t DecoderVersion = 0;

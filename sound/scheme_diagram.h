@@ -4,7 +4,7 @@
 // checked without one.
 #include <cstdint>
 
-#include "platform/widgets/vcl.h"
+#include "platform/ui/widgets/vcl.h"
 
 namespace scheme {
 

@@ -1,6 +1,6 @@
 #include "station/locs.h"
 
-#include "app/globals.h"
+#include "session/globals.h"
 #include "platform/clock.h"
 
 #include <cstring>

@@ -11,7 +11,7 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "decoders/cvs_file.h"
 #include "decoders/cvs_fixture.h"
 #include "decoders/cvs_list_io.h"

@@ -1,5 +1,6 @@
 // The main window's frame, offscreen: creation steps, start page, page buttons, the
 // end-of-play event, the status bitmaps, help, and closing.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -13,11 +14,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
 #include "link/prog.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
 
@@ -37,7 +39,7 @@ protected:
     {
         delete Form1;
         Form1 = nullptr;
-        destroyGlobals();
+        session.reset();
         platform::setClock(nullptr);
         dlg::setScript(nullptr);
         TForm1::openDocument = nullptr;
@@ -60,13 +62,14 @@ protected:
         for (const QString& m : missing)
             all.removeAll(m);
         writeBitmaps(all);
-        createGlobals(dir.path());
-        Form1 = new TForm1;
+        session = std::make_unique<Session>(dir.path());
+        Form1 = new TForm1(*session);
         Form1->FormCreate(Form1);
     }
     int shown(dlg::Shown::Kind k) const { return script.count(k); }
 
     QTemporaryDir dir;
+    std::unique_ptr<Session> session;
     dlg::Script script;
     platform::VirtualClock clock;
 };
@@ -117,8 +120,8 @@ TEST_F(MainFormTest, PageButtonsSelectTheirPageAndReleaseTheOthers)
 
 TEST_F(MainFormTest, PlayFinishedEventReachesOnlyOnPlayFinished)
 {
-    createGlobals(dir.path());
-    Form1 = new TForm1;
+    session = std::make_unique<Session>(dir.path());
+    Form1 = new TForm1(*session);
     QEvent early(QEvent::Type(1025));
     QCoreApplication::sendEvent(Form1, &early);
     EXPECT_EQ(Form1->PlayFinishedCalls, 0) << "not the frame's before creation ends";

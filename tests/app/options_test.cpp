@@ -6,8 +6,8 @@
 #include <QFile>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/options.h"
+#include "session/globals.h"
+#include "app/ui/options.h"
 #include "link/prog.h"
 #include "platform/port_list.h"
 #include "support/sim_fixture.h"

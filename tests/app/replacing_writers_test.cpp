@@ -14,7 +14,7 @@
 
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "decoders/cvs_fixture.h"
 #include "decoders/cvs_list_io.h"
 #include "support/fifo_guard.h"

@@ -1,6 +1,7 @@
 // Start-up as main() runs it: the windows in their order, the options dialog shown modally
 // before the remaining windows when no port is open, and the options dialog acting on the
 // main window's link.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,23 +11,24 @@
 #include <QLineEdit>
 #include <vector>
 
-#include "app/about.h"
+#include "app/ui/about.h"
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/my_dialog.h"
-#include "app/options.h"
-#include "app/startup.h"
-#include "decoders/all_decoders_form.h"
-#include "decoders/create_cvs_help_form.h"
-#include "decoders/create_decoder_form.h"
-#include "decoders/ptv2_form.h"
-#include "decoders/ptv_form.h"
-#include "decoders/qrm_form.h"
+#include "session/globals.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "app/ui/my_dialog.h"
+#include "app/ui/options.h"
+#include "app/main/startup.h"
+#include "decoders/ui/all_decoders_form.h"
+#include "decoders/ui/create_cvs_help_form.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "decoders/ui/ptv2_form.h"
+#include "decoders/ui/ptv_form.h"
+#include "decoders/ui/qrm_form.h"
 #include "link/prog.h"
-#include "sound/pcmfile_params_form.h"
-#include "sound/sound_table_form.h"
-#include "sound/sound_type_form.h"
+#include "sound/ui/pcmfile_params_form.h"
+#include "sound/ui/sound_table_form.h"
+#include "sound/ui/sound_type_form.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -59,7 +61,7 @@ TEST(Startup, WithoutPortTheOptionsDialogComesBeforeTheRemainingWindows)
         restMissing = SoundTable_Form == nullptr && Form_CreateCVsHelp == nullptr;
         return int(dlg::mrCancel);
     });
-    createWindows();
+    createWindows(*s.env.session);
 
     EXPECT_TRUE(mainVisible);
     EXPECT_TRUE(optionsShown);
@@ -96,9 +98,10 @@ TEST(Startup, SettingsThatCouldNotBeReadAreSaidOnceBeforeTheOptionsDialog)
     const QString cfg = QDir(s.env.programDir()).filePath(QStringLiteral("config.cfg"));
     ASSERT_TRUE(QFile::remove(cfg));
     ASSERT_TRUE(QDir().mkdir(cfg));
-    createGlobals(s.env.programDir());
+    s.env.session.reset();
+    s.env.session = std::make_unique<Session>(s.env.programDir());
     s.env.dialogs.modal.push_back([](QDialog*) { return int(dlg::mrCancel); });
-    createWindows();
+    createWindows(*s.env.session);
 
     const QString text = QStringLiteral("Настройки не прочитаны из ") + cfg
                          + QStringLiteral(": это папка. Используются настройки по умолчанию.");
@@ -119,7 +122,7 @@ TEST(Startup, SettingsThatCouldNotBeReadAreSaidOnceBeforeTheOptionsDialog)
 TEST(Startup, WithThePortOpenNoDialogIsShown)
 {
     Startup s(3);
-    createWindows();
+    createWindows(*s.env.session);
     EXPECT_EQ(Form1->Prog->Connected, 1);
     EXPECT_EQ(s.env.dialogs.count(dlg::Shown::Modal), 0);
     EXPECT_NE(Form_CreateCVsHelp, nullptr);
@@ -128,7 +131,7 @@ TEST(Startup, WithThePortOpenNoDialogIsShown)
 TEST(Startup, ClosingThePortInTheOptionsShowsTheMainWindowDisconnected)
 {
     Startup s(3);
-    createWindows();
+    createWindows(*s.env.session);
     ASSERT_EQ(Form1->Prog->Connected, 1);
     ASSERT_TRUE(Form1->Station_Panel->isEnabled());
 

@@ -11,13 +11,13 @@
 #include <functional>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
 #include "cvs_fixture.h"
-#include "decoders/all_decoders_form.h"
+#include "decoders/ui/all_decoders_form.h"
 #include "decoders/basic_cvs.h"
-#include "decoders/create_decoder_form.h"
-#include "platform/widgets/string_grid.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "support/main_window_fixture.h"
 
 namespace {

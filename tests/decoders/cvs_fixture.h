@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "decoders/basic_cvs.h"
-#include "decoders/cvs_grid.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
-#include "platform/widgets/string_grid.h"
+#include "decoders/ui/cvs_grid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "widgets/widget_test_util.h"
 
 namespace cvstest {

@@ -9,8 +9,8 @@
 #include "app/config.h"
 #include "cvs_fixture.h"
 #include "decoders/cvs_list_io.h"
-#include "platform/file_dialog.h"
-#include "platform/widgets/tag.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/widgets/tag.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // then shown without being modal; a second press shows the same form. The CV forms' save dialogs.
 #include <gtest/gtest.h>
 
-#include "app/main_form.h"
-#include "decoders/all_decoders_form.h"
-#include "decoders/create_decoder_form.h"
-#include "decoders/ptv2_form.h"
-#include "decoders/ptv_form.h"
-#include "decoders/qrm_form.h"
+#include "app/ui/main_form.h"
+#include "decoders/ui/all_decoders_form.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "decoders/ui/ptv2_form.h"
+#include "decoders/ui/ptv_form.h"
+#include "decoders/ui/qrm_form.h"
 #include "support/main_window_fixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // Shared set-up for the QRM and PTV form tests: a temporary program folder holding the template
 // descriptions the build ships (written by the same code), the globals made for it, scripted
 // dialogs that record every box, and small readers of a form's list and grid.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -15,14 +16,15 @@
 #include <map>
 
 #include "app/config.h"
-#include "app/globals.h"
+#include "session/globals.h"
+#include "session/session.h"
 #include "decoders/basic_cvs.h"
-#include "decoders/cvs_grid.h"
+#include "decoders/ui/cvs_grid.h"
 #include "decoders/cvs_templates.h"
-#include "decoders/template_cvs_form.h"
-#include "platform/dialogs.h"
-#include "platform/widgets/combo_box.h"
-#include "platform/widgets/string_grid.h"
+#include "decoders/ui/template_cvs_form.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/widgets/combo_box.h"
+#include "platform/ui/widgets/string_grid.h"
 
 namespace formtest {
 
@@ -37,13 +39,13 @@ protected:
         dlg::setScript(&script_);
         // The help texts' decimal point follows the locale; the tests read it as C.
         QLocale::setDefault(QLocale::c());
-        createGlobals(dir_.path());
+        session_ = std::make_unique<Session>(dir_.path());
         ASSERT_EQ(WriteCVsTemplates(AppConfig->TemplatesCVsDir), QString());
         ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
     }
     void TearDown() override
     {
-        destroyGlobals();
+        session_.reset();
         dlg::setScript(previous_);
     }
 
@@ -83,6 +85,7 @@ protected:
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<Session> session_;
     dlg::Script script_;
     dlg::Script* previous_ = nullptr;
 };

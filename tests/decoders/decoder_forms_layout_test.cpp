@@ -16,10 +16,10 @@
 #include <QToolButton>
 #include <memory>
 
-#include "decoders/all_decoders_form.h"
-#include "decoders/create_cvs_help_form.h"
-#include "decoders/create_decoder_form.h"
-#include "platform/widgets/string_grid.h"
+#include "decoders/ui/all_decoders_form.h"
+#include "decoders/ui/create_cvs_help_form.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "support/layout_check.h"
 #include "support/main_window_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "decoders/ptv2_cvs.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 
 namespace {
 

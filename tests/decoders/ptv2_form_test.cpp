@@ -24,15 +24,15 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
 #include "cvs_fixture.h"
-#include "decoders/ptv2_form.h"
+#include "decoders/ui/ptv2_form.h"
 #include "link/prog.h"
-#include "platform/widgets/check_list_box.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "platform/ui/widgets/check_list_box.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;

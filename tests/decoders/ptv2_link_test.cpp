@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "decoders/ptv2_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "decoders/ui/ptv2_form.h"
 #include "devsim/decoder_presets.h"
 #include "devsim/service_decoder.h"
 #include "link/prog.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
 #include "support/link_fixture.h"
 #include "support/sim_window_fixture.h"

@@ -10,7 +10,7 @@
 #include "decoder_form_fixture.h"
 #include "decoders/cvs_list_io.h"
 #include "decoders/qrm_cvs.h"
-#include "decoders/qrm_form.h"
+#include "decoders/ui/qrm_form.h"
 #include "support/layout_check.h"
 #include "widgets/widget_test_util.h"
 

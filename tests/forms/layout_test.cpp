@@ -2,13 +2,13 @@
 // The check walks each window's tab pages by itself (support/layout_check.h).
 #include <gtest/gtest.h>
 
-#include "app/about.h"
-#include "app/main_form.h"
-#include "app/my_dialog.h"
-#include "app/options.h"
-#include "sound/pcmfile_params_form.h"
-#include "sound/sound_table_form.h"
-#include "sound/sound_type_form.h"
+#include "app/ui/about.h"
+#include "app/ui/main_form.h"
+#include "app/ui/my_dialog.h"
+#include "app/ui/options.h"
+#include "sound/ui/pcmfile_params_form.h"
+#include "sound/ui/sound_table_form.h"
+#include "sound/ui/sound_type_form.h"
 #include "support/layout_check.h"
 #include "support/main_window_fixture.h"
 

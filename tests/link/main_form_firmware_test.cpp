@@ -16,14 +16,14 @@
 #include <optional>
 
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "decoders/ptv2_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "decoders/ui/ptv2_form.h"
 #include "devsim/decoder_presets.h"
 #include "devsim/sim_log.h"
 #include "firmware_sim.h"
 #include "link/prog.h"
-#include "link/prog_form.h"
+#include "link/ui/prog_form.h"
 #include "sound/project_cv_set.h"
 #include "support/file_trouble.h"
 #include "support/layout_check.h"

@@ -9,10 +9,10 @@
 #include <QRadioButton>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/options.h"
-#include "decoders/ptv2_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "app/ui/options.h"
+#include "decoders/ui/ptv2_form.h"
 #include "devsim/decoder_presets.h"
 #include "link/prog.h"
 #include "sound/project_cv_set.h"

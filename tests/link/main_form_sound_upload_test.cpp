@@ -12,12 +12,12 @@
 #include <cstring>
 
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
 #include "link/prog.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 #include "support/sim_window_fixture.h"

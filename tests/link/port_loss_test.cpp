@@ -12,12 +12,12 @@
 #include <functional>
 #include <string>
 
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "devsim/programmer.h"
 #include "devsim/pty_transport.h"
 #include "link/prog.h"
 #include "platform/pump.h"
-#include "platform/widgets/panel.h"
+#include "platform/ui/widgets/panel.h"
 #include "support/main_window_fixture.h"
 
 namespace {

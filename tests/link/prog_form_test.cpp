@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
 #include "link/prog.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
 #include "support/link_fixture.h"
 
@@ -31,7 +31,7 @@ class ProgFormTest : public testsupport::SimTest {
 protected:
     ProgFormTest()
     {
-        Form1 = new TForm1();
+        Form1 = new TForm1(*env.session);
     }
     ~ProgFormTest() override
     {
@@ -102,7 +102,7 @@ namespace {
 // The main window made after the link's fixture, so that the window is the link's view.
 class ProgFormLinkTest : public testsupport::LinkTest {
 protected:
-    ProgFormLinkTest() { Form1 = new TForm1(); }
+    ProgFormLinkTest() { Form1 = new TForm1(*env.session); }
     ~ProgFormLinkTest() override
     {
         delete Form1;

@@ -2,6 +2,7 @@
 // pseudo-terminal linked as ports/COM7. Wall time: a few hundred milliseconds of breaks each,
 // a few seconds for the firmware update.
 // The link runs on a clock that stretches its deadlines (support/stretched_clock.h).
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
@@ -17,17 +18,18 @@
 
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
 #include "devsim/programmer.h"
 #include "devsim/pty_transport.h"
 #include "firmware_sim.h"
 #include "link/prog.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "platform/port_list.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
 #include "support/stretched_clock.h"
 
@@ -87,6 +89,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<Session> session;
     devsim::Programmer programmer {simConfig()};
     devsim::PtyTransport transport {programmer};
     platform::dialogs::Script dialogs;
@@ -189,16 +192,16 @@ protected:
         bool known = false;
         decoder = devsim::makeDecoder("sound16", &known);
         programmer.setDecoder(decoder.get());
-        createGlobals(dir.path());
+        session = std::make_unique<Session>(dir.path());
         AppConfig->ComPort = 7;
-        Form1 = new TForm1;
+        Form1 = new TForm1(*session);
         Form1->FormCreate();
     }
     void TearDown() override
     {
         delete Form1;
         Form1 = nullptr;
-        destroyGlobals();
+        session.reset();
         DecoderVersion = 0;
         programmer.setDecoder(nullptr);
         ProgPtyTest::TearDown();

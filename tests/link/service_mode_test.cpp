@@ -10,7 +10,7 @@
 
 #include "decoders/basic_cvs.h"
 #include "devsim/service_decoder.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;

@@ -13,7 +13,7 @@
 
 #include "devsim/decoder_presets.h"
 #include "link/sound_upload.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cv_set.h"
 #include "support/compiled_project.h"

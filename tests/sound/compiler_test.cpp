@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
 #include "platform/convert.h"
 #include "platform/cp1251.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/compiler_layout.h"
 #include "sound/image_compiler.h"
 #include "sound/memory_variant.h"

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/check_list_box.h"
-#include "platform/widgets/combo_box.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/check_list_box.h"
+#include "platform/ui/widgets/combo_box.h"
 #include "sound/cv_handlers.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_table.h"

@@ -9,13 +9,13 @@
 #include <QTabBar>
 #include <QStackedWidget>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/combo_box.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/combo_box.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_table.h"
 #include "support/main_window_fixture.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
 #include "platform/wave_out.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/sound_player.h"
 #include "support/main_window_fixture.h"
 

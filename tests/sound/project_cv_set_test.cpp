@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/string_grid.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
 #include "support/main_window_fixture.h"
 

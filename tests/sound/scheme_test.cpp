@@ -7,15 +7,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/paint_box.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/paint_box.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/scheme_diagram.h"
 #include "sound/sound_table.h"
-#include "sound/sound_table_form.h"
+#include "sound/ui/sound_table_form.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;

@@ -15,11 +15,11 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cv_set.h"
 #include "sound/project_file.h"

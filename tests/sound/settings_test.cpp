@@ -12,13 +12,13 @@
 #include <functional>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/check_list_box.h"
-#include "platform/widgets/combo_box.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
-#include "platform/widgets/vcl.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/check_list_box.h"
+#include "platform/ui/widgets/combo_box.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
+#include "platform/ui/widgets/vcl.h"
 #include "sound/cv_handlers.h"
 #include "sound/project_cv_set.h"
 #include "support/main_window_fixture.h"

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
 #include "sound/sound_table.h"
-#include "sound/sound_table_form.h"
+#include "sound/ui/sound_table_form.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;

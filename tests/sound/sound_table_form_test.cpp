@@ -10,15 +10,15 @@
 
 #include <functional>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
 #include "sound/sound_table.h"
-#include "sound/sound_table_form.h"
-#include "sound/sound_type_form.h"
+#include "sound/ui/sound_table_form.h"
+#include "sound/ui/sound_type_form.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;

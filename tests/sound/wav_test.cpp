@@ -146,9 +146,9 @@ TEST(CheckWavHeader, EveryTruncationIsRefusedWithoutReadingBeyondIt)
 #include <QRadioButton>
 
 #include "app/file_helpers.h"
-#include "app/main_form.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/vcl.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/vcl.h"
 #include "sound/memory_variant.h"
 #include "support/fifo_guard.h"
 #include "support/main_window_fixture.h"

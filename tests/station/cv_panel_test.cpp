@@ -10,11 +10,11 @@
 #include <functional>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
 #include "devsim/programmer.h"
 #include "devsim/service_decoder.h"
-#include "platform/widgets/mask_edit.h"
+#include "platform/ui/widgets/mask_edit.h"
 #include "sound/project_cv_set.h"
 #include "station/locs.h"
 #include "support/input_events.h"

@@ -1,6 +1,6 @@
 // Locomotive table, its packet encodings, the refresh rotation and the one-shot queue.
 #include "station/locs.h"
-#include "app/globals.h"
+#include "session/globals.h"
 #include "platform/clock.h"
 #include "support/dcc_bytes.h"
 

@@ -17,13 +17,13 @@
 #include <QToolButton>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
 #include "link/prog.h"
 #include "platform/pump.h"
-#include "platform/widgets/mask_edit.h"
-#include "platform/widgets/tag.h"
-#include "platform/widgets/track_bar.h"
+#include "platform/ui/widgets/mask_edit.h"
+#include "platform/ui/widgets/tag.h"
+#include "platform/ui/widgets/track_bar.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
 #include "support/dcc_bytes.h"
@@ -65,7 +65,7 @@ protected:
             img.fill(b.colour);
             ASSERT_TRUE(img.save(env.programDir() + QStringLiteral("/Imgs/") + QString::fromLatin1(b.name), "BMP"));
         }
-        Form1 = new TForm1;
+        Form1 = new TForm1(*env.session);
         Form1->FormCreate(Form1);
         ASSERT_EQ(Form1->Prog->Connected, 1);
         programmer().clearLogs();

@@ -3,13 +3,14 @@
 #include <QDir>
 #include <QImage>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/my_dialog.h"
-#include "platform/widgets/drag_manager.h"
+#include "session/globals.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "app/ui/my_dialog.h"
+#include "platform/ui/widgets/drag_manager.h"
 #include "sound/project_cv_set.h"
-#include "sound/sound_table_form.h"
-#include "sound/sound_type_form.h"
+#include "sound/ui/sound_table_form.h"
+#include "sound/ui/sound_type_form.h"
 
 namespace testsupport {
 
@@ -25,7 +26,7 @@ void MainWindowTest::TearDown()
 {
     delete Form1;
     Form1 = nullptr;
-    destroyGlobals();
+    session_.reset();
     platform::setClock(nullptr);
     platform::dialogs::setScript(previousScript_);
 }
@@ -46,8 +47,8 @@ void MainWindowTest::makeForm(const QStringList& missing)
             ASSERT_TRUE(img.save(path(QStringLiteral("Imgs/") + n), "BMP"));
         }
     }
-    createGlobals(dir_.path());
-    Form1 = new TForm1;
+    session_ = std::make_unique<Session>(dir_.path());
+    Form1 = new TForm1(*session_);
     Form1->FormCreate(Form1);
 }
 

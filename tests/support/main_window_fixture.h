@@ -10,9 +10,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
+#include "session/session.h"
 
 namespace testsupport {
 
@@ -29,9 +31,11 @@ protected:
     QString path(const QString& relative) const;
     platform::dialogs::Script& dialogs() { return script_; }
     platform::VirtualClock& clock() { return clock_; }
+    Session& session() { return *session_; }
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<Session> session_;
     platform::dialogs::Script script_;
     platform::VirtualClock clock_;
     platform::dialogs::Script* previousScript_ = nullptr;

@@ -1,7 +1,8 @@
 #include "support/sim_fixture.h"
 
 #include "app/config.h"
-#include "app/globals.h"
+#include "session/globals.h"
+#include "session/session.h"
 
 namespace testsupport {
 
@@ -11,13 +12,13 @@ SimEnvironment::SimEnvironment(int comPort, devsim::ProgrammerConfig config)
     if (comPort > 0)
         sim.setAvailable({comPort});
     platform::dialogs::setScript(&dialogs);
-    createGlobals(dir_.path());
+    session = std::make_unique<Session>(dir_.path());
     AppConfig->ComPort = static_cast<uint8_t>(comPort);
 }
 
 SimEnvironment::~SimEnvironment()
 {
-    destroyGlobals();
+    session.reset();
     platform::dialogs::setScript(nullptr);
 }
 

@@ -20,11 +20,13 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "devsim/decoder_presets.h"
 #include "devsim/in_process_port.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
+#include "session/session.h"
 
 namespace testsupport {
 
@@ -47,6 +49,7 @@ private:
 public:
     devsim::InProcessSim sim;
     platform::dialogs::Script dialogs;
+    std::unique_ptr<Session> session;   // made for the program folder, with the simulator's port
 };
 
 // Byte vectors written as {0x7A, 0x02} read better in assertions.

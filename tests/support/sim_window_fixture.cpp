@@ -5,10 +5,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/options.h"
-#include "decoders/ptv2_form.h"
+#include "session/globals.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "app/ui/options.h"
+#include "decoders/ui/ptv2_form.h"
 #include "devsim/programmer.h"
 #include "link/prog.h"
 #include "sound/project_cv_set.h"
@@ -25,7 +26,7 @@ void SimWindowTest::SetUp()
     img.fill(Qt::green);
     for (const char* name : {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"})
         ASSERT_TRUE(img.save(env.programDir() + QStringLiteral("/Imgs/") + QLatin1String(name), "BMP"));
-    Form1 = new TForm1;
+    Form1 = new TForm1(*env.session);
     Form1->FormCreate(Form1);
     ASSERT_EQ(Form1->Prog->Connected, 1);
     programmer().clearLogs();

@@ -1,0 +1,70 @@
+#include "app/main/startup.h"
+
+#include "app/ui/about.h"
+#include "app/config.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "app/ui/my_dialog.h"
+#include "app/ui/options.h"
+#include "decoders/ui/all_decoders_form.h"
+#include "decoders/ui/create_cvs_help_form.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "decoders/ui/ptv2_form.h"
+#include "decoders/ui/ptv_form.h"
+#include "decoders/ui/qrm_form.h"
+#include "platform/ui/dialogs.h"
+#include "sound/ui/pcmfile_params_form.h"
+#include "sound/ui/sound_table_form.h"
+#include "sound/ui/sound_type_form.h"
+
+void createWindows(Session& session)
+{
+    Form1 = new TForm1(session);
+    Form1->FormCreate();
+    Form1->show();
+    // Said once, before the options dialog can show the settings in use.
+    if (AppConfig && !AppConfig->ReadFailure.isEmpty())
+        platform::dialogs::messageBox(QStringLiteral("Настройки не прочитаны из ") + AppConfig->Path()
+                                          + QStringLiteral(": ") + AppConfig->ReadFailure
+                                          + QStringLiteral(". Используются настройки по умолчанию."),
+                                      QStringLiteral("Ошибка"));
+    Options = new TOptions;
+    Options->FormCreate();
+    SoundTable_Form = new TSoundTable_Form;
+    SoundType_Form = new TSoundType_Form;
+    MyDialog = new TMyDialog;
+    Form_QRM = new TForm_QRM;
+    Form_CreateDecoder = new TForm_CreateDecoder;
+    Form_AllDecoders = new TForm_AllDecoders;
+    Form_PTV = new TForm_PTV;
+    Form_About = new TForm_About;
+    Form_PCMFILE_params = new TForm_PCMFILE_params;
+    Form_PTV2 = new TForm_PTV2;
+    Form_CreateCVsHelp = new TForm_CreateCVsHelp;
+}
+
+namespace {
+template <class T>
+void destroy(T*& window)
+{
+    delete window;
+    window = nullptr;
+}
+} // namespace
+
+void destroyWindows()
+{
+    destroy(Form_CreateCVsHelp);
+    destroy(Form_PTV2);
+    destroy(Form_PCMFILE_params);
+    destroy(Form_About);
+    destroy(Form_PTV);
+    destroy(Form_AllDecoders);
+    destroy(Form_CreateDecoder);
+    destroy(Form_QRM);
+    destroy(MyDialog);
+    destroy(SoundType_Form);
+    destroy(SoundTable_Form);
+    destroy(Options);
+    destroy(Form1);
+}

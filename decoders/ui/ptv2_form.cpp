@@ -1,0 +1,849 @@
+#include "decoders/ui/ptv2_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "app/config.h"
+#include "session/globals.h"
+#include "app/ui/main_form.h"
+#include "app/ui/options.h"
+#include "decoders/ui/cvs_grid.h"
+#include "decoders/cvs_list_io.h"
+#include "link/prog.h"
+#include "link/ui/prog_form.h"
+#include "platform/convert.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/wait_cursor.h"
+#include "platform/ui/widgets/check_list_box.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
+#include "platform/ui/widgets/vcl.h"
+
+TForm_PTV2* Form_PTV2 = nullptr;
+
+namespace {
+
+using Ui_PTV2 = Ui::TForm_PTV2;
+
+constexpr int kLongAddressBit = 0x20;   // CV29 bit 5
+constexpr int kMaxShortAddress = 127;
+constexpr int kMaxAddress = 9999;
+constexpr int kDeleteKey = 46;
+constexpr int kMapItems = 6;             // one per output
+constexpr int kDecoderKind = 1;          // PTV2 and WZN Micro
+constexpr int kControllerMemory = 0x10000;   // the decoder's controller addresses are 16 bits
+
+// The edits that mirror a CV, keyed as the list's hooks show them (output edits by the first
+// CV of their group, the address edit by kPTV2AddressEdit).
+struct CVEditRow {
+    QLineEdit* Ui_PTV2::*edit;
+    int cv;
+};
+
+constexpr CVEditRow kCVEdits[] = {
+    {&Ui_PTV2::LocAddr_Edit, kPTV2AddressEdit},
+    {&Ui_PTV2::MinSpeed_Edit, 2},
+    {&Ui_PTV2::Acceleration_Edit, 3},
+    {&Ui_PTV2::Decceleration_Edit, 4},
+    {&Ui_PTV2::MaxSpeed_Edit, 5},
+    {&Ui_PTV2::CV_ConsistAddr_Edit, 19},
+    {&Ui_PTV2::Kp_Slow_Edit, 38},
+    {&Ui_PTV2::Kd_Slow_Edit, 39},
+    {&Ui_PTV2::Ki_Slow_Edit, 40},
+    {&Ui_PTV2::Kp_Hi_Edit, 41},
+    {&Ui_PTV2::Kd_Hi_Edit, 42},
+    {&Ui_PTV2::Ki_Hi_Edit, 43},
+    {&Ui_PTV2::Meashure_EMF_Time_Edit, 44},
+    {&Ui_PTV2::Meashure_EMF_Time_Hi_Edit, 45},
+    {&Ui_PTV2::Inter_Meashure_Time_Edit, 46},
+    {&Ui_PTV2::MAX_FREQ_Edit, 66},
+    {&Ui_PTV2::MIN_FREQ_Edit, 72},
+    {&Ui_PTV2::Speed_Edit, 78},
+    {&Ui_PTV2::ON_Edit, 84},
+    {&Ui_PTV2::OFF_Edit, 90},
+    {&Ui_PTV2::MARS_Edit, 150},
+    {&Ui_PTV2::MIN_FREQ_GO_Edit, 156},
+    {&Ui_PTV2::STEAM_FROM_SPEED_Edit, 162},
+};
+
+// The labels and edits of the eight output parameters, in the order of their groups.
+struct ParamRow {
+    QLabel* Ui_PTV2::*label;
+    QLineEdit* Ui_PTV2::*edit;
+};
+
+constexpr ParamRow kParams[kPTV2ParamEdits] = {
+    {&Ui_PTV2::MAX_FREQ_Label, &Ui_PTV2::MAX_FREQ_Edit},
+    {&Ui_PTV2::MIN_FREQ_Label, &Ui_PTV2::MIN_FREQ_Edit},
+    {&Ui_PTV2::Speed_Label, &Ui_PTV2::Speed_Edit},
+    {&Ui_PTV2::ON_Label, &Ui_PTV2::ON_Edit},
+    {&Ui_PTV2::OFF_Label, &Ui_PTV2::OFF_Edit},
+    {&Ui_PTV2::MARS_Label, &Ui_PTV2::MARS_Edit},
+    {&Ui_PTV2::MIN_FREQ_GO_Label, &Ui_PTV2::MIN_FREQ_GO_Edit},
+    {&Ui_PTV2::STEAM_FROM_SPEED_Label, &Ui_PTV2::STEAM_FROM_SPEED_Edit},
+};
+
+// The effect radio buttons by effect code.
+constexpr QRadioButton* Ui_PTV2::*kEffectRadios[kPTV2EffectCodes] = {
+    &Ui_PTV2::EFFECT_Contineus_RadioButton, &Ui_PTV2::EFFECT_brightness_RadioButton,
+    &Ui_PTV2::EFFECT_gyra_RadioButton,      &Ui_PTV2::EFFECT_flashing_RadioButton,
+    &Ui_PTV2::EFFECT_mars_RadioButton,      &Ui_PTV2::EFFECT_soft_RadioButton,
+    &Ui_PTV2::EFFECT_steam_RadioButton,     &Ui_PTV2::EFFECT_coupler_RadioButton,
+    &Ui_PTV2::EFFECT_coupler1_RadioButton,  &Ui_PTV2::EFFECT_coupler2_RadioButton,
+};
+
+// The check boxes of CV29 and CV50 and the bit each one shows.
+struct BitBox {
+    int cv;
+    QCheckBox* Ui_PTV2::*box;
+    int bit;
+};
+
+constexpr BitBox kBitBoxes[] = {
+    {29, &Ui_PTV2::CV29_Dir_CheckBox, 0},
+    {29, &Ui_PTV2::CV29_Speed_step_CheckBox, 1},
+    {29, &Ui_PTV2::CV29_Analog_CheckBox, 2},
+    {29, &Ui_PTV2::CV29_Railcom_CheckBox, 3},
+    {29, &Ui_PTV2::CV29_Long_Addr_CheckBox, 5},
+    {50, &Ui_PTV2::CV50_Bit0_CheckBox, 0},
+    {50, &Ui_PTV2::CV50_Bit1_CheckBox, 1},
+    {50, &Ui_PTV2::CV50_Bit2_CheckBox, 2},
+};
+
+// The output tabs and the output group's caption for each.
+constexpr const char* kOutputTabs[kPTV2Outputs] = {
+    "Свет вперед", "Свет назад", "Выход FL1", "Выход FL2", "Выход FL3", "Выход FL4",
+};
+constexpr const char* kOutputCaptions[kPTV2Outputs] = {
+    "Выход \"Свет вперед\"", "Выход \"Свет назад\"", "Выход FL1", "Выход FL2", "Выход FL3", "Выход FL4",
+};
+
+// The grid's column widths, and the widest text of the first four: a column grows where the
+// font needs more room for it than the width allows.
+constexpr int kGridColWidths[kCVColumns] = {34, 30, 34, 56, 350};
+constexpr const char* kGridColWidest[kCVColumns - 1] = {"3000", "255", "FF", "00000000"};
+constexpr int kCellPadding = 10;
+
+// The link object of the main window, when there is one.
+PROG* link()
+{
+    return Form1 ? Form1->Prog : nullptr;
+}
+
+bool decoderLinked()
+{
+    const PROG* prog = link();
+    return prog && prog->DecoderLinked == 1;
+}
+
+void showText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->repaint();
+}
+
+} // namespace
+
+TForm_PTV2::TForm_PTV2(QWidget* parent) : QDialog(parent)
+{
+    setupUi(this);
+
+    FileMenu = new QMenu(this);
+    FileMenu->addActions({New, Open, Save, SaveAs});
+    FileMenu->addSeparator();
+    FileMenu->addAction(Exit);
+    ToolButton1->setMenu(FileMenu);
+
+    for (const char* tab : kOutputTabs)
+        Fn_TabControl->addTab(QString::fromUtf8(tab));
+    for (int k = 0; k < kPTV2MapCVs; ++k) {
+        MapLists_[k] = findChild<CheckListBox*>(QStringLiteral("CV%1_CheckListBox").arg(kPTV2FirstMapCV + k));
+        // One row per output, as high as the row captions beside them.
+        for (int i = 0; i < MapLists_[k]->count(); ++i)
+            MapLists_[k]->item(i)->setSizeHint(QSize(MapLists_[k]->width(), Output0_Label->height()));
+    }
+
+    CVs_InitGrid(StringGrid);
+    const QFontMetrics fm(StringGrid->font());
+    for (int c = 0; c < kCVColumns; ++c) {
+        int width = kGridColWidths[c];
+        if (c < kCVColumns - 1)
+            width = std::max({width, fm.horizontalAdvance(QString::fromLatin1(kGridColWidest[c])) + kCellPadding,
+                              fm.horizontalAdvance(StringGrid->Cell(c, 0)) + kCellPadding});
+        StringGrid->setColumnWidth(c, width);
+    }
+
+    OpenDialog1.Filter = QStringLiteral("CVS files|*.cvs");
+    SaveDialog1.Filter = OpenDialog1.Filter;
+
+    connectHandlers();
+    FormCreate();
+}
+
+TForm_PTV2::~TForm_PTV2()
+{
+    // The hooks show into this window: the list goes before the controls do.
+    T_PTV2_CVs* list = CVList;
+    CVList = nullptr;
+    delete list;
+}
+
+void TForm_PTV2::connectHandlers()
+{
+    using platform::connectGuarded;
+    connectGuarded(New, &QAction::triggered, this, [this] { NewClick(New); });
+    connectGuarded(Open, &QAction::triggered, this, [this] { OpenClick(Open); });
+    connectGuarded(Save, &QAction::triggered, this, [this] { SaveClick(Save); });
+    connectGuarded(SaveAs, &QAction::triggered, this, [this] { SaveAsClick(SaveAs); });
+    connectGuarded(Exit, &QAction::triggered, this, [this] { ExitClick(Exit); });
+    // A value typed into the grid is taken before a file command runs.
+    connectGuarded(FileMenu, &QMenu::aboutToShow, this,
+                   [this] { CVs_ApplyGridCell(StringGrid->Tag(), StringGrid, CVList); });
+
+    connectGuarded(Fn_TabControl, &QTabBar::currentChanged, this, [this] { Fn_TabControlChange(Fn_TabControl); });
+    // Radio buttons and check boxes act on the user's click once it has changed their state;
+    // the hooks set them without a click.
+    for (QRadioButton* Ui_PTV2::*member : kEffectRadios) {
+        QRadioButton* radio = this->*member;
+        connectGuarded(radio, &QAbstractButton::clicked, this, [this, radio] { EFFECT_RadioButtonMouseUp(radio); });
+    }
+    for (const BitBox& b : kBitBoxes) {
+        QCheckBox* box = this->*b.box;
+        if (b.cv == 29)
+            connectGuarded(box, &QAbstractButton::clicked, this, [this, box] { CV29_CheckBoxMouseUp(box); });
+        else
+            connectGuarded(box, &QAbstractButton::clicked, this, [this, box] { CV50_CheckBoxMouseUp(box); });
+    }
+    for (CheckListBox* list : MapLists_)
+        connectGuarded(list, &CheckListBox::OnClickCheck, this, [this, list] { CV104_121_CheckListBoxClickCheck(list); });
+    for (const CVEditRow& row : kCVEdits) {
+        QLineEdit* edit = this->*row.edit;
+        if (row.cv == kPTV2AddressEdit)
+            vcl::onExit(edit, [this, edit] { LocAddr_EditExit(edit); });
+        else
+            vcl::onExit(edit, [this, edit] { CVEdit_Exit(edit); });
+    }
+
+    connectGuarded(StringGrid, &::StringGrid::OnSelectCell, this,
+                   [this](int col, int row, bool&) { StringGridSelectCell(col, row); });
+    connectGuarded(StringGrid, &::StringGrid::OnExit, this, [this] { StringGridExit(StringGrid); });
+    connectGuarded(StringGrid, &::StringGrid::OnKeyPress, this, [this](char& key) { StringGridKeyPress(key); });
+    connectGuarded(StringGrid, &::StringGrid::OnKeyUp, this, [this](int key) { StringGridKeyUp(key); });
+
+    connectGuarded(Connect_Button, &QPushButton::clicked, this, [this] { Connect_ButtonClick(Connect_Button); });
+    connectGuarded(ReadCVs_Button, &QPushButton::clicked, this, [this] { ReadCVs_ButtonClick(ReadCVs_Button); });
+    connectGuarded(WriteCVs_Button, &QPushButton::clicked, this, [this] { WriteCVs_ButtonClick(WriteCVs_Button); });
+}
+
+bool TForm_PTV2::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        platform::guarded([this] { FormActivate(); });
+    return QDialog::event(e);
+}
+
+// ------------------------------------------------------------------------------ the list
+
+void TForm_PTV2::FormCreate()
+{
+    InitForm();
+}
+
+void TForm_PTV2::NewClick(QObject*)
+{
+    InitForm();
+}
+
+void TForm_PTV2::InitForm()
+{
+    ReadStatus_Label->clear();
+    WriteStatus_Label->clear();
+    if (CVList) {
+        T_PTV2_CVs* old = CVList;
+        old->SetUndefAll();   // every hook blanks its controls
+        CVList = nullptr;
+        delete old;
+    }
+    auto* list = new T_PTV2_CVs(StringGrid, this);
+    list->DecoderName = QString::fromUtf8(kPTV2SetName);
+    list->Manufacturer = QString::fromUtf8(kPTV2Maker);
+    list->Author = QString::fromUtf8(kPTV2Maker);
+    CVList = list;
+    CVList->ShowInGrid();
+
+    FileName.clear();
+    FileNameIsProposal_ = false;
+    setWindowTitle(QStringLiteral("Файл : не открыт"));
+    Description_GroupBox->setTitle(QStringLiteral("Описание"));
+    CV_Memo->clear();
+    SetTag(CV_Memo, 0);
+    ReadOnly_CheckBox->setChecked(false);
+    PageControl->setCurrentWidget(CV_TabSheet);
+
+    FnDisable_Panel->setBevelOuter(Panel::None);
+    FnDisable_Panel->setCaption(QString());
+    FnDisable_Panel->setGeometry(Fn_TabControl->width() + 30, FnDisable_Panel->y(), 5, FnDisable_Panel->height());
+    // The front light again, on its tab, without running the tab's handler on the new list.
+    FnOutput = 0;
+    {
+        const QSignalBlocker quiet(Fn_TabControl);
+        Fn_TabControl->setCurrentIndex(0);
+    }
+    CV_FL1_GroupBox->setTitle(QString::fromUtf8(kOutputCaptions[0]));
+
+    CVs_InitGrid(StringGrid);
+    InitCVsDescriptions();
+    InitCVsGrid();
+}
+
+void TForm_PTV2::InitCVsDescriptions()
+{
+    for (T_BASIC_CV& cv : CVList->Cv)
+        if (PTV2_HasCV(cv.Number))
+            cv.Description = PTV2_CVDescription(cv.Number);
+}
+
+int TForm_PTV2::InitCVsGrid()
+{
+    // Rows CV1..CV167 are laid out by defining the first and the last for a moment; CV29
+    // first, so that the address edit knows the short address is the one in use.
+    CVList->CV(29)->SetValue(6);
+    CVList->CV(1)->SetValue(3);
+    CVList->CV(167)->SetValue(100);
+    for (T_BASIC_CV& cv : CVList->Cv)
+        if (PTV2_IsReadOnly(cv.Number))
+            cv.ReadOnly = 1;
+    CVList->ShowInGrid();
+    for (int n : {167, 1, 29})
+        CVList->CV(n)->SetUndef();
+    return 0;
+}
+
+int TForm_PTV2::StoreCV(int number, int value)
+{
+    T_BASIC_CV* cv = CVList ? CVList->CV(number) : nullptr;
+    if (!cv)
+        return -1;
+    const int result = cv->SetValue(value);
+    const int index = number - 1;
+    if (cv->Defined && (CVList->Count == 0 || index < CVList->First || index >= CVList->First + CVList->Count))
+        CVList->ShowInGrid();
+    return result;
+}
+
+// ---------------------------------------------------------------------- what the hooks show
+
+QLineEdit* TForm_PTV2::EditOfCV(int cv) const
+{
+    for (const CVEditRow& row : kCVEdits)
+        if (row.cv == cv)
+            return this->*row.edit;
+    return nullptr;
+}
+
+void TForm_PTV2::ShowEdit(int cv, const QString& text)
+{
+    if (QLineEdit* edit = EditOfCV(cv))
+        edit->setText(text);
+}
+
+void TForm_PTV2::ShowConfigBits(int cv, uint8_t value)
+{
+    for (const BitBox& b : kBitBoxes)
+        if (b.cv == cv)
+            (this->*b.box)->setChecked((value >> b.bit) & 1);
+}
+
+void TForm_PTV2::ShowEffect(int code)
+{
+    const bool known = code >= 0 && code < kPTV2EffectCodes;
+    for (int c = 0; c < kPTV2EffectCodes; ++c) {
+        QRadioButton* radio = this->*kEffectRadios[c];
+        // An exclusive radio button cannot be unchecked on its own.
+        radio->setAutoExclusive(false);
+        radio->setChecked(known && c == code);
+        radio->setAutoExclusive(true);
+    }
+    for (int p = 0; p < kPTV2ParamEdits; ++p) {
+        const char* caption = known ? kPTV2EffectParamCaptions[code][p] : nullptr;
+        (this->*kParams[p].label)->setText(QString::fromUtf8(caption ? caption : kPTV2UnusedParam));
+        (this->*kParams[p].edit)->setEnabled(caption != nullptr);
+    }
+}
+
+void TForm_PTV2::ShowFunctionMap(int cv, uint8_t mask)
+{
+    const int k = cv - kPTV2FirstMapCV;
+    if (k < 0 || k >= kPTV2MapCVs)
+        return;
+    for (int i = 0; i < kMapItems; ++i)
+        MapLists_[k]->setChecked(i, (mask >> i) & 1);
+}
+
+// ------------------------------------------------------------------------- settings page
+
+void TForm_PTV2::Fn_TabControlChange(QObject* Sender)
+{
+    // The focus leaves a parameter edit first, so that a number typed there goes to the output
+    // it was typed for.
+    if (Sender)
+        CV_FL1_GroupBox->setFocus();
+    const int output = Fn_TabControl->currentIndex();
+    if (output < 0 || output >= kPTV2Outputs)
+        return;
+    FnOutput = output;
+    CV_FL1_GroupBox->setTitle(QString::fromUtf8(kOutputCaptions[output]));
+    if (!CVList)
+        return;
+    // The effect first: it sets the captions and enables the edits the values then go to.
+    for (int first : kPTV2GroupFirstCV) {
+        T_BASIC_CV& cv = *CVList->CV(first + output);
+        if (cv.Defined)
+            cv.SetValue(cv.Value);
+        else if (cv.OnChange)
+            cv.OnChange(cv, -1);
+    }
+}
+
+void TForm_PTV2::EFFECT_RadioButtonMouseUp(QObject*)
+{
+    if (FnOutput < 0 || FnOutput >= kPTV2Outputs)
+        return;
+    for (int code = 0; code < kPTV2EffectCodes; ++code)
+        if ((this->*kEffectRadios[code])->isChecked()) {
+            StoreCV(kPTV2GroupFirstCV[0] + FnOutput, code);
+            return;
+        }
+}
+
+namespace {
+
+// The CV's value made of its check boxes; bits without a box are 0.
+int valueOfBoxes(const Ui_PTV2* form, int cv)
+{
+    int value = 0;
+    for (const BitBox& b : kBitBoxes)
+        if (b.cv == cv && (form->*b.box)->isChecked())
+            value |= 1 << b.bit;
+    return value;
+}
+
+} // namespace
+
+void TForm_PTV2::CV29_CheckBoxMouseUp(QObject*)
+{
+    StoreCV(29, valueOfBoxes(this, 29));
+}
+
+void TForm_PTV2::CV50_CheckBoxMouseUp(QObject*)
+{
+    StoreCV(50, valueOfBoxes(this, 50));
+}
+
+void TForm_PTV2::CV104_121_CheckListBoxClickCheck(QObject* Sender)
+{
+    auto* list = qobject_cast<CheckListBox*>(Sender);
+    if (!list)
+        return;
+    int value = 0;
+    for (int i = 0; i < kMapItems; ++i)
+        if (list->Checked(i))
+            value |= 1 << i;
+    StoreCV(list->Tag() + 100, value);
+}
+
+void TForm_PTV2::CVEdit_Exit(QObject* Sender)
+{
+    for (const CVEditRow& row : kCVEdits) {
+        QLineEdit* edit = this->*row.edit;
+        if (edit != Sender || row.cv == kPTV2AddressEdit)
+            continue;
+        const T_PTV2_EditRule* rule = PTV2_EditRule(row.cv);
+        if (rule && rule->perOutput && (FnOutput < 0 || FnOutput >= kPTV2Outputs))
+            return;
+        const int number = row.cv + (rule && rule->perOutput ? FnOutput : 0);
+        // Empty or no number: -1, which every hook refuses, putting the old value back.
+        StoreCV(number, platform::StrToIntDef(edit->text(), -1));
+        if (CVList && !CVList->CV(number)->Defined)
+            edit->clear();
+        return;
+    }
+}
+
+void TForm_PTV2::LocAddr_EditExit(QObject*)
+{
+    if (!CVList)
+        return;
+    const T_BASIC_CV& cv1 = *CVList->CV(1);
+    const T_BASIC_CV& cv29 = *CVList->CV(29);
+    int address = platform::StrToIntDef(LocAddr_Edit->text(), -1);
+    if (address < 0) {
+        if (!cv1.Defined) {
+            LocAddr_Edit->clear();
+            return;
+        }
+        address = cv1.Value;
+    }
+    if (address > kMaxAddress)
+        address = kMaxAddress;
+    const int config = cv29.Defined ? cv29.Value : 0;
+    if (address <= kMaxShortAddress) {
+        // A refused short address (0) must not switch a long-address locomotive to the old
+        // short one; the edit shows the address in use again.
+        if (StoreCV(1, address) < 0) {
+            if (cv29.Defined)
+                StoreCV(29, cv29.Value);
+            return;
+        }
+        StoreCV(29, config & ~kLongAddressBit);
+    } else {
+        StoreCV(18, address & 0xFF);
+        StoreCV(17, ((address & 0xFF00) >> 8) | 0xC0);
+        StoreCV(29, config | kLongAddressBit);
+    }
+}
+
+// ----------------------------------------------------------------------------- the grid
+
+void TForm_PTV2::StringGridSelectCell(int, int ARow)
+{
+    CVs_GridSelectCell(ARow, {StringGrid, CV_Memo, Description_GroupBox, ReadOnly_CheckBox}, CVList);
+}
+
+void TForm_PTV2::StringGridExit(QObject*)
+{
+    CVs_ApplyGridCell(StringGrid->Tag(), StringGrid, CVList);
+}
+
+void TForm_PTV2::StringGridKeyPress(char& Key)
+{
+    CVs_StringGridKeyPress(StringGrid, Key, CVList);
+}
+
+void TForm_PTV2::StringGridKeyUp(int Key)
+{
+    if (Key != kDeleteKey) {
+        CVs_StringGridKeyUp(StringGrid);
+        return;
+    }
+    // Delete undefines the CV the row shows (read-only ones too), whatever CV the list starts
+    // with.
+    const int row = StringGrid->Row();
+    int number = 0;
+    if (!CVList || row < 1 || row > CVList->Count
+        || !platform::TryStrToInt(StringGrid->Cell(kCVColNumber, row), &number))
+        return;
+    if (T_BASIC_CV* cv = CVList->CV(number))
+        cv->SetUndef();
+}
+
+// ----------------------------------------------------------------------------- the files
+
+void TForm_PTV2::OpenClick(QObject*)
+{
+    if (!OpenDialog1.Execute() || OpenDialog1.FileName.isEmpty())
+        return;
+    const QString path = OpenDialog1.FileName;
+    InitForm();
+    if (Read_File(path, CVList) != 0)
+        return;
+    if (!CVList->DecoderName.contains(QString::fromUtf8(kPTV2SetName))) {
+        platform::dialogs::messageBox(QStringLiteral("Файл\n'") + path
+                                          + QStringLiteral("'\nСодержит настройки не для PTV2 и не для WZN Micro"),
+                                      QStringLiteral("ОШИБКА"));
+        InitForm();
+        return;
+    }
+    FileName = path;
+    setWindowTitle(QStringLiteral("Файл  \"") + path + QLatin1Char('"'));
+}
+
+void TForm_PTV2::SaveClick(QObject*)
+{
+    if (!AppConfig)
+        return;
+    if (FileName.isEmpty() || FileNameIsProposal_ || CVs_WithCvsExtension(FileName) != FileName) {
+        SaveAsClick();
+        return;
+    }
+    if (CVs_RefuseTemplatePath(FileName, *AppConfig, FileName)) {
+        FileNameIsProposal_ = true;
+        return;
+    }
+    Write_File(FileName, CVList);
+}
+
+void TForm_PTV2::SaveAsClick(QObject*)
+{
+    if (!AppConfig)
+        return;
+    SaveDialog1.InitialDir = AppConfig->MyCVsDir;
+    SaveDialog1.FileName = FileName.isEmpty() ? AppConfig->MyCVsDir + QStringLiteral("/New.cvs") : FileName;
+    const QString before = FileName;
+    const QString path = CVs_ChooseSaveAsPath(SaveDialog1, *AppConfig, FileName);
+    if (path.isEmpty()) {
+        if (FileName != before)
+            FileNameIsProposal_ = true;   // refused: the proposal is only offered again
+        return;
+    }
+    FileNameIsProposal_ = false;
+    setWindowTitle(QStringLiteral("Файл :\"") + path + QLatin1Char('"'));
+    Write_File(path, CVList);
+}
+
+void TForm_PTV2::ExitClick(QObject*)
+{
+    close();
+}
+
+// --------------------------------------------------------------------------- the decoder
+
+void TForm_PTV2::EnableDecoderButtons(bool on)
+{
+    ReadCVs_Button->setEnabled(on);
+    WriteCVs_Button->setEnabled(on);
+}
+
+void TForm_PTV2::FormActivate()
+{
+    if (decoderLinked() && ShowDecoderInfo() == 0)
+        return;
+    EnableDecoderButtons(false);
+    repaint();
+}
+
+void TForm_PTV2::Connect_ButtonClick(QObject* Sender)
+{
+    PROG* prog = link();
+    if (prog) {
+        prog->LoopRunning = 0;
+        prog->StopRequest = 0;
+    }
+    if (Sender) {
+        ReadStatus_Label->clear();
+        WriteStatus_Label->clear();
+    }
+    // Without an open port the user may choose one; the connection goes on in any case.
+    if ((!prog || !prog->Connected) && Options)
+        platform::dialogs::showModal(Options);
+    if (decoderLinked()) {
+        if (ShowDecoderInfo() == 0)
+            return;
+        EnableDecoderButtons(false);
+    }
+    showText(Up_Info_Label, QStringLiteral("Коннектимся."));
+    if (Form1)
+        Form1->StationOff();
+    purgePort();
+    ConnectAuto();
+}
+
+int TForm_PTV2::ConnectAuto()
+{
+    // The rates the main window's link tries, each with this window's last step.
+    for (const LinkAttempt& a : LinkAttempts(ChosenLinkSettings().baud))
+        if (ConnectAtBaud(QString::fromLatin1(a.baud), a.code) == 0)
+            return 0;
+    return -1;
+}
+
+int TForm_PTV2::ConnectAtBaud(const QString& baud, uint8_t code)
+{
+    if (linkDecoder(baud, code) != 0)
+        return -1;
+    return ShowDecoderInfo() < 0 ? -1 : 0;
+}
+
+int TForm_PTV2::ShowDecoderInfo()
+{
+    DecoderIdentity id;
+    if (connectDecoder(id) == 0)
+        return -1;
+    if (Form1) {
+        Form1->repaint();
+        Up_Info_Label->setText(Form1->Up_Info_Edit->text());
+    }
+    if (id.kind != kDecoderKind)
+        return -1;
+    EnableDecoderButtons(true);
+    return 0;
+}
+
+int TForm_PTV2::ReadCVImage(const DecoderIdentity& id, uint8_t* image, QLabel* status)
+{
+    const int n = id.cvCount;
+    showText(status, QStringLiteral("Читаем ") + QString::number(n) + QStringLiteral(" CVs"));
+    // An erased or damaged header announces 0, 0xFFFF, more than the buffer holds, or an image
+    // that would run past the end of the controller's 64 KB.
+    if (n <= 0 || n > kCVImageSize || id.cvImageAddress < 0 || id.cvImageAddress + n > kControllerMemory)
+        return -2;
+    for (int at = 0; at < n; at += kReadChunk) {
+        if (readDecoderMemory(id.cvImageAddress + at, image + at, std::min(kReadChunk, n - at)) != 0) {
+            ShowLinkLost();
+            return -1;
+        }
+    }
+    return 0;
+}
+
+void TForm_PTV2::ShowLinkLost()
+{
+    const QString text = QStringLiteral("Нет связи с декодером");
+    if (PROG* prog = link())
+        prog->DecoderLinked = 0;
+    if (Form1) {
+        Form1->OnlyHeaders->setEnabled(false);
+        Form1->ProgrammSND_Button->setEnabled(false);
+        Form1->Dn_Info_Edit->setText(text);
+    }
+    Up_Info_Label->setText(text);
+    EnableDecoderButtons(false);
+}
+
+void TForm_PTV2::ReadCVs_ButtonClick(QObject*)
+{
+    showText(ReadStatus_Label, QString());
+    if (!decoderLinked()) {
+        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
+        return;
+    }
+    platform::WaitCursor wait;
+    DecoderIdentity id;
+    if (connectDecoder(id) == 0) {
+        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
+        return;
+    }
+    const int n = id.cvCount;
+    uint8_t image[kCVImageSize] = {};
+    if (ReadCVImage(id, image, ReadStatus_Label) != 0) {
+        showText(ReadStatus_Label, QStringLiteral("Неудача"));
+        return;
+    }
+    // CV29 first, so that the address controls know short from long before CV1, CV17 and
+    // CV18 arrive; it comes again in its turn.
+    if (n >= 29)
+        CVList->CV(29)->SetValue(image[28]);
+    for (int i = 0; i < n; ++i)
+        CVList->Cv[i].SetValue(image[i]);
+    CVList->SetUndefNonPTV2();
+    CVList->ShowInGrid();
+    showText(ReadStatus_Label, QStringLiteral("Ok, считали ") + QString::number(n) + QStringLiteral(" CVs"));
+}
+
+void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
+{
+    showText(WriteStatus_Label, QString());
+    platform::WaitCursor wait;
+    showText(WriteStatus_Label, QStringLiteral("Чтение текущих настроек декодера"));
+    if (!decoderLinked()) {
+        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером. Необходимо установить связь"));
+        EnableDecoderButtons(false);
+        return;
+    }
+    DecoderIdentity id;
+    if (connectDecoder(id) == 0) {
+        Up_Info_Label->setText(QStringLiteral("Потеряна связь с декодером. Необходимо установить связь"));
+        EnableDecoderButtons(false);
+        return;
+    }
+    const int n = id.cvCount;
+    uint8_t image[kCVImageSize] = {};
+    // Nothing is written without knowing what the decoder holds.
+    const int read = ReadCVImage(id, image, WriteStatus_Label);
+    if (read != 0) {
+        if (read == -2)
+            showText(WriteStatus_Label, QStringLiteral("Неудача"));
+        return;
+    }
+    showText(WriteStatus_Label, QStringLiteral("Текущие настройки считаны успешно"));
+
+    EnableDecoderButtons(false);
+    if (Form1)
+        Form1->StationOff();
+    if (resetServiceMode() != 0) {
+        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
+        return;
+    }
+    showText(WriteStatus_Label, QStringLiteral("Запись измененных настроек"));
+    purgePort();
+    int changed = 0;
+    for (int i = 0; i < n; ++i) {
+        const T_BASIC_CV& cv = CVList->Cv[i];
+        if (!cv.Defined || cv.ReadOnly)
+            continue;
+        const uint8_t v = cv.Value;
+        const QString what = QStringLiteral("Запись CV") + QString::number(i + 1) + QLatin1Char('=') + QString::number(v);
+        if (v == image[i]) {
+            showText(WriteStatus_Label, what + QStringLiteral(" (значение не изменялось)"));
+            continue;
+        }
+        showText(WriteStatus_Label, what);
+        if (writeDecoderCV(i, v) != 0) {
+            platform::dialogs::messageBox(
+                QStringLiteral("При записи CV") + QString::number(i + 1) + QLatin1Char('=') + QString::number(v)
+                    + QStringLiteral("\nпроизошла ошибка, возможно это значение вне допустимого диапазона\n"
+                                     "для этой версии декодера"),
+                QStringLiteral("ОШИБКА"));
+            return;
+        }
+        ++changed;
+    }
+    showText(WriteStatus_Label, QStringLiteral("Ok, Записано ") + QString::number(n) + QStringLiteral(" CVs.  Из них изменено ")
+                                    + QString::number(changed) + QStringLiteral(" CVs"));
+    // The service-mode writes left the decoder link: set it up again.
+    Connect_ButtonClick(nullptr);
+}
+
+// ------------------------------------------------------------------ the decoder link calls
+
+int TForm_PTV2::linkDecoder(const QString& baud, uint8_t code)
+{
+    PROG* prog = link();
+    if (!prog)
+        return -1;
+    return prog->LinkDecoder(baud, code, ChosenLinkSettings().dccTimeOut, LinkField::Ptv2UpInfo, LinkEnd::Handshake);
+}
+
+int TForm_PTV2::connectDecoder(DecoderIdentity& id)
+{
+    PROG* prog = link();
+    if (!prog || prog->ConnectSoundDecoder() == 0)
+        return 0;
+    const T_DecoderInfo& info = prog->Info;
+    id = {info.Kind, info.HdrWords[T_DecoderInfo::hwCvAddress], info.HdrWords[T_DecoderInfo::hwCvCount]};
+    return 1;
+}
+
+int TForm_PTV2::readDecoderMemory(int address, uint8_t* buffer, int n)
+{
+    PROG* prog = link();
+    return prog && prog->ReadMemory(buffer, uint16_t(address), n) == 1 ? 0 : -1;
+}
+
+int TForm_PTV2::resetServiceMode()
+{
+    PROG* prog = link();
+    return prog ? prog->ResetServiceMode() : -1;
+}
+
+int TForm_PTV2::writeDecoderCV(int index, uint8_t value)
+{
+    PROG* prog = link();
+    return prog ? prog->WriteCVByte(index, value) : -1;
+}
+
+void TForm_PTV2::purgePort()
+{
+    if (PROG* prog = link())
+        prog->Purge();
+}

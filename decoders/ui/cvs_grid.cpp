@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 #include "app/file_helpers.h"
 #include "decoders/basic_cvs.h"
@@ -38,6 +39,55 @@ void CVs_InitGrid(StringGrid* grid)
     grid->setColCount(kCVColumns);
     for (int c = 0; c < kCVColumns; ++c)
         grid->setCell(c, 0, QString::fromUtf8(kHeader[c]));
+}
+
+// ---------------------------------------------------------------------------- the adapter
+
+T_CVsGridAdapter::T_CVsGridAdapter(StringGrid* grid, T_BASIC_CVs& list) : grid_(grid), list_(list)
+{
+    connect(&list, &T_BASIC_CVs::cvChanged, this, &T_CVsGridAdapter::showRow);
+    connect(&list, &T_BASIC_CVs::cvUndefined, this,
+            [this](const T_BASIC_CV& cv) { CVs_ClearValueCells(grid_, cv.Row); });
+    // Asked like a user's move: the form takes a value typed into the row selected last.
+    connect(&list, &T_BASIC_CVs::aboutToLayOut, this, [this] { grid_->setRow(1); });
+    connect(&list, &T_BASIC_CVs::laidOut, this, &T_CVsGridAdapter::layOut);
+    connect(&list, &T_BASIC_CVs::listReset, this, &T_CVsGridAdapter::startOver);
+}
+
+void T_CVsGridAdapter::showRow(const T_BASIC_CV& cv)
+{
+    if (cv.Defined)
+        CVs_ShowValueCells(grid_, cv.Row, cv.Value);
+    else
+        CVs_ClearValueCells(grid_, cv.Row);
+    grid_->setCell(kCVColDescription, cv.Row, CVs_FirstLine(cv.Description));
+}
+
+void T_CVsGridAdapter::layOut()
+{
+    const int count = list_.Count;
+    grid_->setRowCount(count + 1 < 2 ? 2 : count + 1);
+    // An empty list keeps no trace of a CV in its one row.
+    if (count == 0) {
+        for (int c = 0; c < kCVColumns; ++c)
+            grid_->setCell(c, 1, QString());
+        return;
+    }
+    for (int i = list_.First; i < list_.First + count; ++i) {
+        const T_BASIC_CV& cv = list_.Cv[i];
+        grid_->setCell(kCVColNumber, cv.Row, QString::number(cv.Number));
+        showRow(cv);
+    }
+}
+
+void T_CVsGridAdapter::startOver()
+{
+    grid_->setTag(1);
+    grid_->setRowCount(2);
+    for (int c = 0; c < kCVColumns; ++c)
+        grid_->setCell(c, 1, QString());
+    // The plain move: the form's handlers must not take what the grid held into the new list.
+    grid_->setCurrentCell(1, std::max(grid_->Col(), grid_->FixedCols()));
 }
 
 QString CVs_FirstLine(const QString& description)

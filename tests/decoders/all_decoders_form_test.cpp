@@ -28,6 +28,7 @@ using cvstest::Image;
 // The form with the list read and write scripted in place of the service-mode calls.
 class ScriptedForm : public TForm_AllDecoders {
 public:
+    using TForm_AllDecoders::TForm_AllDecoders;
     std::function<int()> read = [] { return -1; };
     std::function<int()> write = [] { return -1; };
 
@@ -53,8 +54,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        makeForm();
-        form = new ScriptedForm;
+        form = new ScriptedForm(session());
         Form_AllDecoders = form;
         ASSERT_TRUE(QDir().mkpath(AppConfig->TemplatesCVsDir));
         ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
@@ -213,6 +213,7 @@ TEST_F(AllDecodersTest, StatusTextsOfTheListReadAndWrite)
 
 TEST_F(AllDecodersTest, ButtonsOpenTheWindowsBesideTheMainOne)
 {
+    makeForm();
     delete form;
     form = nullptr;
     ASSERT_EQ(Form_AllDecoders, nullptr);

@@ -26,7 +26,7 @@
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/create_cvs_help_form.h"
 #include "decoders/ui/create_decoder_form.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
@@ -44,6 +44,7 @@ using cvstest::Image;
 // The editor with the decoder's answers scripted in place of the service-mode read.
 class ScriptedEditor : public TForm_CreateDecoder {
 public:
+    using TForm_CreateDecoder::TForm_CreateDecoder;
     std::map<int, int> decoder;              // CV -> value; a CV missing here does not answer
     std::vector<int> asked;
     std::function<void(int)> duringRead;     // runs inside the read of each CV
@@ -93,7 +94,7 @@ protected:
     {
         SimWindowTest::SetUp();
         MyDialog = new TMyDialog;
-        editor = new ScriptedEditor;
+        editor = new ScriptedEditor(*env.session);
         Form_CreateDecoder = editor;
         ASSERT_TRUE(QDir().mkpath(AppConfig->TemplatesCVsDir));
         ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));

@@ -1,5 +1,6 @@
-// The main window's buttons that open the QRM and PTV forms: the form made when it is gone,
-// then shown without being modal; a second press shows the same form. The CV forms' save dialogs.
+// The main window's buttons that open the QRM, PTV and generic decoder forms: the form made when
+// it is not there yet or gone, then shown without being modal; a second press shows the same
+// form. The CV forms' save dialogs.
 #include <gtest/gtest.h>
 
 #include "app/ui/main_form.h"
@@ -23,6 +24,7 @@ TEST_F(DecoderFormButtons, OpenTheirFormMakingItWhenGone)
     } buttons[] = {
         {Form1->QRM_Button, reinterpret_cast<QDialog* const*>(&Form_QRM)},
         {Form1->PTV_Button, reinterpret_cast<QDialog* const*>(&Form_PTV)},
+        {Form1->AllDecoders_Button, reinterpret_cast<QDialog* const*>(&Form_AllDecoders)},
     };
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.button->text().toStdString());
@@ -39,6 +41,7 @@ TEST_F(DecoderFormButtons, OpenTheirFormMakingItWhenGone)
     }
     delete Form_QRM;
     delete Form_PTV;
+    delete Form_AllDecoders;
 }
 
 // The save dialogs that ask before replacing a file add the extension to a typed name before
@@ -46,12 +49,11 @@ TEST_F(DecoderFormButtons, OpenTheirFormMakingItWhenGone)
 // dialog asks nothing and is left as it is.
 TEST_F(DecoderFormButtons, SaveDialogsThatAskBeforeOverwritingAddTheExtensionFirst)
 {
-    makeForm();
-    TForm_CreateDecoder editor;
-    TForm_AllDecoders generic;
-    TForm_QRM qrm;
-    TForm_PTV ptv;
-    TForm_PTV2 ptv2;
+    TForm_CreateDecoder editor(session());
+    TForm_AllDecoders generic(session());
+    TForm_QRM qrm(session());
+    TForm_PTV ptv(session());
+    TForm_PTV2 ptv2(session());
     const struct {
         const char* form;
         const platform::FileDialog& dialog;

@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up for the QRM and PTV form tests: a temporary program folder holding the template
-// descriptions the build ships (written by the same code), the globals made for it, scripted
+// descriptions the build ships (written by the same code), the session made for it, scripted
 // dialogs that record every box, and small readers of a form's list and grid.
 #include <memory>
 #include <gtest/gtest.h>
@@ -50,6 +50,7 @@ protected:
     }
 
     dlg::Script& dialogs() { return script_; }
+    Session& session() { return *session_; }
     static QString templatesDir() { return AppConfig->TemplatesCVsDir; }
     static QString myDir() { return AppConfig->MyCVsDir; }
     static QString inMyDir(const QString& name) { return AppConfig->MyCVsDir + QLatin1Char('/') + name; }
@@ -90,14 +91,15 @@ private:
     dlg::Script* previous_ = nullptr;
 };
 
-// One form made as start-up makes it and reached through its global, as its hooks reach it.
+// One form made as start-up makes it, on the session, and reached through its global as the
+// main window's button reaches it.
 template <class Form, Form** Global>
 class FormTest : public DecoderFormTest {
 protected:
     void SetUp() override
     {
         DecoderFormTest::SetUp();
-        form = *Global = new Form;
+        form = *Global = new Form(session());
     }
     void TearDown() override
     {
@@ -140,7 +142,8 @@ inline std::map<int, int> definedCVs(const cvsfile::Content& c)
 inline QString gridDec(const TTemplateCVsForm& form, int number)
 {
     const T_BASIC_CV& cv = form.List()->Cv[number - 1];
-    return cv.Row >= 1 ? cv.Grid->Cell(kCVColDec, cv.Row) : QStringLiteral("<no row>");
+    const auto* grid = form.findChild<const StringGrid*>(QStringLiteral("CVs_StringGrid"));
+    return cv.Row >= 1 && grid ? grid->Cell(kCVColDec, cv.Row) : QStringLiteral("<no row>");
 }
 
 // True when no grid row shows a value.

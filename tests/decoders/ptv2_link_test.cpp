@@ -143,7 +143,7 @@ protected:
     void SetUp() override
     {
         SimWindowTest::SetUp();
-        form = new TForm_PTV2;
+        form = new TForm_PTV2(*env.session);
         Form_PTV2 = form;
     }
 
@@ -239,6 +239,15 @@ TEST_F(PTV2LinkFormTest, ConnectingShowsItsProgressInTheWindowAndLeavesTheProjec
     connect();
     EXPECT_EQ(linkStarts(), 1u);
     EXPECT_EQ(d.commands(devsim::command::ReadInfoBlock).size(), infoReads + 1);
+}
+
+TEST_F(PTV2LinkFormTest, TheWindowLinksAtTheRateItIsGiven)
+{
+    ResidentDecoder& d = onTrack();
+    form->LinkChoice = [] { return LinkSettings{SciBaud::B38400, kTimeOut}; };
+    connect();
+    EXPECT_EQ(d.linkCode(), 252);
+    EXPECT_EQ(form->Up_Info_Label->text(), kPTV2Line);
 }
 
 TEST_F(PTV2LinkFormTest, ReadingTakesTheImageInOneBlockThroughTheHooks)

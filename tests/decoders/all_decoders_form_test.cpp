@@ -11,13 +11,13 @@
 #include <functional>
 
 #include "app/config.h"
-#include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "cvs_fixture.h"
 #include "decoders/ui/all_decoders_form.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/create_decoder_form.h"
 #include "platform/ui/widgets/string_grid.h"
+#include "session/session.h"
 #include "support/main_window_fixture.h"
 
 namespace {
@@ -56,8 +56,8 @@ protected:
         MainWindowTest::SetUp();
         form = new ScriptedForm(session());
         Form_AllDecoders = form;
-        ASSERT_TRUE(QDir().mkpath(AppConfig->TemplatesCVsDir));
-        ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
+        ASSERT_TRUE(QDir().mkpath(session().AppConfig().TemplatesCVsDir));
+        ASSERT_TRUE(QDir().mkpath(session().AppConfig().MyCVsDir));
         dialogs().shown.clear();
     }
     void TearDown() override
@@ -101,7 +101,7 @@ const QString kNotOpen = QStringLiteral("Файл : не открыт");
 TEST_F(AllDecodersTest, OpenShowsTheFileAndADamagedOneLeavesTheFormEmpty)
 {
     EXPECT_EQ(form->windowTitle(), kNotOpen);
-    EXPECT_EQ(form->OpenDialog1.InitialDir, AppConfig->MyCVsDir);
+    EXPECT_EQ(form->OpenDialog1.InitialDir, session().AppConfig().MyCVsDir);
     EXPECT_EQ(form->OpenDialog1.Filter, QStringLiteral("CVS files|*.cvs"));
 
     const QString good = write(QStringLiteral("good.cvs"), sampleFile());
@@ -148,15 +148,15 @@ TEST_F(AllDecodersTest, SaveAsWritesTheValuesButNeverIntoTheTemplates)
     emit form->PopupMenu1->aboutToShow();   // the file menu takes what was typed
     EXPECT_EQ(form->CVs->Cv[0].Value, 42);
 
-    const QString mine = AppConfig->MyCVsDir + QStringLiteral("/mine.cvs");
-    dialogs().files.push_back(AppConfig->MyCVsDir + QStringLiteral("/mine"));
+    const QString mine = session().AppConfig().MyCVsDir + QStringLiteral("/mine.cvs");
+    dialogs().files.push_back(session().AppConfig().MyCVsDir + QStringLiteral("/mine"));
     form->SaveAsClick();
     EXPECT_EQ(readBytes(mine), sampleFile(42));
     EXPECT_EQ(form->FileName, mine);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Файл  \"") + mine + QLatin1Char('"'));
     EXPECT_EQ(lastMessage(), QStringLiteral("Информация | CV-файл сохранен в \n\n") + mine);
 
-    const QString shipped = AppConfig->TemplatesCVsDir + QStringLiteral("/any.cvs");
+    const QString shipped = session().AppConfig().TemplatesCVsDir + QStringLiteral("/any.cvs");
     dialogs().files.push_back(shipped);
     form->SaveAsClick();
     EXPECT_FALSE(QFile::exists(shipped));

@@ -16,7 +16,6 @@
 #include <map>
 
 #include "app/config.h"
-#include "session/globals.h"
 #include "session/session.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/cvs_grid.h"
@@ -40,8 +39,8 @@ protected:
         // The help texts' decimal point follows the locale; the tests read it as C.
         QLocale::setDefault(QLocale::c());
         session_ = std::make_unique<Session>(dir_.path());
-        ASSERT_EQ(WriteCVsTemplates(AppConfig->TemplatesCVsDir), QString());
-        ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
+        ASSERT_EQ(WriteCVsTemplates(templatesDir()), QString());
+        ASSERT_TRUE(QDir().mkpath(myDir()));
     }
     void TearDown() override
     {
@@ -51,9 +50,9 @@ protected:
 
     dlg::Script& dialogs() { return script_; }
     Session& session() { return *session_; }
-    static QString templatesDir() { return AppConfig->TemplatesCVsDir; }
-    static QString myDir() { return AppConfig->MyCVsDir; }
-    static QString inMyDir(const QString& name) { return AppConfig->MyCVsDir + QLatin1Char('/') + name; }
+    QString templatesDir() { return session().AppConfig().TemplatesCVsDir; }
+    QString myDir() { return session().AppConfig().MyCVsDir; }
+    QString inMyDir(const QString& name) { return myDir() + QLatin1Char('/') + name; }
 
     // Picks the item named name from the form's template combo, as the user does.
     static void chooseTemplate(TTemplateCVsForm& form, ComboBox* combo, const QString& name)

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/config.h"
-#include "session/globals.h"
+#include "session/session.h"
 #include "app/ui/main_form.h"
 #include "cvs_fixture.h"
 #include "decoders/ui/all_decoders_form.h"
@@ -48,11 +48,12 @@ namespace service = devsim::service;
 
 class DecoderFormsLinkTest : public testsupport::SimWindowTest {
 protected:
+    T_Config& config() { return env.session->AppConfig(); }
     void SetUp() override
     {
         SimWindowTest::SetUp();
-        ASSERT_EQ(WriteCVsTemplates(AppConfig->TemplatesCVsDir), QString());
-        ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
+        ASSERT_EQ(WriteCVsTemplates(config().TemplatesCVsDir), QString());
+        ASSERT_TRUE(QDir().mkpath(config().MyCVsDir));
         decoder = &sim().putOnTrack<PlainDecoder>();
         dialogs().shown.clear();
     }
@@ -107,7 +108,7 @@ protected:
     void expectSavedAndReopened(TTemplateCVsForm& form, int readOnlyCV)
     {
         const std::map<int, int> before = formtest::definedCVs(*form.List());
-        const QString path = AppConfig->MyCVsDir + QStringLiteral("/mine.cvs");
+        const QString path = config().MyCVsDir + QStringLiteral("/mine.cvs");
         dialogs().files.push_back(path);
         form.SaveAsClick();
         EXPECT_EQ(form.FileName, path);
@@ -128,7 +129,7 @@ protected:
     // CV1 = 3, CV2 undefined, CV3 = 8 read-only, CV4 = 200, CV29 = 6.
     QString genericFile()
     {
-        const QString path = AppConfig->MyCVsDir + QStringLiteral("/any.cvs");
+        const QString path = config().MyCVsDir + QStringLiteral("/any.cvs");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         cvstest::Image image(0, 29);

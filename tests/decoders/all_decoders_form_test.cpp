@@ -239,4 +239,26 @@ TEST_F(AllDecodersTest, ButtonsOpenTheWindowsBesideTheMainOne)
     delete made;
 }
 
+// Both windows are made when first opened: they take the folders configured by then (the
+// options dialog may have changed them since start-up).
+TEST_F(AllDecodersTest, WindowsMadeLateTakeTheFoldersConfiguredByThen)
+{
+    makeForm();
+    delete form;
+    form = nullptr;
+    T_Config& config = session().AppConfig();
+    config.MyCVsDir = path(QStringLiteral("mine"));
+    config.DecodersCVsDir = path(QStringLiteral("descriptions"));
+
+    Form1->AllDecoders_ButtonClick(Form1->AllDecoders_Button);
+    ASSERT_NE(Form_AllDecoders, nullptr);
+    EXPECT_EQ(Form_AllDecoders->OpenDialog1.InitialDir, config.MyCVsDir);
+    EXPECT_EQ(Form_AllDecoders->SaveDialog1.InitialDir, config.MyCVsDir);
+    Form_AllDecoders->CreateNewClick();
+    ASSERT_NE(Form_CreateDecoder, nullptr);
+    EXPECT_EQ(Form_CreateDecoder->OpenDialog1.InitialDir, config.DecodersCVsDir);
+    EXPECT_EQ(Form_CreateDecoder->SaveDialog1.InitialDir, config.DecodersCVsDir);
+    delete Form_AllDecoders;
+}
+
 } // namespace

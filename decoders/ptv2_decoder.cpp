@@ -116,6 +116,8 @@ void T_PTV2_Decoder::ReadCVs(T_PTV2_Link& link)
         emit lineChanged(Line::ReadStatus, QStringLiteral("Неудача"), true);
         return;
     }
+    // CV29 first, so that the address controls know short from long before CV1, CV17 and
+    // CV18 arrive; it comes again in its turn.
     if (n >= kConfigCV)
         list_.CV(kConfigCV)->SetValue(image[kConfigCV - 1]);
     for (int i = 0; i < n; ++i)

@@ -98,7 +98,3 @@ void CVs_ReadOnlyCheckBoxMouseUp(QPlainTextEdit* memo, QCheckBox* readOnlyBox, T
 // A description as the memo holds it back with CR LF line breaks, as the list keeps it.
 QString CVs_DescriptionFromMemo(const QPlainTextEdit* memo);
 
-// Cell helpers.
-QString CVs_FirstLine(const QString& description);
-void CVs_ShowValueCells(StringGrid* grid, int row, int value);
-void CVs_ClearValueCells(StringGrid* grid, int row);

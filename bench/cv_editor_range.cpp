@@ -21,7 +21,7 @@ void BM_EditorAddsRange1To3000(benchmark::State& state)
 {
     auto session = std::make_unique<Session>(programDir);
     {
-        TForm_CreateDecoder editor;
+        TForm_CreateDecoder editor(*session);
         editor.show();
         editor.From_Edit->setText(QStringLiteral("1"));
         editor.To_Edit->setText(QStringLiteral("3000"));

@@ -18,7 +18,6 @@
 #include "devsim/in_process_port.h"
 #include "devsim/service_decoder.h"
 #include "link/prog.h"
-#include "platform/ui/widgets/string_grid.h"
 
 namespace {
 
@@ -28,8 +27,7 @@ struct Machine {
     devsim::InProcessSim sim;
     devsim::PlainDecoder& decoder = sim.putOnTrack<devsim::PlainDecoder>();
     PROG prog {1};
-    StringGrid grid;
-    T_BASIC_CVs list {&grid};
+    T_BASIC_CVs list;
 
     Machine()
     {

@@ -1,6 +1,11 @@
 #include "session/session.h"
 
 #include "app/config.h"
+#include "decoders/basic_cvs.h"
+#include "decoders/ptv2_cvs.h"
+#include "decoders/ptv2_decoder.h"
+#include "decoders/ptv_cvs.h"
+#include "decoders/qrm_cvs.h"
 #include "platform/port_list.h"
 #include "session/globals.h"
 #include "sound/project_cv_set.h"
@@ -18,7 +23,13 @@ Session::Session(const QString& programDir)
       player_(std::make_unique<T_SoundPlayer>()),
       queue_(std::make_unique<T_DCC_Queue>()),
       locs_(std::make_unique<T_Locs>(queue_.get())),
-      accessories_(std::make_unique<T_AccDecoders>())
+      accessories_(std::make_unique<T_AccDecoders>()),
+      allDecodersCVs_(std::make_unique<T_BASIC_CVs>()),
+      decoderEditorCVs_(std::make_unique<T_BASIC_CVs>()),
+      qrmCVs_(std::make_unique<T_QRM_CVs>()),
+      ptvCVs_(std::make_unique<T_PTV_CVs>()),
+      ptv2CVs_(std::make_unique<T_PTV2_CVs>()),
+      ptv2Decoder_(std::make_unique<T_PTV2_Decoder>(*ptv2CVs_))
 {
     // The port links ports/COMn live in the program folder.
     platform::setPortsFolder(config_->ProgramDir);

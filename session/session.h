@@ -6,7 +6,8 @@
 // Its objects are made in the program's start-up order: the configuration (its folder holds the
 // ports/ links, the status bitmaps and the default folders), the sound-table array, the second
 // project, the project CV set, the sound player, the locomotive table, the one-shot packet queue
-// and the accessory table.
+// and the accessory table; then the CV lists of the decoder windows and the PTV2 window's
+// decoder side.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -19,6 +20,11 @@ class T_SoundPlayer;
 class T_Locs;
 class T_DCC_Queue;
 class T_AccDecoders;
+class T_BASIC_CVs;
+class T_QRM_CVs;
+class T_PTV_CVs;
+class T_PTV2_CVs;
+class T_PTV2_Decoder;
 
 class Session : public QObject {
     Q_OBJECT
@@ -38,6 +44,14 @@ public:
     T_Locs& Locs() { return *locs_; }
     T_DCC_Queue& DCC_Queue() { return *queue_; }
     T_AccDecoders& AccDecoders() { return *accessories_; }
+    // The decoder windows' CV lists: one each, started over for every new or opened list.
+    T_BASIC_CVs& AllDecodersCVs() { return *allDecodersCVs_; }     // the generic decoder form
+    T_BASIC_CVs& DecoderEditorCVs() { return *decoderEditorCVs_; } // the description editor
+    T_QRM_CVs& QRM_CVs() { return *qrmCVs_; }
+    T_PTV_CVs& PTV_CVs() { return *ptvCVs_; }
+    T_PTV2_CVs& PTV2_CVs() { return *ptv2CVs_; }
+    // The PTV2 window's decoder side, on PTV2_CVs().
+    T_PTV2_Decoder& PTV2_Decoder() { return *ptv2Decoder_; }
 
 private:
     std::unique_ptr<T_Config> config_;
@@ -48,4 +62,10 @@ private:
     std::unique_ptr<T_DCC_Queue> queue_;
     std::unique_ptr<T_Locs> locs_;
     std::unique_ptr<T_AccDecoders> accessories_;
+    std::unique_ptr<T_BASIC_CVs> allDecodersCVs_;
+    std::unique_ptr<T_BASIC_CVs> decoderEditorCVs_;
+    std::unique_ptr<T_QRM_CVs> qrmCVs_;
+    std::unique_ptr<T_PTV_CVs> ptvCVs_;
+    std::unique_ptr<T_PTV2_CVs> ptv2CVs_;
+    std::unique_ptr<T_PTV2_Decoder> ptv2Decoder_;
 };

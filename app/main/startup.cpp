@@ -12,6 +12,7 @@
 #include "decoders/ui/ptv2_form.h"
 #include "decoders/ui/ptv_form.h"
 #include "decoders/ui/qrm_form.h"
+#include "link/ui/prog_form.h"
 #include "platform/ui/dialogs.h"
 #include "sound/ui/pcmfile_params_form.h"
 #include "sound/ui/sound_table_form.h"
@@ -33,13 +34,14 @@ void createWindows(Session& session)
     SoundTable_Form = new TSoundTable_Form;
     SoundType_Form = new TSoundType_Form;
     MyDialog = new TMyDialog;
-    Form_QRM = new TForm_QRM;
-    Form_CreateDecoder = new TForm_CreateDecoder;
-    Form_AllDecoders = new TForm_AllDecoders;
-    Form_PTV = new TForm_PTV;
+    Form_QRM = new TForm_QRM(session);
+    Form_CreateDecoder = new TForm_CreateDecoder(session);
+    Form_AllDecoders = new TForm_AllDecoders(session);
+    Form_PTV = new TForm_PTV(session);
     Form_About = new TForm_About;
     Form_PCMFILE_params = new TForm_PCMFILE_params;
-    Form_PTV2 = new TForm_PTV2;
+    Form_PTV2 = new TForm_PTV2(session);
+    Form_PTV2->LinkChoice = ChosenLinkSettings;
     Form_CreateCVsHelp = new TForm_CreateCVsHelp;
 }
 

@@ -4,19 +4,20 @@
 #include <QMenu>
 
 #include "app/config.h"
-#include "session/globals.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/create_decoder_form.h"
 #include "decoders/ui/cvs_form_parts.h"
 #include "decoders/ui/cvs_grid.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/string_grid.h"
+#include "session/session.h"
 
 TForm_AllDecoders* Form_AllDecoders = nullptr;
 
-TForm_AllDecoders::TForm_AllDecoders(QWidget* parent) : QDialog(parent)
+TForm_AllDecoders::TForm_AllDecoders(Session& session, QWidget* parent)
+    : QDialog(parent), CVs(&session.AllDecodersCVs()), session_(session)
 {
     setupUi(this);
 
@@ -27,6 +28,7 @@ TForm_AllDecoders::TForm_AllDecoders(QWidget* parent) : QDialog(parent)
         {&Exit, "Exit", "Выход", [this] { ExitClick(); }, true},
     });
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
+    gridView_ = std::make_unique<T_CVsGridAdapter>(StringGrid, *CVs);
     CVs_NoDefaultButton(this);
 
     using platform::connectGuarded;
@@ -40,9 +42,9 @@ TForm_AllDecoders::~TForm_AllDecoders()
 {
     if (Form_AllDecoders == this)
         Form_AllDecoders = nullptr;
-    T_BASIC_CVs* list = CVs;
+    // The grid's handlers take nothing into the list while the window goes.
+    gridView_.reset();
     CVs = nullptr;
-    delete list;
 }
 
 void TForm_AllDecoders::FormCreate()
@@ -53,14 +55,15 @@ void TForm_AllDecoders::FormCreate()
     CV_Memo->setReadOnly(true);
     ReadOnly_CheckBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     ReadOnly_CheckBox->setFocusPolicy(Qt::NoFocus);
-    const QString folder = AppConfig ? AppConfig->MyCVsDir : QString();
+    // The folder as configured when the window is made.
+    const QString folder = session_.AppConfig().MyCVsDir;
     CVs_SetUpFileDialogs(OpenDialog1, folder, SaveDialog1, folder);
     NewCVs();
 }
 
 void TForm_AllDecoders::NewCVs()
 {
-    CVs_RenewList(CVs, gridControls());
+    CVs_RenewList(*CVs, gridControls());
     // An empty list names no decoder: the edits must not go on showing the last file's.
     DecName_Edit->clear();
     DecManufacturer_Edit->clear();
@@ -86,13 +89,14 @@ void TForm_AllDecoders::OpenClick()
 
 void TForm_AllDecoders::SaveAsClick()
 {
-    CVs_SaveListAs(this, SaveDialog1, QString(), FileName, QStringLiteral("Файл  "), CVs);
+    CVs_SaveListAs(this, SaveDialog1, session_.AppConfig(), QString(), FileName, QStringLiteral("Файл  "), CVs);
 }
 
 void TForm_AllDecoders::CreateNewClick()
 {
+    // The editor is made when it is first asked for.
     if (!Form_CreateDecoder)
-        Form_CreateDecoder = new TForm_CreateDecoder;
+        Form_CreateDecoder = new TForm_CreateDecoder(session_);
     Form_CreateDecoder->show();
     Form_CreateDecoder->raise();
     Form_CreateDecoder->activateWindow();

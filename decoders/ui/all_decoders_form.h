@@ -1,11 +1,13 @@
 #pragma once
 // The generic decoder form: serves any DCC decoder that has a .cvs description. The user opens
 // a description, reads the decoder's CVs through the programmer in service mode, changes values
-// in the grid, writes them back and saves the values as a .cvs file of their own. Its list is a
-// plain T_BASIC_CVs without hooks; the memo and the read-only box only show a CV's description
-// and mark (descriptions are made in the CV description editor, "Редактировать").
+// in the grid, writes them back and saves the values as a .cvs file of their own. Its list is
+// the session's generic list, a plain T_BASIC_CVs without hooks; the memo and the read-only box
+// only show a CV's description and mark (descriptions are made in the CV description editor,
+// "Редактировать"). The window is made when it is first opened.
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 #include "decoders/ui/cvs_grid.h"
 #include "platform/ui/file_dialog.h"
@@ -13,12 +15,13 @@
 
 class QAction;
 class QMenu;
+class Session;
 class T_BASIC_CVs;
 
 class TForm_AllDecoders : public QDialog, public Ui::TForm_AllDecoders {
     Q_OBJECT
 public:
-    explicit TForm_AllDecoders(QWidget* parent = nullptr);
+    explicit TForm_AllDecoders(Session& session, QWidget* parent = nullptr);
     ~TForm_AllDecoders() override;
 
     // Non-visual components.
@@ -30,7 +33,7 @@ public:
     platform::FileDialog OpenDialog1{platform::FileDialog::Open};
     platform::FileDialog SaveDialog1{platform::FileDialog::Save};
 
-    T_BASIC_CVs* CVs = nullptr;     // owned; replaced whole by NewCVs
+    T_BASIC_CVs* CVs = nullptr;     // the session's list, started over by NewCVs
     QString FileName;               // the open .cvs file, empty when none
 
     void FormCreate();
@@ -54,6 +57,9 @@ protected:
 
 private:
     T_CVsGridControls gridControls() const;
+
+    Session& session_;
+    std::unique_ptr<T_CVsGridAdapter> gridView_;
 };
 
 extern TForm_AllDecoders* Form_AllDecoders;

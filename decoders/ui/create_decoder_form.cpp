@@ -14,14 +14,13 @@
 #include <utility>
 
 #include "app/config.h"
-#include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "app/ui/my_dialog.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/create_cvs_help_form.h"
 #include "decoders/ui/cvs_form_parts.h"
 #include "decoders/ui/cvs_grid.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/convert.h"
@@ -31,6 +30,7 @@
 #include "platform/pump.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
+#include "session/session.h"
 
 TForm_CreateDecoder* Form_CreateDecoder = nullptr;
 bool TForm_CreateDecoder::ScanRunning = false;
@@ -106,7 +106,8 @@ void limitMemoLength(QPlainTextEdit* memo, int maxChars)
 
 } // namespace
 
-TForm_CreateDecoder::TForm_CreateDecoder(QWidget* parent) : QDialog(parent)
+TForm_CreateDecoder::TForm_CreateDecoder(Session& session, QWidget* parent)
+    : QDialog(parent), CVs(&session.DecoderEditorCVs()), session_(session)
 {
     setupUi(this);
 
@@ -119,6 +120,7 @@ TForm_CreateDecoder::TForm_CreateDecoder(QWidget* parent) : QDialog(parent)
         {&Exit, "Exit", "Выход", [this] { ExitClick(); }, true},
     });
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return CVs; });
+    gridView_ = std::make_unique<T_CVsGridAdapter>(StringGrid, *CVs);
     CVs_NoDefaultButton(this);
 
     using platform::connectGuarded;
@@ -152,9 +154,9 @@ TForm_CreateDecoder::~TForm_CreateDecoder()
 {
     if (Form_CreateDecoder == this)
         Form_CreateDecoder = nullptr;
-    T_BASIC_CVs* list = CVs;
+    // The grid's handlers take nothing into the list while the window goes.
+    gridView_.reset();
     CVs = nullptr;
-    delete list;
 }
 
 void TForm_CreateDecoder::FormCreate()
@@ -166,7 +168,8 @@ void TForm_CreateDecoder::FormCreate()
     SavedImage.clear();
     StopScan = 0;
     limitMemoLength(CV_Memo, kMemoLimit);
-    const QString folder = AppConfig ? AppConfig->DecodersCVsDir : QString();
+    // The folder as configured when the window is made.
+    const QString folder = session_.AppConfig().DecodersCVsDir;
     CVs_SetUpFileDialogs(OpenDialog1, folder, SaveDialog1, folder);
     NewClick();
     ScanCaption = FindReadedCVs_Button->text();
@@ -176,7 +179,7 @@ void TForm_CreateDecoder::FormCreate()
 
 void TForm_CreateDecoder::NewCVs()
 {
-    CVs_RenewList(CVs, gridControls());
+    CVs_RenewList(*CVs, gridControls());
     SavedImage.clear();
     Opened = 0;
     IsNew = 1;
@@ -195,7 +198,7 @@ void TForm_CreateDecoder::showFileCaption(const QString& prefix)
 bool TForm_CreateDecoder::refusedTemplatePath(const QString& path) const
 {
     QString proposal;
-    return AppConfig && CVs_RefuseTemplatePath(path, *AppConfig, proposal);
+    return CVs_RefuseTemplatePath(path, session_.AppConfig(), proposal);
 }
 
 int TForm_CreateDecoder::Write_File(const QString& path, T_BASIC_CVs* list)
@@ -214,13 +217,11 @@ int TForm_CreateDecoder::Write_File(const QString& path, T_BASIC_CVs* list)
 
 int TForm_CreateDecoder::saveListAs(const QString& captionPrefix)
 {
-    if (!AppConfig)
-        return -1;
     SaveDialog1.FileName.clear();
     // The editor's own name changes only with a file written: a refused or failed save leaves
     // the list, its name and its watch as they were.
     QString proposal = FileName;
-    const QString path = CVs_ChooseSaveAsPath(SaveDialog1, *AppConfig, proposal);
+    const QString path = CVs_ChooseSaveAsPath(SaveDialog1, session_.AppConfig(), proposal);
     if (path.isEmpty() || Write_File(path, CVs) <= 0)
         return -1;
     FileName = path;
@@ -323,6 +324,7 @@ void TForm_CreateDecoder::ExitClick()
 
 void TForm_CreateDecoder::HelpClick()
 {
+    // The help is made when it is first asked for.
     if (!Form_CreateCVsHelp)
         Form_CreateCVsHelp = new TForm_CreateCVsHelp;
     dlg::showModal(Form_CreateCVsHelp);
@@ -520,7 +522,7 @@ void TForm_CreateDecoder::scanReadableCVs()
     if (!prog)
         return;
     // A decoder link ends first, and the programmer gets its station time-out word back.
-    if (prog->DecoderLinked && prog->SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0)
+    if (prog->DecoderLinked && prog->SendDccTimeOut(session_.AppConfig().DccTimeOut) != 0)
         return;
     // The programming track is the station's track: the station goes off before the first
     // packet, or its packets would wait for the scan while the programmer's watchdog runs

@@ -7,10 +7,13 @@
 // States: a new list (never saved: caption "Файл : новый (без имени)"), and a list with a file
 // (opened, or saved under a name). In both, a list that differs from its saved image makes
 // every command that would drop it ask first (AskSaveChanges).
+//
+// The list is the session's editor list. The window is made when it is first opened.
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "decoders/ui/cvs_grid.h"
 #include "platform/ui/file_dialog.h"
@@ -19,12 +22,13 @@
 class QAction;
 class QCloseEvent;
 class QMenu;
+class Session;
 class T_BASIC_CVs;
 
 class TForm_CreateDecoder : public QDialog, public Ui::TForm_CreateDecoder {
     Q_OBJECT
 public:
-    explicit TForm_CreateDecoder(QWidget* parent = nullptr);
+    explicit TForm_CreateDecoder(Session& session, QWidget* parent = nullptr);
     ~TForm_CreateDecoder() override;
 
     // Non-visual components.
@@ -38,7 +42,7 @@ public:
     platform::FileDialog OpenDialog1{platform::FileDialog::Open};
     platform::FileDialog SaveDialog1{platform::FileDialog::Save};
 
-    T_BASIC_CVs* CVs = nullptr;    // owned; replaced whole by NewCVs
+    T_BASIC_CVs* CVs = nullptr;    // the session's editor list, started over by NewCVs
     QString FileName;              // the file the list was opened from or saved to
     uint8_t Opened = 0;            // the list has a file and is watched for changes
     uint8_t IsNew = 0;             // a new list, never saved
@@ -103,6 +107,9 @@ private:
     bool refusedTemplatePath(const QString& path) const;
     void showFileCaption(const QString& prefix);
     void scanReadableCVs();
+
+    Session& session_;
+    std::unique_ptr<T_CVsGridAdapter> gridView_;
 };
 
 extern TForm_CreateDecoder* Form_CreateDecoder;

@@ -10,11 +10,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/config.h"
-#include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "decoders/basic_cvs.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "link/prog.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/guard.h"
@@ -107,8 +105,9 @@ void CVs_SetUpFileDialogs(platform::FileDialog& open, const QString& openFolder,
     save.DefaultExt = QStringLiteral("cvs");
 }
 
-void CVs_ShowNewList(T_BASIC_CVs& list, const T_CVsGridControls& controls)
+void CVs_RenewList(T_BASIC_CVs& list, const T_CVsGridControls& controls)
 {
+    list.Reset();
     list.SetUndefAll();
     list.ShowInGrid();
     controls.Box->setTitle(QStringLiteral("Описание"));
@@ -117,14 +116,12 @@ void CVs_ShowNewList(T_BASIC_CVs& list, const T_CVsGridControls& controls)
     controls.ReadOnlyBox->setChecked(false);
 }
 
-int CVs_SaveListAs(QWidget* form, platform::FileDialog& dialog, const QString& proposal, QString& fileName,
-                   const QString& captionPrefix, const T_BASIC_CVs* list)
+int CVs_SaveListAs(QWidget* form, platform::FileDialog& dialog, const T_Config& config, const QString& proposal,
+                   QString& fileName, const QString& captionPrefix, const T_BASIC_CVs* list)
 {
-    if (!AppConfig)
-        return -1;
     dialog.FileName = proposal;
     dialog.Filter = kCvsFilter;
-    const QString path = CVs_ChooseSaveAsPath(dialog, *AppConfig, fileName);
+    const QString path = CVs_ChooseSaveAsPath(dialog, config, fileName);
     if (path.isEmpty())
         return -1;
     form->setWindowTitle(captionPrefix + QLatin1Char('"') + path + QLatin1Char('"'));

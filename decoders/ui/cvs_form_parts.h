@@ -1,9 +1,10 @@
 #pragma once
 // What the CV forms (the description editor, the generic form and the QRM and PTV forms) build
-// alike around their list: the file menu behind the tool bar's file button, the grid with its
-// columns and its wiring to the grid helpers (decoders/ui/cvs_grid.h), the open and save dialogs,
-// the step that replaces the list with a new, empty one, the forms' save-as, and the read and
-// write buttons with their status texts around the service-mode list operations.
+// alike around the session's list each one shows: the file menu behind the tool bar's file
+// button, the grid with its columns and its wiring to the grid helpers (decoders/ui/cvs_grid.h),
+// the open and save dialogs, the step that starts the list over as a new, empty one, the forms'
+// save-as, and the read and write buttons with their status texts around the service-mode
+// list operations.
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -15,6 +16,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class QWidget;
+class T_Config;
 namespace platform { class FileDialog; }
 
 struct CVs_MenuItem {
@@ -49,29 +51,18 @@ void CVs_NoDefaultButton(QWidget* form);
 void CVs_SetUpFileDialogs(platform::FileDialog& open, const QString& openFolder, platform::FileDialog& save,
                           const QString& saveFolder);
 
-// A new list on show: every hook blanks its controls (a form's page must not go on showing the
-// list that went), the grid shows the empty list and the description controls show no CV.
-void CVs_ShowNewList(T_BASIC_CVs& list, const T_CVsGridControls& controls);
-
-// The new-list step's common part: the old list goes first (the grid's handlers must never
-// reach a list being deleted), then a new empty one of the form's own list type is made on the
-// grid and shown as CVs_ShowNewList says.
-template <class List>
-void CVs_RenewList(List*& list, const T_CVsGridControls& controls)
-{
-    List* old = list;
-    list = nullptr;
-    delete old;
-    list = new List(controls.Grid);
-    CVs_ShowNewList(*list, controls);
-}
+// The new-list step's common part: the list starts over (Reset: the grid starts over too,
+// its handlers taking nothing of what it held), every hook blanks what it shows (a form's page
+// must not go on showing the list that went), the grid shows the empty list and the
+// description controls show no CV.
+void CVs_RenewList(T_BASIC_CVs& list, const T_CVsGridControls& controls);
 
 // The forms' "Сохранить как": the save dialog proposes proposal (empty: no name), the chosen
 // path (extension rule, template refusal: CVs_ChooseSaveAsPath) becomes fileName and form's
 // caption captionPrefix + the path in double quotation marks, then list is written. Write_File's
 // result, or -1 when nothing was written.
-int CVs_SaveListAs(QWidget* form, platform::FileDialog& dialog, const QString& proposal, QString& fileName,
-                   const QString& captionPrefix, const T_BASIC_CVs* list);
+int CVs_SaveListAs(QWidget* form, platform::FileDialog& dialog, const T_Config& config, const QString& proposal,
+                   QString& fileName, const QString& captionPrefix, const T_BASIC_CVs* list);
 
 // "Читать CVs" and "Записать CVs": the value typed last into the grid is taken, status shows
 // "чтение..." / "запись..." and is painted, then operation runs (the number of CVs read or

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 #include "app/file_helpers.h"
 #include "decoders/basic_cvs.h"
@@ -30,6 +31,36 @@ int cvNumberInRow(const StringGrid* grid, int row)
     return number;
 }
 
+// A description's first line, as a cell shows it: lines are separated by CR LF, and a bare CR
+// or LF ends the line too.
+QString firstLine(const QString& description)
+{
+    for (qsizetype i = 0; i < description.size(); ++i)
+        if (description[i] == QLatin1Char('\r') || description[i] == QLatin1Char('\n'))
+            return description.left(i);
+    return description;
+}
+
+void showValueCells(StringGrid* grid, int row, int value)
+{
+    grid->setCell(kCVColDec, row, QString::number(value));
+    grid->setCell(kCVColHex, row, hexText(value));
+    grid->setCell(kCVColBin, row, ByteToBinString(uint8_t(value)));
+}
+
+void clearValueCells(StringGrid* grid, int row)
+{
+    for (int c = kCVColDec; c <= kCVColBin; ++c)
+        grid->setCell(c, row, QString());
+}
+
+// Row 1 without any trace of a CV: an empty list's one row.
+void clearFirstRow(StringGrid* grid)
+{
+    for (int c = 0; c < kCVColumns; ++c)
+        grid->setCell(c, 1, QString());
+}
+
 } // namespace
 
 void CVs_InitGrid(StringGrid* grid)
@@ -40,26 +71,50 @@ void CVs_InitGrid(StringGrid* grid)
         grid->setCell(c, 0, QString::fromUtf8(kHeader[c]));
 }
 
-QString CVs_FirstLine(const QString& description)
+// ---------------------------------------------------------------------------- the adapter
+
+T_CVsGridAdapter::T_CVsGridAdapter(StringGrid* grid, T_BASIC_CVs& list) : grid_(grid), list_(list)
 {
-    // Lines are separated by CR LF; a bare CR or LF ends the line too, as a cell shows one.
-    for (qsizetype i = 0; i < description.size(); ++i)
-        if (description[i] == QLatin1Char('\r') || description[i] == QLatin1Char('\n'))
-            return description.left(i);
-    return description;
+    connect(&list, &T_BASIC_CVs::cvChanged, this, &T_CVsGridAdapter::showRow);
+    connect(&list, &T_BASIC_CVs::cvUndefined, this,
+            [this](const T_BASIC_CV& cv) { clearValueCells(grid_, cv.Row); });
+    // Asked like a user's move: the form takes a value typed into the row selected last.
+    connect(&list, &T_BASIC_CVs::aboutToLayOut, this, [this] { grid_->setRow(1); });
+    connect(&list, &T_BASIC_CVs::laidOut, this, &T_CVsGridAdapter::layOut);
+    connect(&list, &T_BASIC_CVs::listReset, this, &T_CVsGridAdapter::startOver);
 }
 
-void CVs_ShowValueCells(StringGrid* grid, int row, int value)
+void T_CVsGridAdapter::showRow(const T_BASIC_CV& cv)
 {
-    grid->setCell(kCVColDec, row, QString::number(value));
-    grid->setCell(kCVColHex, row, hexText(value));
-    grid->setCell(kCVColBin, row, ByteToBinString(uint8_t(value)));
+    if (cv.Defined)
+        showValueCells(grid_, cv.Row, cv.Value);
+    else
+        clearValueCells(grid_, cv.Row);
+    grid_->setCell(kCVColDescription, cv.Row, firstLine(cv.Description));
 }
 
-void CVs_ClearValueCells(StringGrid* grid, int row)
+void T_CVsGridAdapter::layOut()
 {
-    for (int c = kCVColDec; c <= kCVColBin; ++c)
-        grid->setCell(c, row, QString());
+    const int count = list_.Count;
+    grid_->setRowCount(count + 1 < 2 ? 2 : count + 1);
+    if (count == 0) {
+        clearFirstRow(grid_);
+        return;
+    }
+    for (int i = list_.First; i < list_.First + count; ++i) {
+        const T_BASIC_CV& cv = list_.Cv[i];
+        grid_->setCell(kCVColNumber, cv.Row, QString::number(cv.Number));
+        showRow(cv);
+    }
+}
+
+void T_CVsGridAdapter::startOver()
+{
+    grid_->setTag(1);
+    grid_->setRowCount(2);
+    clearFirstRow(grid_);
+    // The plain move: the form's handlers must not take what the grid held into the new list.
+    grid_->setCurrentCell(1, std::max(grid_->Col(), grid_->FixedCols()));
 }
 
 void CVs_ApplyGridCell(int row, StringGrid* grid, T_BASIC_CVs* list)
@@ -76,7 +131,7 @@ void CVs_ApplyGridCell(int row, StringGrid* grid, T_BASIC_CVs* list)
         if (cv.Defined)
             cv.SetValue(cv.Value);   // through the hook, which shows it again
         else
-            CVs_ClearValueCells(grid, row);
+            clearValueCells(grid, row);
     } else if (isNumber) {
         cv.SetValue(typed);
     } else {

@@ -1,11 +1,12 @@
 #pragma once
-// The grid helpers every CV form calls from its own handlers with its own controls, and the
-// grid's columns they share. Only column 1 ("Dec") of a CV row takes input; a typed value
-// reaches the list when the selection moves, the grid loses the focus or a file command runs.
+// A CV list in a form's string grid: the adapter that shows the list (T_CVsGridAdapter), and
+// the grid helpers every CV form calls from its own handlers with its own controls. Only
+// column 1 ("Dec") of a CV row takes input; a typed value reaches the list when the selection
+// moves, the grid loses the focus or a file command runs.
 //
-// How a CV form wires them (grid = the form's StringGrid, list = its current list pointer):
+// How a CV form wires them (grid = the form's StringGrid, list = the session's list it shows):
 //
-//   FormCreate:   CVs_InitGrid(StringGrid);
+//   constructor:  CVs_InitGrid(StringGrid); T_CVsGridAdapter gridView(StringGrid, list);
 //   StringGrid OnSelectCell(col, row, canSelect):
 //                 CVs_GridSelectCell(row, {StringGrid, CV_Memo, Description_GroupBox,
 //                                          ReadOnly_CheckBox}, list);   // never refuses
@@ -17,6 +18,7 @@
 //
 // The grid's Tag holds the row selected last (whose typed value has not been taken yet); the
 // memo's Tag holds the number of the CV whose description it shows.
+#include <QObject>
 #include <QString>
 #include <cstdint>
 
@@ -25,6 +27,7 @@ class QGroupBox;
 class QPlainTextEdit;
 class StringGrid;
 class T_BASIC_CVs;
+struct T_BASIC_CV;
 
 inline constexpr int kCVColNumber = 0;
 inline constexpr int kCVColDec = 1;
@@ -35,6 +38,25 @@ inline constexpr int kCVColumns = 5;
 
 // Five columns and the header row "CV #", "Dec", "Hex", "Bin", "Описание".
 void CVs_InitGrid(StringGrid* grid);
+
+// Shows list in grid for as long as it lives, following the list's signals: a record's row
+// gets column 1..3 (decimal, two hex digits, eight binary digits; empty while undefined) and
+// column 4 (the description's first line); a layout gives the grid one row per CV of the run
+// (CV number in column 0) or one empty row; a new list (Reset) leaves grid Tag 1, RowCount 2
+// and row 1 empty and selected, without asking the form's OnSelectCell. Made after the grid,
+// it lives no longer than the grid does.
+class T_CVsGridAdapter : public QObject {
+public:
+    T_CVsGridAdapter(StringGrid* grid, T_BASIC_CVs& list);
+
+private:
+    void showRow(const T_BASIC_CV& cv);
+    void layOut();
+    void startOver();
+
+    StringGrid* grid_;
+    T_BASIC_CVs& list_;
+};
 
 // Takes the value typed in row: an empty or non-numeric Dec cell stores nothing; a read-only
 // CV keeps its value. The row is shown again in every case, so what was not stored
@@ -76,7 +98,3 @@ void CVs_ReadOnlyCheckBoxMouseUp(QPlainTextEdit* memo, QCheckBox* readOnlyBox, T
 // A description as the memo holds it back with CR LF line breaks, as the list keeps it.
 QString CVs_DescriptionFromMemo(const QPlainTextEdit* memo);
 
-// Cell helpers shared with the records.
-QString CVs_FirstLine(const QString& description);
-void CVs_ShowValueCells(StringGrid* grid, int row, int value);
-void CVs_ClearValueCells(StringGrid* grid, int row);

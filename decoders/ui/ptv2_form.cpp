@@ -12,22 +12,21 @@
 #include <algorithm>
 
 #include "app/config.h"
-#include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "app/ui/options.h"
 #include "decoders/ui/cvs_grid.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
+#include "link/decoder_info.h"
 #include "link/prog.h"
-#include "link/ui/prog_form.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
-#include "platform/ui/wait_cursor.h"
 #include "platform/ui/widgets/check_list_box.h"
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
 #include "platform/ui/widgets/vcl.h"
+#include "session/session.h"
 
 TForm_PTV2* Form_PTV2 = nullptr;
 
@@ -40,8 +39,6 @@ constexpr int kMaxShortAddress = 127;
 constexpr int kMaxAddress = 9999;
 constexpr int kDeleteKey = 46;
 constexpr int kMapItems = 6;             // one per output
-constexpr int kDecoderKind = 1;          // PTV2 and WZN Micro
-constexpr int kControllerMemory = 0x10000;   // the decoder's controller addresses are 16 bits
 
 // The edits that mirror a CV, keyed as the list's hooks show them (output edits by the first
 // CV of their group, the address edit by kPTV2AddressEdit).
@@ -135,15 +132,9 @@ constexpr const char* kGridColWidest[kCVColumns - 1] = {"3000", "255", "FF", "00
 constexpr int kCellPadding = 10;
 
 // The link object of the main window, when there is one.
-PROG* link()
+PROG* programLink()
 {
     return Form1 ? Form1->Prog : nullptr;
-}
-
-bool decoderLinked()
-{
-    const PROG* prog = link();
-    return prog && prog->DecoderLinked == 1;
 }
 
 void showText(QLabel* label, const QString& text)
@@ -152,11 +143,79 @@ void showText(QLabel* label, const QString& text)
     label->repaint();
 }
 
+// The decoder side's calls on the program's link.
+class ProgLink final : public T_PTV2_Link {
+public:
+    explicit ProgLink(const std::function<LinkSettings()>& settings) : settings_(settings) {}
+
+    bool decoderLinked() override
+    {
+        const PROG* prog = programLink();
+        return prog && prog->DecoderLinked == 1;
+    }
+    void forgetDecoder() override
+    {
+        if (PROG* prog = programLink())
+            prog->DecoderLinked = 0;
+    }
+    std::vector<Attempt> linkAttempts() override
+    {
+        std::vector<Attempt> attempts;
+        for (const LinkAttempt& a : LinkAttempts(settings_().baud))
+            attempts.push_back({QString::fromLatin1(a.baud), a.code});
+        return attempts;
+    }
+    int linkDecoder(const QString& baud, uint8_t code) override
+    {
+        PROG* prog = programLink();
+        if (!prog)
+            return -1;
+        return prog->LinkDecoder(baud, code, settings_().dccTimeOut, LinkField::Ptv2UpInfo, LinkEnd::Handshake);
+    }
+    int connectDecoder(Identity& id) override
+    {
+        PROG* prog = programLink();
+        if (!prog || prog->ConnectSoundDecoder() == 0)
+            return 0;
+        const T_DecoderInfo& info = prog->Info;
+        id = {info.Kind, info.HdrWords[T_DecoderInfo::hwCvAddress], info.HdrWords[T_DecoderInfo::hwCvCount],
+              decoderinfo::headerTexts(info).upInfo};
+        return 1;
+    }
+    int readDecoderMemory(int address, uint8_t* buffer, int n) override
+    {
+        PROG* prog = programLink();
+        return prog && prog->ReadMemory(buffer, uint16_t(address), n) == 1 ? 0 : -1;
+    }
+    int resetServiceMode() override
+    {
+        PROG* prog = programLink();
+        return prog ? prog->ResetServiceMode() : -1;
+    }
+    int writeDecoderCV(int index, uint8_t value) override
+    {
+        PROG* prog = programLink();
+        return prog ? prog->WriteCVByte(index, value) : -1;
+    }
+    void purgePort() override
+    {
+        if (PROG* prog = programLink())
+            prog->Purge();
+    }
+
+private:
+    const std::function<LinkSettings()>& settings_;
+};
+
 } // namespace
 
-TForm_PTV2::TForm_PTV2(QWidget* parent) : QDialog(parent)
+TForm_PTV2::TForm_PTV2(Session& session, QWidget* parent)
+    : QDialog(parent), CVList(&session.PTV2_CVs()), session_(session), decoder_(session.PTV2_Decoder())
 {
     setupUi(this);
+    LinkChoice = [&config = session.AppConfig()] { return LinkSettings{SciBaud::Auto, config.DccTimeOut}; };
+    progLink_ = std::make_unique<ProgLink>(LinkChoice);
+    link_ = progLink_.get();
 
     FileMenu = new QMenu(this);
     FileMenu->addActions({New, Open, Save, SaveAs});
@@ -187,15 +246,62 @@ TForm_PTV2::TForm_PTV2(QWidget* parent) : QDialog(parent)
     SaveDialog1.Filter = OpenDialog1.Filter;
 
     connectHandlers();
+    connectList();
     FormCreate();
 }
 
 TForm_PTV2::~TForm_PTV2()
 {
-    // The hooks show into this window: the list goes before the controls do.
-    T_PTV2_CVs* list = CVList;
+    // The list and the decoder side show into this window: they stop before the controls go.
+    disconnect(CVList, nullptr, this, nullptr);
+    disconnect(&decoder_, nullptr, this, nullptr);
+    gridView_.reset();
     CVList = nullptr;
-    delete list;
+}
+
+void TForm_PTV2::connectList()
+{
+    gridView_ = std::make_unique<T_CVsGridAdapter>(StringGrid, *CVList);
+    connect(CVList, &T_PTV2_CVs::editChanged, this, [this](int cv, int output, const QString& text) {
+        if (output < 0 || output == FnOutput)
+            ShowEdit(cv, text);
+    });
+    connect(CVList, &T_PTV2_CVs::configBitsChanged, this, &TForm_PTV2::ShowConfigBits);
+    connect(CVList, &T_PTV2_CVs::effectChanged, this, [this](int output, int code) {
+        if (output == FnOutput)
+            ShowEffect(code);
+    });
+    connect(CVList, &T_PTV2_CVs::functionMapChanged, this, &TForm_PTV2::ShowFunctionMap);
+
+    connect(&decoder_, &T_PTV2_Decoder::lineChanged, this, &TForm_PTV2::showLine);
+    connect(&decoder_, &T_PTV2_Decoder::decoderButtonsEnabled, this, &TForm_PTV2::EnableDecoderButtons);
+    connect(&decoder_, &T_PTV2_Decoder::busy, this, [this](bool on) {
+        if (on)
+            busy_.emplace();
+        else
+            busy_.reset();
+    });
+}
+
+void TForm_PTV2::setLink(T_PTV2_Link* link)
+{
+    link_ = link ? link : progLink_.get();
+}
+
+T_PTV2_Link& TForm_PTV2::link()
+{
+    return *link_;
+}
+
+void TForm_PTV2::showLine(T_PTV2_Decoder::Line line, const QString& text, bool paintNow)
+{
+    QLabel* label = line == T_PTV2_Decoder::Line::UpInfo       ? Up_Info_Label
+                    : line == T_PTV2_Decoder::Line::ReadStatus ? ReadStatus_Label
+                                                               : WriteStatus_Label;
+    if (paintNow)
+        showText(label, text);
+    else
+        label->setText(text);
 }
 
 void TForm_PTV2::connectHandlers()
@@ -268,17 +374,13 @@ void TForm_PTV2::InitForm()
 {
     ReadStatus_Label->clear();
     WriteStatus_Label->clear();
-    if (CVList) {
-        T_PTV2_CVs* old = CVList;
-        old->SetUndefAll();   // every hook blanks its controls
-        CVList = nullptr;
-        delete old;
-    }
-    auto* list = new T_PTV2_CVs(StringGrid, this);
-    list->DecoderName = QString::fromUtf8(kPTV2SetName);
-    list->Manufacturer = QString::fromUtf8(kPTV2Maker);
-    list->Author = QString::fromUtf8(kPTV2Maker);
-    CVList = list;
+    if (listShown_)
+        CVList->SetUndefAll();   // every hook blanks its controls
+    listShown_ = true;
+    CVList->Reset();
+    CVList->DecoderName = QString::fromUtf8(kPTV2SetName);
+    CVList->Manufacturer = QString::fromUtf8(kPTV2Maker);
+    CVList->Author = QString::fromUtf8(kPTV2Maker);
     CVList->ShowInGrid();
 
     FileName.clear();
@@ -570,13 +672,11 @@ void TForm_PTV2::OpenClick(QObject*)
 
 void TForm_PTV2::SaveClick(QObject*)
 {
-    if (!AppConfig)
-        return;
     if (FileName.isEmpty() || FileNameIsProposal_ || CVs_WithCvsExtension(FileName) != FileName) {
         SaveAsClick();
         return;
     }
-    if (CVs_RefuseTemplatePath(FileName, *AppConfig, FileName)) {
+    if (CVs_RefuseTemplatePath(FileName, session_.AppConfig(), FileName)) {
         FileNameIsProposal_ = true;
         return;
     }
@@ -585,12 +685,11 @@ void TForm_PTV2::SaveClick(QObject*)
 
 void TForm_PTV2::SaveAsClick(QObject*)
 {
-    if (!AppConfig)
-        return;
-    SaveDialog1.InitialDir = AppConfig->MyCVsDir;
-    SaveDialog1.FileName = FileName.isEmpty() ? AppConfig->MyCVsDir + QStringLiteral("/New.cvs") : FileName;
+    const T_Config& config = session_.AppConfig();
+    SaveDialog1.InitialDir = config.MyCVsDir;
+    SaveDialog1.FileName = FileName.isEmpty() ? config.MyCVsDir + QStringLiteral("/New.cvs") : FileName;
     const QString before = FileName;
-    const QString path = CVs_ChooseSaveAsPath(SaveDialog1, *AppConfig, FileName);
+    const QString path = CVs_ChooseSaveAsPath(SaveDialog1, config, FileName);
     if (path.isEmpty()) {
         if (FileName != before)
             FileNameIsProposal_ = true;   // refused: the proposal is only offered again
@@ -624,7 +723,7 @@ void TForm_PTV2::FormActivate()
 
 void TForm_PTV2::Connect_ButtonClick(QObject* Sender)
 {
-    PROG* prog = link();
+    PROG* prog = programLink();
     if (prog) {
         prog->LoopRunning = 0;
         prog->StopRequest = 0;
@@ -636,108 +735,40 @@ void TForm_PTV2::Connect_ButtonClick(QObject* Sender)
     // Without an open port the user may choose one; the connection goes on in any case.
     if ((!prog || !prog->Connected) && Options)
         platform::dialogs::showModal(Options);
-    if (decoderLinked()) {
-        if (ShowDecoderInfo() == 0)
-            return;
-        EnableDecoderButtons(false);
-    }
-    showText(Up_Info_Label, QStringLiteral("Коннектимся."));
-    if (Form1)
-        Form1->StationOff();
-    purgePort();
-    ConnectAuto();
+    decoder_.Connect(link());
 }
 
 int TForm_PTV2::ConnectAuto()
 {
-    // The rates the main window's link tries, each with this window's last step.
-    for (const LinkAttempt& a : LinkAttempts(ChosenLinkSettings().baud))
-        if (ConnectAtBaud(QString::fromLatin1(a.baud), a.code) == 0)
-            return 0;
-    return -1;
+    return decoder_.ConnectAuto(link());
 }
 
 int TForm_PTV2::ConnectAtBaud(const QString& baud, uint8_t code)
 {
-    if (linkDecoder(baud, code) != 0)
-        return -1;
-    return ShowDecoderInfo() < 0 ? -1 : 0;
+    return decoder_.ConnectAtBaud(link(), baud, code);
 }
 
 int TForm_PTV2::ShowDecoderInfo()
 {
-    DecoderIdentity id;
-    if (connectDecoder(id) == 0)
-        return -1;
-    if (Form1) {
-        Form1->repaint();
-        Up_Info_Label->setText(Form1->Up_Info_Edit->text());
-    }
-    if (id.kind != kDecoderKind)
-        return -1;
-    EnableDecoderButtons(true);
-    return 0;
+    return decoder_.ShowDecoderInfo(link());
 }
 
 int TForm_PTV2::ReadCVImage(const DecoderIdentity& id, uint8_t* image, QLabel* status)
 {
-    const int n = id.cvCount;
-    showText(status, QStringLiteral("Читаем ") + QString::number(n) + QStringLiteral(" CVs"));
-    // An erased or damaged header announces 0, 0xFFFF, more than the buffer holds, or an image
-    // that would run past the end of the controller's 64 KB.
-    if (n <= 0 || n > kCVImageSize || id.cvImageAddress < 0 || id.cvImageAddress + n > kControllerMemory)
-        return -2;
-    for (int at = 0; at < n; at += kReadChunk) {
-        if (readDecoderMemory(id.cvImageAddress + at, image + at, std::min(kReadChunk, n - at)) != 0) {
-            ShowLinkLost();
-            return -1;
-        }
-    }
-    return 0;
+    return decoder_.ReadCVImage(link(), id, image,
+                                status == ReadStatus_Label ? T_PTV2_Decoder::Line::ReadStatus
+                                                           : T_PTV2_Decoder::Line::WriteStatus);
 }
 
-void TForm_PTV2::ShowLinkLost()
+void TForm_PTV2::ClearStatuses()
 {
-    const QString text = QStringLiteral("Нет связи с декодером");
-    if (PROG* prog = link())
-        prog->DecoderLinked = 0;
-    if (Form1) {
-        Form1->OnlyHeaders->setEnabled(false);
-        Form1->ProgrammSND_Button->setEnabled(false);
-        Form1->Dn_Info_Edit->setText(text);
-    }
-    Up_Info_Label->setText(text);
-    EnableDecoderButtons(false);
+    WriteStatus_Label->clear();
+    ReadStatus_Label->clear();
 }
 
 void TForm_PTV2::ReadCVs_ButtonClick(QObject*)
 {
-    showText(ReadStatus_Label, QString());
-    if (!decoderLinked()) {
-        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
-        return;
-    }
-    platform::WaitCursor wait;
-    DecoderIdentity id;
-    if (connectDecoder(id) == 0) {
-        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
-        return;
-    }
-    const int n = id.cvCount;
-    uint8_t image[kCVImageSize] = {};
-    if (ReadCVImage(id, image, ReadStatus_Label) != 0) {
-        showText(ReadStatus_Label, QStringLiteral("Неудача"));
-        return;
-    }
-    // CV29 first, so that the address controls know short from long before CV1, CV17 and
-    // CV18 arrive; it comes again in its turn.
-    if (n >= 29)
-        CVList->CV(29)->SetValue(image[28]);
-    for (int i = 0; i < n; ++i)
-        CVList->Cv[i].SetValue(image[i]);
-    CVList->SetUndefNonPTV2();
-    CVList->ShowInGrid();
-    showText(ReadStatus_Label, QStringLiteral("Ok, считали ") + QString::number(n) + QStringLiteral(" CVs"));
+    decoder_.ReadCVs(link());
 }
 
 void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
@@ -806,44 +837,27 @@ void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
 
 // ------------------------------------------------------------------ the decoder link calls
 
-int TForm_PTV2::linkDecoder(const QString& baud, uint8_t code)
+bool TForm_PTV2::decoderLinked()
 {
-    PROG* prog = link();
-    if (!prog)
-        return -1;
-    return prog->LinkDecoder(baud, code, ChosenLinkSettings().dccTimeOut, LinkField::Ptv2UpInfo, LinkEnd::Handshake);
+    return link().decoderLinked();
 }
 
 int TForm_PTV2::connectDecoder(DecoderIdentity& id)
 {
-    PROG* prog = link();
-    if (!prog || prog->ConnectSoundDecoder() == 0)
-        return 0;
-    const T_DecoderInfo& info = prog->Info;
-    id = {info.Kind, info.HdrWords[T_DecoderInfo::hwCvAddress], info.HdrWords[T_DecoderInfo::hwCvCount]};
-    return 1;
-}
-
-int TForm_PTV2::readDecoderMemory(int address, uint8_t* buffer, int n)
-{
-    PROG* prog = link();
-    return prog && prog->ReadMemory(buffer, uint16_t(address), n) == 1 ? 0 : -1;
+    return link().connectDecoder(id);
 }
 
 int TForm_PTV2::resetServiceMode()
 {
-    PROG* prog = link();
-    return prog ? prog->ResetServiceMode() : -1;
+    return link().resetServiceMode();
 }
 
 int TForm_PTV2::writeDecoderCV(int index, uint8_t value)
 {
-    PROG* prog = link();
-    return prog ? prog->WriteCVByte(index, value) : -1;
+    return link().writeDecoderCV(index, value);
 }
 
 void TForm_PTV2::purgePort()
 {
-    if (PROG* prog = link())
-        prog->Purge();
+    link().purgePort();
 }

@@ -1,20 +1,27 @@
 #pragma once
-// The configuration window of the maker's PTV2 and WZN Micro locomotive decoders. It holds one
-// T_PTV2_CVs list and shows it twice: as the CV grid of the page "CV" and as plain controls on
+// The configuration window of the maker's PTV2 and WZN Micro locomotive decoders. It shows the
+// session's T_PTV2_CVs list twice: as the CV grid of the page "CV" and as plain controls on
 // the page "Настройка " (address, speeds, CV29 and CV50 bits, the six function outputs with
 // their effects, the function map, the back-EMF regulator). Every control stores its CV
-// through SetValue; the list's hooks show the stored values back through the window's
-// T_PTV2_View side, so grid, controls, .cvs files and the decoder always agree.
+// through SetValue; the signals of the list's hooks show the stored values back, so grid,
+// controls, .cvs files and the decoder always agree.
 //
-// The page "CV" also talks to the decoder: connect through the decoder link, read the whole CV
-// image in one block, and write back, CV by CV in service mode, only what differs from what the
-// decoder holds.
+// The page "CV" also talks to the decoder through the session's PTV2 decoder side
+// (decoders/ptv2_decoder.h): connect through the decoder link, read the whole CV image in one
+// block, and write back, CV by CV in service mode, only what differs from what the decoder
+// holds.
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "decoders/ptv2_cvs.h"
+#include "decoders/ptv2_decoder.h"
+#include "link/prog.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/wait_cursor.h"
 
 #include "ui_ptv2_form.h"
 
@@ -23,14 +30,16 @@ class QEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class Session;
+class T_CVsGridAdapter;
 
-class TForm_PTV2 : public QDialog, public Ui::TForm_PTV2, public T_PTV2_View {
+class TForm_PTV2 : public QDialog, public Ui::TForm_PTV2 {
     Q_OBJECT
 public:
-    explicit TForm_PTV2(QWidget* parent = nullptr);
+    explicit TForm_PTV2(Session& session, QWidget* parent = nullptr);
     ~TForm_PTV2() override;
 
-    // The form's list (owned), replaced by every new-list step.
+    // The session's PTV2 list, which the window shows; every new-list step starts it over.
     T_PTV2_CVs* CVList = nullptr;
     // The .cvs file the list was opened from or saved to; empty when none.
     QString FileName;
@@ -76,66 +85,64 @@ public:
     int ShowDecoderInfo();
     void ReadCVs_ButtonClick(QObject* Sender = nullptr);
     void WriteCVs_ButtonClick(QObject* Sender = nullptr);
+    // Empties the write and the read status (a decoder linked from elsewhere starts afresh).
+    void ClearStatuses();
 
-    // The decoder's CV image is read into a buffer of this size; a decoder announcing more CVs
-    // is refused.
-    static constexpr int kCVImageSize = 1000;
-    // One block read carries its length in one byte.
-    static constexpr int kReadChunk = 256;
+    static constexpr int kCVImageSize = T_PTV2_Decoder::kCVImageSize;
+    static constexpr int kReadChunk = T_PTV2_Decoder::kReadChunk;
 
-    // T_PTV2_View: what the list's hooks show.
-    int OutputOnDisplay() const override { return FnOutput; }
-    void ShowEdit(int cv, const QString& text) override;
-    void ShowConfigBits(int cv, uint8_t value) override;
-    void ShowEffect(int code) override;
-    void ShowFunctionMap(int cv, uint8_t mask) override;
+    // The decoder link the window works through: the program's link, or what a test puts in
+    // its place (nullptr: the program's link again).
+    void setLink(T_PTV2_Link* link);
+    // The rate chosen for decoder links and the station's time-out word, for the program's
+    // link: set by whoever makes the window; until then the automatic choice with the
+    // configured time-out word.
+    std::function<LinkSettings()> LinkChoice;
+
+    // What the list's hooks show; an output's edits and effect only while it is on display.
+    void ShowEdit(int cv, const QString& text);
+    void ShowConfigBits(int cv, uint8_t value);
+    void ShowEffect(int code);
+    void ShowFunctionMap(int cv, uint8_t mask);
 
 protected:
     bool event(QEvent* e) override;
 
-    // What the decoder's identity gives this window.
-    struct DecoderIdentity {
-        int kind = 0;             // 1 for PTV2 and WZN Micro, 2 for a sound decoder
-        int cvImageAddress = 0;   // where CV1 lies in the decoder's controller memory
-        int cvCount = 0;          // number of CVs in the image
-    };
-
-    // The decoder link, one call per operation. Each answers as the link object does.
-    // Runs the link set-up at a baud with its link code, its progress texts going to
-    // Up_Info_Label; stops before the link set-up's own last steps (no form is opened).
-    // 0 linked, -1 not.
-    virtual int linkDecoder(const QString& baud, uint8_t code);
-    // Reads and checks the linked decoder's information block and header page (writing the
-    // decoder line into the main window's Up_Info_Edit). 1 with id filled, 0 when it failed.
-    virtual int connectDecoder(DecoderIdentity& id);
-    // Reads n (1..kReadChunk) bytes of the decoder's controller memory at address. 0 / -1.
-    virtual int readDecoderMemory(int address, uint8_t* buffer, int n);
-    // Puts the programmer into service mode for the CV writes. 0 / -1.
-    virtual int resetServiceMode();
-    // Writes CV index + 1 in service mode. 0 / -1.
-    virtual int writeDecoderCV(int index, uint8_t value);
-    // Discards whatever is pending on the port.
-    virtual void purgePort();
-
 private:
+    using DecoderIdentity = T_PTV2_Link::Identity;
+
     void connectHandlers();
+    void connectList();
+    // The decoder side's lines on their labels.
+    void showLine(T_PTV2_Decoder::Line line, const QString& text, bool paintNow);
+    // The link calls of the list write, through link().
+    T_PTV2_Link& link();
+    bool decoderLinked();
+    int connectDecoder(DecoderIdentity& id);
+    int resetServiceMode();
+    int writeDecoderCV(int index, uint8_t value);
+    void purgePort();
     // Stores value into CV number through its hook; a CV that became defined outside the run
     // the grid shows makes the grid show the list again, so that it also reaches saved files.
     // Returns what SetValue returned (negative: refused).
     int StoreCV(int number, int value);
     QLineEdit* EditOfCV(int cv) const;
     void EnableDecoderButtons(bool on);
-    // Shows "Читаем N CVs" in status, checks the decoder's CV count against the image buffer
-    // and reads the image in blocks of at most kReadChunk bytes. 0; -1 when a read failed (the
-    // link is then shown lost); -2 for a count the buffer cannot take (nothing read).
+    // T_PTV2_Decoder::ReadCVImage with status on the read or write status label.
     int ReadCVImage(const DecoderIdentity& id, uint8_t* image, QLabel* status);
-    // The link is gone: every decoder control says so.
-    void ShowLinkLost();
 
+    Session& session_;
+    T_PTV2_Decoder& decoder_;
+    std::unique_ptr<T_PTV2_Link> progLink_;   // the program's link
+    T_PTV2_Link* link_ = nullptr;             // the link in use
+    std::unique_ptr<T_CVsGridAdapter> gridView_;
+    std::optional<platform::WaitCursor> busy_;
     CheckListBox* MapLists_[kPTV2MapCVs] = {};
     // The file name is the proposal left by a refused save into the template folder: the next
     // "Сохранить" asks where to save instead of writing it unasked.
     bool FileNameIsProposal_ = false;
+    // The window has shown a list already, whose controls a new-list step blanks.
+    bool listShown_ = false;
 };
 
 extern TForm_PTV2* Form_PTV2;

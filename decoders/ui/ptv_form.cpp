@@ -6,6 +6,7 @@
 #include "decoders/ptv_cvs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/vcl.h"
+#include "session/session.h"
 
 TForm_PTV* Form_PTV = nullptr;
 
@@ -44,17 +45,19 @@ constexpr ConfigBit kCV29Bits[] = {
     {&Ui::TForm_PTV::CV29_Bit5_CheckBox, 0x20},   // long address
 };
 
-// The edits that store one CV each, with their exit handlers.
+// The edits that store one CV each, with their exit handlers and the CV they show (0: the
+// address, which several CVs make).
 struct PlainEdit {
     QLineEdit* Ui::TForm_PTV::*edit;
     void (TForm_PTV::*exit)();
+    int cv;
 };
 constexpr PlainEdit kPlainEdits[] = {
-    {&Ui::TForm_PTV::LocAddr_Edit, &TForm_PTV::LocAddr_EditExit},
-    {&Ui::TForm_PTV::Acceleration_Edit, &TForm_PTV::Acceleration_EditExit},
-    {&Ui::TForm_PTV::Decceleration_Edit, &TForm_PTV::Decceleration_EditExit},
-    {&Ui::TForm_PTV::MaxSpeed_Edit, &TForm_PTV::MaxSpeed_EditExit},
-    {&Ui::TForm_PTV::CV_ConsistAddr_Edit, &TForm_PTV::CV_ConsistAddr_EditExit},
+    {&Ui::TForm_PTV::LocAddr_Edit, &TForm_PTV::LocAddr_EditExit, 0},
+    {&Ui::TForm_PTV::Acceleration_Edit, &TForm_PTV::Acceleration_EditExit, 3},
+    {&Ui::TForm_PTV::Decceleration_Edit, &TForm_PTV::Decceleration_EditExit, 4},
+    {&Ui::TForm_PTV::MaxSpeed_Edit, &TForm_PTV::MaxSpeed_EditExit, 5},
+    {&Ui::TForm_PTV::CV_ConsistAddr_Edit, &TForm_PTV::CV_ConsistAddr_EditExit, 19},
 };
 
 QString quotedOutput(const QString& name)
@@ -64,12 +67,10 @@ QString quotedOutput(const QString& name)
 
 } // namespace
 
-TForm_PTV::TForm_PTV(QWidget* parent) : TTemplateCVsForm(parent)
+TForm_PTV::TForm_PTV(Session& session, QWidget* parent)
+    : TTemplateCVsForm(session, parent), PTV_CVs(&session.PTV_CVs())
 {
     setupUi(this);
-    // The hooks reach the page through Form_PTV, from the form's own new-list step on.
-    if (!Form_PTV)
-        Form_PTV = this;
     setFixedSize(size());
 
     OutputGroup& light = groups_[kLight];
@@ -121,12 +122,20 @@ TForm_PTV::TForm_PTV(QWidget* parent) : TTemplateCVsForm(parent)
     for (int k = 1; k <= T_PTV_CVs::kFLParams; ++k)
         vcl::onExit(fl.edits[k - 1], [this, k] { FLParam_EditExit(k); });
 
+    // The page follows the list from the form's own new-list step on.
+    connect(PTV_CVs, &T_PTV_CVs::addressChanged, this, &TForm_PTV::ShowAddress);
+    connect(PTV_CVs, &T_PTV_CVs::configChanged, this, &TForm_PTV::ShowConfig);
+    connect(PTV_CVs, &T_PTV_CVs::config2Changed, this, &TForm_PTV::ShowConfig2);
+    connect(PTV_CVs, &T_PTV_CVs::effectChanged, this, &TForm_PTV::ShowEffect);
+    connect(PTV_CVs, &T_PTV_CVs::limitedChanged, this, &TForm_PTV::ShowLimited);
+    connect(PTV_CVs, &T_PTV_CVs::paramChanged, this, &TForm_PTV::ShowParam);
     SetUpCVPage(CVPageOf<Ui::TForm_PTV>(*this), QStringLiteral("PTV"));
 }
 
 TForm_PTV::~TForm_PTV()
 {
-    delete PTV_CVs;
+    // The page's controls go with the form: the list stops showing into it first.
+    disconnect(PTV_CVs, nullptr, this, nullptr);
     PTV_CVs = nullptr;
     if (Form_PTV == this)
         Form_PTV = nullptr;
@@ -135,11 +144,6 @@ TForm_PTV::~TForm_PTV()
 T_BASIC_CVs* TForm_PTV::List() const
 {
     return PTV_CVs;
-}
-
-void TForm_PTV::RenewList()
-{
-    CVs_RenewList(PTV_CVs, gridControls());
 }
 
 const char* TForm_PTV::caption(const OutputGroup& g, int effect, int k) const
@@ -163,6 +167,13 @@ void TForm_PTV::ShowEdit(QLineEdit* edit, int value, bool enabled)
     edit->setEnabled(enabled);
 }
 
+void TForm_PTV::ShowLimited(int cv, int value)
+{
+    for (const PlainEdit& e : kPlainEdits)
+        if (e.cv == cv && cv != 0)
+            ShowEdit(this->*e.edit, value, value >= 0);
+}
+
 void TForm_PTV::ShowConfig(int cv29)
 {
     for (const ConfigBit& b : kCV29Bits) {
@@ -178,7 +189,7 @@ void TForm_PTV::ShowConfig2(int cv50)
     CV50_Bit0_CheckBox->setEnabled(cv50 >= 0);
 }
 
-void TForm_PTV::ShowEffect(int output, int effect, const T_BASIC_CVs& list)
+void TForm_PTV::ShowEffect(int output, int effect)
 {
     OutputGroup& g = groupOf(output);
     if (output != g.onDisplay)
@@ -187,7 +198,7 @@ void TForm_PTV::ShowEffect(int output, int effect, const T_BASIC_CVs& list)
     for (int k = 1; k <= int(g.edits.size()); ++k) {
         const char* text = caption(g, effect, k);
         g.labels[k - 1]->setText(text ? QString::fromUtf8(text) : QStringLiteral("Не исп."));
-        g.edits[k - 1]->setEnabled(text && list.Cv[T_PTV_CVs::ParamCV(output, k) - 1].Defined);
+        g.edits[k - 1]->setEnabled(text && PTV_CVs && PTV_CVs->Cv[T_PTV_CVs::ParamCV(output, k) - 1].Defined);
     }
 }
 

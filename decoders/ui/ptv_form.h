@@ -2,8 +2,8 @@
 // The first-generation PTV decoder's form: the shared CV page and file commands (template
 // sub-folder "PTV"), and the "Настройка" page: address, acceleration, deceleration, maximum
 // speed, consist address, the bits of CV29 and CV50, and the effects with their parameters of
-// the two light outputs and the two function outputs FL1 and FL2, kept in step with the list
-// by the hooks of T_PTV_CVs.
+// the two light outputs and the two function outputs FL1 and FL2, kept in step with the
+// session's PTV list by the signals of its hooks (T_PTV_CVs).
 //
 // The page stores into the list only through SetValue and only into CVs the list holds:
 // the controls of an undefined CV are blank and disabled, and an emptied edit stores nothing.
@@ -15,10 +15,10 @@ class T_PTV_CVs;
 class TForm_PTV : public TTemplateCVsForm, public Ui::TForm_PTV {
     Q_OBJECT
 public:
-    explicit TForm_PTV(QWidget* parent = nullptr);
+    explicit TForm_PTV(Session& session, QWidget* parent = nullptr);
     ~TForm_PTV() override;
 
-    T_PTV_CVs* PTV_CVs = nullptr;   // the form's list (owned)
+    T_PTV_CVs* PTV_CVs = nullptr;   // the session's PTV list, which the form shows
 
     T_BASIC_CVs* List() const override;
     // The light output on display (0 front, 1 rear) and the function output (2 FL1, 3 FL2).
@@ -39,16 +39,15 @@ public:
     void CV80_RadioButtonMouseUp();
     void FLParam_EditExit(int k);      // CV81_Edit .. CV85_Edit: parameter k of FL1 or FL2
 
-    // What the hooks show; -1 stands for an undefined CV.
+    // What the hooks show; -1 stands for an undefined CV. An output's effect and parameters
+    // are shown only while that output is on display.
     void ShowAddress(int address, bool enabled);
     void ShowEdit(QLineEdit* edit, int value, bool enabled);
+    void ShowLimited(int cv, int value);
     void ShowConfig(int cv29);
     void ShowConfig2(int cv50);
-    void ShowEffect(int output, int effect, const T_BASIC_CVs& list);
+    void ShowEffect(int output, int effect);
     void ShowParam(int output, int k, int value, int effect);
-
-protected:
-    void RenewList() override;
 
 private:
     enum { kLight, kFL };

@@ -7,6 +7,7 @@
 #include "decoders/qrm_cvs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/vcl.h"
+#include "session/session.h"
 
 TForm_QRM* Form_QRM = nullptr;
 
@@ -39,12 +40,10 @@ const OutputMode& modeOf(int value)
 
 } // namespace
 
-TForm_QRM::TForm_QRM(QWidget* parent) : TTemplateCVsForm(parent)
+TForm_QRM::TForm_QRM(Session& session, QWidget* parent)
+    : TTemplateCVsForm(session, parent), QRM_CVs(&session.QRM_CVs())
 {
     setupUi(this);
-    // The hooks reach the page through Form_QRM, from the form's own new-list step on.
-    if (!Form_QRM)
-        Form_QRM = this;
     setFixedSize(size());
 
     for (int k = 1; k <= T_QRM_CVs::kOutputs; ++k)
@@ -62,12 +61,16 @@ TForm_QRM::TForm_QRM(QWidget* parent) : TTemplateCVsForm(parent)
 
     OutputOnDisplay = 0;
     Output_GroupBox->setTitle(QStringLiteral("Выход 1"));
+    // The page follows the list from the form's own new-list step on.
+    connect(QRM_CVs, &T_QRM_CVs::addressChanged, this, &TForm_QRM::ShowAddress);
+    connect(QRM_CVs, &T_QRM_CVs::outputChanged, this, &TForm_QRM::OutputChanged);
     SetUpCVPage(CVPageOf<Ui::TForm_QRM>(*this), QStringLiteral("QGB"));
 }
 
 TForm_QRM::~TForm_QRM()
 {
-    delete QRM_CVs;
+    // The page's controls go with the form: the list stops showing into it first.
+    disconnect(QRM_CVs, nullptr, this, nullptr);
     QRM_CVs = nullptr;
     if (Form_QRM == this)
         Form_QRM = nullptr;
@@ -76,11 +79,6 @@ TForm_QRM::~TForm_QRM()
 T_BASIC_CVs* TForm_QRM::List() const
 {
     return QRM_CVs;
-}
-
-void TForm_QRM::RenewList()
-{
-    CVs_RenewList(QRM_CVs, gridControls());
 }
 
 T_BASIC_CV* TForm_QRM::outputCV() const
@@ -96,6 +94,12 @@ void TForm_QRM::ShowAddress(int cv513, int cv521, int cv541)
     LocAddr_Edit->setText(address < 0 ? QString() : QString::number(address));
     LocAddr_Edit->setEnabled(address >= 0);
     LongAddr_CheckBox->setChecked(cv541 >= 0 && (cv541 & T_QRM_CVs::kLongAddressBit));
+}
+
+void TForm_QRM::OutputChanged(int output, int value)
+{
+    if (output == OutputOnDisplay)
+        ShowOutput(value);
 }
 
 void TForm_QRM::ShowOutput(int value)

@@ -1,7 +1,8 @@
 #pragma once
 // The QRM accessory decoder's form: the shared CV page and file commands (template sub-folder
 // "QGB"), and the "Настройка" page with the decoder's address and the mode and time of its
-// four outputs, kept in step with the list by the hooks of T_QRM_CVs.
+// four outputs, kept in step with the session's QRM list by the signals of its hooks
+// (T_QRM_CVs).
 //
 // The page stores into the list only through SetValue and only into CVs the list holds:
 // the controls of an undefined CV are blank and disabled, and an emptied edit stores nothing.
@@ -14,10 +15,10 @@ class T_QRM_CVs;
 class TForm_QRM : public TTemplateCVsForm, public Ui::TForm_QRM {
     Q_OBJECT
 public:
-    explicit TForm_QRM(QWidget* parent = nullptr);
+    explicit TForm_QRM(Session& session, QWidget* parent = nullptr);
     ~TForm_QRM() override;
 
-    T_QRM_CVs* QRM_CVs = nullptr;   // the form's list (owned)
+    T_QRM_CVs* QRM_CVs = nullptr;   // the session's QRM list, which the form shows
     int OutputOnDisplay = 0;        // 0..3, the output tab chosen ("Выход 1" .. "Выход 4")
 
     T_BASIC_CVs* List() const override;
@@ -28,12 +29,11 @@ public:
     void CV515_EditExit();
     void CV515_EditKeyPress(char& key);
 
-    // What the hooks show; -1 stands for an undefined CV.
+    // What the hooks show; -1 stands for an undefined CV. An output is shown only while its
+    // tab is the one chosen.
     void ShowAddress(int cv513, int cv521, int cv541);
     void ShowOutput(int value);
-
-protected:
-    void RenewList() override;
+    void OutputChanged(int output, int value);
 
 private:
     T_BASIC_CV* outputCV() const;

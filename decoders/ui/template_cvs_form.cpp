@@ -10,16 +10,16 @@
 #include <QTabWidget>
 
 #include "app/config.h"
-#include "session/globals.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/cvs_form_parts.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/combo_box.h"
 #include "platform/ui/widgets/string_grid.h"
+#include "session/session.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ QString quoted(const QString& text)
 
 } // namespace
 
-TTemplateCVsForm::TTemplateCVsForm(QWidget* parent) : QDialog(parent) {}
+TTemplateCVsForm::TTemplateCVsForm(Session& session, QWidget* parent) : QDialog(parent), session_(session) {}
+
+TTemplateCVsForm::~TTemplateCVsForm() = default;
 
 void TTemplateCVsForm::SetUpCVPage(const CVPage& page, const QString& subfolder)
 {
@@ -44,6 +46,7 @@ void TTemplateCVsForm::SetUpCVPage(const CVPage& page, const QString& subfolder)
         CVs_MenuAction{page.Exit, [this] { ExitClick(); }},
     });
     CVs_SetUpGrid(this, gridControls(), PopupMenu1, [this] { return List(); });
+    gridView_ = std::make_unique<T_CVsGridAdapter>(page.Grid, *List());
     // After the click has changed the box, and only for the user's clicks.
     connectGuarded(page.ReadOnly, &QCheckBox::clicked, this,
                    [this] { CVs_ReadOnlyCheckBoxMouseUp(page_.Memo, page_.ReadOnly, List()); });
@@ -56,12 +59,13 @@ void TTemplateCVsForm::SetUpCVPage(const CVPage& page, const QString& subfolder)
     // FormCreate
     page.Pages->setCurrentIndex(0);
     move(200, 100);
-    TemplatesDir = AppConfig->TemplatesCVsDir + QLatin1Char('/') + subfolder;
+    const T_Config& config = session_.AppConfig();
+    TemplatesDir = config.TemplatesCVsDir + QLatin1Char('/') + subfolder;
     page.TemplateDir->setText(TemplatesDir);
     page.TemplateDir->setCursorPosition(0);
     FillDecodersList(page.Decoders, TemplatesDir);
     page.Decoders->setItemIndex(0);
-    CVs_SetUpFileDialogs(OpenDialog1, AppConfig->DecodersCVsDir, SaveDialog1, AppConfig->MyCVsDir);
+    CVs_SetUpFileDialogs(OpenDialog1, config.DecodersCVsDir, SaveDialog1, config.MyCVsDir);
     NewCVs();
 }
 
@@ -72,7 +76,7 @@ T_CVsGridControls TTemplateCVsForm::gridControls() const
 
 void TTemplateCVsForm::NewCVs()
 {
-    RenewList();
+    CVs_RenewList(*List(), gridControls());
     FileName.clear();
     setWindowTitle(QStringLiteral("Файл : не открыт"));
     showListTexts();
@@ -117,7 +121,7 @@ void TTemplateCVsForm::Decoders_ComboBoxChange()
     NewCVs();
     if (Read_File(TemplatesDir + QLatin1Char('/') + name, List()) != 0)
         return;
-    FileName = AppConfig->MyCVsDir + QLatin1Char('/') + name;
+    FileName = session_.AppConfig().MyCVsDir + QLatin1Char('/') + name;
     setWindowTitle(QStringLiteral("Файл :") + quoted(FileName));
     showListTexts();
 }
@@ -140,7 +144,7 @@ void TTemplateCVsForm::SaveAsClick()
 {
     // Without a file name there is nothing to propose (and so nothing to save).
     if (!FileName.isEmpty())
-        CVs_SaveListAs(this, SaveDialog1, FileName, FileName, QStringLiteral("Файл :"), List());
+        CVs_SaveListAs(this, SaveDialog1, session_.AppConfig(), FileName, FileName, QStringLiteral("Файл :"), List());
 }
 
 void TTemplateCVsForm::CloseFileClick()

@@ -7,8 +7,8 @@
 // The shared part is the "CV" page (template combo, the list's texts, the read and write
 // buttons with their status texts, the grid, the description), the " Файл " menu and the
 // "Опции" page. Each form lays out its own window in its .ui file, hands these controls over
-// once from its constructor (SetUpCVPage) and keeps its list in a pointer of the list's own
-// type (List / RenewList); its "Настройка" page follows the list through the list's hooks.
+// once from its constructor (SetUpCVPage) and shows the session's list of its decoder (List);
+// its "Настройка" page follows the list through the signals of the list's hooks.
 //
 // File name and caption
 //   no file           caption "Файл : не открыт", file name empty: "Сохранить Как" does nothing
@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "decoders/ui/cvs_grid.h"
 #include "platform/ui/file_dialog.h"
@@ -35,6 +36,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
+class Session;
 class StringGrid;
 struct T_BASIC_CV;
 class T_BASIC_CVs;
@@ -65,7 +67,7 @@ public:
     platform::FileDialog OpenDialog1{platform::FileDialog::Open};
     platform::FileDialog SaveDialog1{platform::FileDialog::Save};
 
-    // The form's list (owned by the form).
+    // The session's list the form shows.
     virtual T_BASIC_CVs* List() const = 0;
 
 protected:
@@ -103,24 +105,26 @@ protected:
                 ui.TemplateDir_Edit};
     }
 
-    explicit TTemplateCVsForm(QWidget* parent);
+    TTemplateCVsForm(Session& session, QWidget* parent);
+    ~TTemplateCVsForm() override;
 
     // Wires the shared controls and runs the shared part of the form's creation: the "CV"
-    // page shown, the window at 200, 100, the grid's header, the template folder (the
-    // template folder + "/" + subfolder) listed in the combo, the file dialogs, the new-list
-    // step. Called once, after the form's setupUi and its own set-up.
+    // page shown, the window at 200, 100, the grid's header and its adapter to the list, the
+    // template folder (the configured template folder + "/" + subfolder, as configured now)
+    // listed in the combo, the file dialogs, the new-list step. Called once, after the form's
+    // setupUi and its own set-up, with the list's signals already wired to the page.
     void SetUpCVPage(const CVPage& page, const QString& subfolder);
 
-    // Replaces the form's list with a new empty one of its own type on the grid
-    // (CVs_RenewList with gridControls()).
-    virtual void RenewList() = 0;
     // The grid, memo, description box and read-only box of the "CV" page.
     T_CVsGridControls gridControls() const;
+
+    Session& session_;
 
 private:
     void showListTexts();
 
     CVPage page_{};
+    std::unique_ptr<T_CVsGridAdapter> gridView_;
 };
 
 // Shows what cv holds again: a defined CV stores its own value once more (so its hook shows

@@ -14,7 +14,7 @@
 #include "app/ui/main_form.h"
 #include "decoders/cvs_file.h"
 #include "decoders/cvs_fixture.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "link/firmware_file.h"
 #include "link/prog.h"
 #include "sound/project_file.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "session/globals.h"
+#include "session/session.h"
 #include "app/ui/main_form.h"
 #include "decoders/ui/ptv2_form.h"
 #include "devsim/decoder_presets.h"
@@ -143,7 +143,7 @@ protected:
     void SetUp() override
     {
         SimWindowTest::SetUp();
-        form = new TForm_PTV2;
+        form = new TForm_PTV2(*env.session);
         Form_PTV2 = form;
     }
 
@@ -210,7 +210,7 @@ TEST_F(PTV2LinkFormTest, ConnectingShowsItsProgressInTheWindowAndLeavesTheProjec
     ResidentDecoder& d = onTrack();
     // A project of another generation is open: that concerns sound decoders only.
     DecoderVersion = 1;
-    const int count = CVs->Count;
+    const int count = env.session->CVs().Count;
     const int rows = Form1->CVs_StringGrid->rowCount();
     std::vector<QString> mainLine;
     QObject::connect(Form1->Up_Info_Edit, &QLineEdit::textChanged, [&](const QString& t) { mainLine.push_back(t); });
@@ -231,7 +231,7 @@ TEST_F(PTV2LinkFormTest, ConnectingShowsItsProgressInTheWindowAndLeavesTheProjec
     EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
     EXPECT_TRUE(d.linked());
     EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 0);
-    EXPECT_EQ(CVs->Count, count);
+    EXPECT_EQ(env.session->CVs().Count, count);
     EXPECT_EQ(Form1->CVs_StringGrid->rowCount(), rows);
 
     // Linked already: the identity is read again, without a new handshake.
@@ -239,6 +239,15 @@ TEST_F(PTV2LinkFormTest, ConnectingShowsItsProgressInTheWindowAndLeavesTheProjec
     connect();
     EXPECT_EQ(linkStarts(), 1u);
     EXPECT_EQ(d.commands(devsim::command::ReadInfoBlock).size(), infoReads + 1);
+}
+
+TEST_F(PTV2LinkFormTest, TheWindowLinksAtTheRateItIsGiven)
+{
+    ResidentDecoder& d = onTrack();
+    form->LinkChoice = [] { return LinkSettings{SciBaud::B38400, kTimeOut}; };
+    connect();
+    EXPECT_EQ(d.linkCode(), 252);
+    EXPECT_EQ(form->Up_Info_Label->text(), kPTV2Line);
 }
 
 TEST_F(PTV2LinkFormTest, ReadingTakesTheImageInOneBlockThroughTheHooks)

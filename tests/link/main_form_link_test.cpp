@@ -99,7 +99,7 @@ TEST_F(MainFormLinkTest, ConnectWithoutAPortOffersTheOptionsFirst)
 TEST_F(MainFormLinkTest, APtv2OpensItsFormWithEmptyStatuses)
 {
     onTrack(devsim::ptv2Config());
-    Form_PTV2 = new TForm_PTV2;
+    Form_PTV2 = new TForm_PTV2(*env.session);
     Form_PTV2->ReadStatus_Label->setText(QStringLiteral("Ok, считали 167 CVs"));
     Form_PTV2->WriteStatus_Label->setText(QStringLiteral("Неудача"));
     Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);

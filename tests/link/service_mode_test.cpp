@@ -10,7 +10,6 @@
 
 #include "decoders/basic_cvs.h"
 #include "devsim/service_decoder.h"
-#include "platform/ui/widgets/string_grid.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
@@ -160,8 +159,7 @@ TEST_F(ServiceModeTest, ReadCvStartsWithTheResetPacketThenEightBits)
 namespace {
 
 struct List {
-    StringGrid grid;
-    std::unique_ptr<T_BASIC_CVs> cvs = std::make_unique<T_BASIC_CVs>(&grid);
+    std::unique_ptr<T_BASIC_CVs> cvs = std::make_unique<T_BASIC_CVs>();
 
     // Defines the CVs with their values; the run from the first to the last is the list's.
     explicit List(std::initializer_list<std::pair<int, int>> values)

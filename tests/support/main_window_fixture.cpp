@@ -47,8 +47,7 @@ void MainWindowTest::makeForm(const QStringList& missing)
             ASSERT_TRUE(img.save(path(QStringLiteral("Imgs/") + n), "BMP"));
         }
     }
-    session_ = std::make_unique<Session>(dir_.path());
-    Form1 = new TForm1(*session_);
+    Form1 = new TForm1(session());
     Form1->FormCreate(Form1);
 }
 

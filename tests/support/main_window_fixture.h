@@ -23,15 +23,21 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Builds the globals and Form1 (constructor, then FormCreate). Bitmaps named in missing
-    // are left out of Imgs/.
+    // Builds Form1 (constructor, then FormCreate) on the test's session, made now unless the
+    // test has made it already. Bitmaps named in missing are left out of Imgs/.
     void makeForm(const QStringList& missing = {});
 
     QString programDir() const { return dir_.path(); }
     QString path(const QString& relative) const;
     platform::dialogs::Script& dialogs() { return script_; }
     platform::VirtualClock& clock() { return clock_; }
-    Session& session() { return *session_; }
+    // The test's session, made on first use.
+    Session& session()
+    {
+        if (!session_)
+            session_ = std::make_unique<Session>(programDir());
+        return *session_;
+    }
 
 private:
     QTemporaryDir dir_;

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include "app/config.h"
+#include "link/prog.h"
 #include "platform/port_list.h"
 #include "session/globals.h"
 #include "sound/project_cv_set.h"
@@ -18,8 +19,16 @@ Session::Session(const QString& programDir)
       player_(std::make_unique<T_SoundPlayer>()),
       queue_(std::make_unique<T_DCC_Queue>()),
       locs_(std::make_unique<T_Locs>(queue_.get())),
-      accessories_(std::make_unique<T_AccDecoders>())
+      accessories_(std::make_unique<T_AccDecoders>()),
+      link_(std::make_unique<PROG>())
 {
+    // The loaders for firmware updates live under the program folder.
+    link_->BaseDir = config_->ProgramDir;
+    // The connection checks a sound decoder against the open project; the project's CV set
+    // takes the count of CVs the decoder keeps.
+    link_->ProjectGeneration = [] { return int(DecoderVersion); };
+    connect(link_.get(), &PROG::decoderCvCount, this, [this](int count) { cvs_->Count = uint16_t(count); },
+            Qt::DirectConnection);
     // The port links ports/COMn live in the program folder.
     platform::setPortsFolder(config_->ProgramDir);
     ::AppConfig = config_.get();
@@ -52,3 +61,13 @@ T_SoundPlayer* SoundPlayer = nullptr;
 T_Locs* Locs = nullptr;
 T_DCC_Queue* DCC_Queue = nullptr;
 T_AccDecoders* AccDecoders = nullptr;
+
+void Session::OpenConfiguredPort()
+{
+    link_->OpenPort(config_->ComPort);
+}
+
+LinkSettings Session::ChosenLinkSettings() const
+{
+    return {link_->ChosenBaud, config_->DccTimeOut};
+}

@@ -5,8 +5,8 @@
 //
 // Its objects are made in the program's start-up order: the configuration (its folder holds the
 // ports/ links, the status bitmaps and the default folders), the sound-table array, the second
-// project, the project CV set, the sound player, the locomotive table, the one-shot packet queue
-// and the accessory table.
+// project, the project CV set, the sound player, the locomotive table, the one-shot packet queue,
+// the accessory table and the link (its port opened later, when the main window is created).
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -19,6 +19,8 @@ class T_SoundPlayer;
 class T_Locs;
 class T_DCC_Queue;
 class T_AccDecoders;
+class PROG;
+struct LinkSettings;
 
 class Session : public QObject {
     Q_OBJECT
@@ -38,6 +40,14 @@ public:
     T_Locs& Locs() { return *locs_; }
     T_DCC_Queue& DCC_Queue() { return *queue_; }
     T_AccDecoders& AccDecoders() { return *accessories_; }
+    PROG& Prog() { return *link_; }
+
+    // Opens the configured port on the link (nothing for COM number 0); a port that will not
+    // open is told in the link's box.
+    void OpenConfiguredPort();
+    // What every decoder link is set up with: the rate chosen on the programming page (the
+    // link's ChosenBaud) and the configured station time-out word.
+    LinkSettings ChosenLinkSettings() const;
 
 private:
     std::unique_ptr<T_Config> config_;
@@ -48,4 +58,5 @@ private:
     std::unique_ptr<T_DCC_Queue> queue_;
     std::unique_ptr<T_Locs> locs_;
     std::unique_ptr<T_AccDecoders> accessories_;
+    std::unique_ptr<PROG> link_;   // last: it goes first, its port closed before the rest
 };

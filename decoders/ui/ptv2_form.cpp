@@ -19,6 +19,7 @@
 #include "decoders/cvs_list_io.h"
 #include "link/prog.h"
 #include "link/ui/prog_form.h"
+#include "session/session.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -137,7 +138,7 @@ constexpr int kCellPadding = 10;
 // The link object of the main window, when there is one.
 PROG* link()
 {
-    return Form1 ? Form1->Prog : nullptr;
+    return Form1 ? &Form1->session().Prog() : nullptr;
 }
 
 bool decoderLinked()
@@ -651,7 +652,7 @@ void TForm_PTV2::Connect_ButtonClick(QObject* Sender)
 int TForm_PTV2::ConnectAuto()
 {
     // The rates the main window's link tries, each with this window's last step.
-    for (const LinkAttempt& a : LinkAttempts(ChosenLinkSettings().baud))
+    for (const LinkAttempt& a : LinkAttempts(Form1 ? Form1->session().ChosenLinkSettings().baud : SciBaud::Auto))
         if (ConnectAtBaud(QString::fromLatin1(a.baud), a.code) == 0)
             return 0;
     return -1;
@@ -740,6 +741,33 @@ void TForm_PTV2::ReadCVs_ButtonClick(QObject*)
     showText(ReadStatus_Label, QStringLiteral("Ok, считали ") + QString::number(n) + QStringLiteral(" CVs"));
 }
 
+// The programming track as this window's list write reaches it: through the window's own link
+// calls, which its tests script. The station is stopped here and not by the link's request,
+// as the window has always done it.
+class TForm_PTV2::WindowTrack final : public ServiceTrack {
+public:
+    explicit WindowTrack(TForm_PTV2& form) : form_(form) {}
+    int BeginServiceMode(bool) override
+    {
+        StationOff();
+        if (form_.resetServiceMode() != 0)
+            return -1;
+        form_.purgePort();
+        return 0;
+    }
+    int WriteCVByte(int cv, uint8_t value) override { return form_.writeDecoderCV(cv, value); }
+    void StationOff() override
+    {
+        if (Form1)
+            Form1->StationOff();
+    }
+    // The window holds the hourglass for its whole write, the decoder's read included.
+    void ShowBusy(bool) override {}
+
+private:
+    TForm_PTV2& form_;
+};
+
 void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
 {
     showText(WriteStatus_Label, QString());
@@ -768,36 +796,38 @@ void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
     showText(WriteStatus_Label, QStringLiteral("Текущие настройки считаны успешно"));
 
     EnableDecoderButtons(false);
-    if (Form1)
-        Form1->StationOff();
-    if (resetServiceMode() != 0) {
-        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
-        return;
-    }
-    showText(WriteStatus_Label, QStringLiteral("Запись измененных настроек"));
-    purgePort();
-    int changed = 0;
+    // The link's list write over this window's own calls: the defined CVs the decoder has,
+    // without those it holds already, service mode begun by the reset packet alone.
+    CVListWrite write;
     for (int i = 0; i < n; ++i) {
         const T_BASIC_CV& cv = CVList->Cv[i];
-        if (!cv.Defined || cv.ReadOnly)
-            continue;
-        const uint8_t v = cv.Value;
-        const QString what = QStringLiteral("Запись CV") + QString::number(i + 1) + QLatin1Char('=') + QString::number(v);
-        if (v == image[i]) {
-            showText(WriteStatus_Label, what + QStringLiteral(" (значение не изменялось)"));
-            continue;
-        }
-        showText(WriteStatus_Label, what);
-        if (writeDecoderCV(i, v) != 0) {
-            platform::dialogs::messageBox(
-                QStringLiteral("При записи CV") + QString::number(i + 1) + QLatin1Char('=') + QString::number(v)
-                    + QStringLiteral("\nпроизошла ошибка, возможно это значение вне допустимого диапазона\n"
-                                     "для этой версии декодера"),
-                QStringLiteral("ОШИБКА"));
-            return;
-        }
-        ++changed;
+        if (cv.Defined)
+            write.cvs.push_back({i + 1, cv.Value, cv.ReadOnly != 0});
     }
+    write.identifyProgrammer = false;
+    write.current = std::span<const uint8_t>(image, size_t(n));
+    const auto what = [](int number, uint8_t value) {
+        return QStringLiteral("Запись CV") + QString::number(number) + QLatin1Char('=') + QString::number(value);
+    };
+    CVListProgress progress;
+    progress.started = [&] { showText(WriteStatus_Label, QStringLiteral("Запись измененных настроек")); };
+    progress.unchanged = [&](int number, uint8_t value) {
+        showText(WriteStatus_Label, what(number, value) + QStringLiteral(" (значение не изменялось)"));
+    };
+    progress.writing = [&](int number, uint8_t value) { showText(WriteStatus_Label, what(number, value)); };
+    progress.failed = [](int number, uint8_t value) {
+        platform::dialogs::messageBox(QStringLiteral("При записи CV") + QString::number(number) + QLatin1Char('=')
+                                          + QString::number(value)
+                                          + QStringLiteral("\nпроизошла ошибка, возможно это значение вне допустимого "
+                                                           "диапазона\nдля этой версии декодера"),
+                                      QStringLiteral("ОШИБКА"));
+    };
+    WindowTrack track(*this);
+    const int changed = WriteServiceCVs(track, write, progress);
+    if (changed == -1)
+        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
+    if (changed < 0)
+        return;
     showText(WriteStatus_Label, QStringLiteral("Ok, Записано ") + QString::number(n) + QStringLiteral(" CVs.  Из них изменено ")
                                     + QString::number(changed) + QStringLiteral(" CVs"));
     // The service-mode writes left the decoder link: set it up again.
@@ -811,7 +841,13 @@ int TForm_PTV2::linkDecoder(const QString& baud, uint8_t code)
     PROG* prog = link();
     if (!prog)
         return -1;
-    return prog->LinkDecoder(baud, code, ChosenLinkSettings().dccTimeOut, LinkField::Ptv2UpInfo, LinkEnd::Handshake);
+    // The link's progress in this window's own line, for as long as it sets up the link for it.
+    QObject progressShown;
+    ShowLinkFields(*prog, &progressShown, [this](LinkField field) {
+        return field == LinkField::Ptv2UpInfo ? std::vector<QWidget*>{Up_Info_Label} : std::vector<QWidget*>{};
+    });
+    return prog->LinkDecoder(baud, code, Form1->session().ChosenLinkSettings().dccTimeOut, LinkField::Ptv2UpInfo,
+                             LinkEnd::Handshake);
 }
 
 int TForm_PTV2::connectDecoder(DecoderIdentity& id)

@@ -118,6 +118,7 @@ protected:
     virtual void purgePort();
 
 private:
+    class WindowTrack;   // the link's list write over the link calls above
     void connectHandlers();
     // Stores value into CV number through its hook; a CV that became defined outside the run
     // the grid shows makes the grid show the list again, so that it also reaches saved files.

@@ -65,7 +65,7 @@ protected:
         links.emplace_back(baud, code);
         if (!linkWorks)
             return -1;
-        Form1->Prog->DecoderLinked = 1;
+        Form1->session().Prog().DecoderLinked = 1;
         return 0;
     }
     int connectDecoder(DecoderIdentity& id) override
@@ -87,7 +87,7 @@ protected:
     int resetServiceMode() override
     {
         ++serviceModeResets;
-        Form1->Prog->DecoderLinked = 0;   // service mode ends the decoder link
+        Form1->session().Prog().DecoderLinked = 0;   // service mode ends the decoder link
         return 0;
     }
     int writeDecoderCV(int index, uint8_t value) override
@@ -816,7 +816,7 @@ TEST_F(PTV2DecoderTest, AnImageCountIsCheckedAndReadInBlocks)
         form->ReadCVs_ButtonClick(form->ReadCVs_Button);
         EXPECT_EQ(form->reads, c.reads);
         EXPECT_EQ(form->ReadStatus_Label->text(), QString::fromUtf8(c.status));
-        EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+        EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     }
     // Five CVs: CV29 was not among them and is not taken from beyond them.
     EXPECT_EQ(stored(29), kNone);
@@ -876,7 +876,7 @@ TEST_F(PTV2DecoderTest, WritingNeedsTheDecodersCurrentValues)
     form->imageAddress = int(form->memory.size());
     form->WriteCVs_ButtonClick(form->WriteCVs_Button);
     EXPECT_TRUE(form->writes.empty());
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 0);
+    EXPECT_EQ(Form1->session().Prog().DecoderLinked, 0);
     EXPECT_EQ(form->Up_Info_Label->text(), "Нет связи с декодером");
     EXPECT_EQ(Form1->Dn_Info_Edit->text(), "Нет связи с декодером");
     EXPECT_FALSE(form->WriteCVs_Button->isEnabled());

@@ -27,7 +27,7 @@ namespace {
 
 class MainFormLinkTest : public testsupport::SimWindowTest {
 protected:
-    PROG& prog() { return *Form1->Prog; }
+    PROG& prog() { return env.session->Prog(); }
     ResidentDecoder& onTrack(devsim::ResidentDecoderConfig config = devsim::soundDecoderConfig(16))
     {
         ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(std::move(config));

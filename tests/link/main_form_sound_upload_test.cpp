@@ -54,7 +54,7 @@ protected:
         ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(devsim::soundDecoderConfig(16));
         Form1->SCI_BR_57600_RadioButton->setChecked(true);
         Form1->ConnectToDecoder_Button->click();
-        EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+        EXPECT_EQ(env.session->Prog().DecoderLinked, 1);
         dialogs().shown.clear();
         programmer().clearLogs();
         return d;

@@ -33,7 +33,7 @@ protected:
         std::string error;
         ASSERT_TRUE(transport.start(programDir(), 7, &error)) << error;
         makeForm();
-        prog = Form1->Prog;
+        prog = &session().Prog();
         prog->OpenPort(7);  // as the options dialog does when the user picks COM7
         ASSERT_EQ(prog->Connected, 1);
         ASSERT_EQ(prog->Ping(), 0) << "the line works before it goes";

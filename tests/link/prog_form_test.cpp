@@ -1,4 +1,5 @@
-// The main window as the link's view: port state, programmer line, link baud on its controls.
+// The main window showing the session's link: port state, programmer line, link baud, the
+// connected decoder on its controls.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -39,6 +40,7 @@ protected:
         Form1 = nullptr;
     }
     QString programmerText() const { return Form1->Programmer_Edit->text(); }
+    PROG& link() { return env.session->Prog(); }
 
     std::vector<QWidget*> portControls() const
     {
@@ -60,7 +62,8 @@ TEST_F(ProgFormTest, PortStateIsShown)
         for (QWidget* w : portControls())
             w->setEnabled(!opens);
 
-        PROG p(env.comPort);
+        PROG& p = link();
+        p.OpenPort(env.comPort);
         EXPECT_EQ(p.Connected, opens ? 1 : 0);
         EXPECT_EQ(programmerText(),
                   opens ? QString() : QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
@@ -76,14 +79,15 @@ TEST_F(ProgFormTest, PortStateIsShown)
 TEST_F(ProgFormTest, ComPortZeroLeavesTheWindowAlone)
 {
     Form1->Programmer_Edit->setText(QStringLiteral("as it was"));
-    PROG p(0);
+    link().OpenPort(0);
     EXPECT_EQ(programmerText(), QStringLiteral("as it was"));
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
 TEST_F(ProgFormTest, BaudIsShownAndARefusedOneDisconnects)
 {
-    PROG p(env.comPort);
+    PROG& p = link();
+    p.OpenPort(env.comPort);
     ASSERT_EQ(p.SetBaud(QStringLiteral("57600")), 0);
     EXPECT_EQ(Form1->COMPort_BR_Label->text(), QStringLiteral("57600"));
     p.DecoderLinked = 1;
@@ -99,10 +103,10 @@ TEST_F(ProgFormTest, BaudIsShownAndARefusedOneDisconnects)
 
 namespace {
 
-// The main window made after the link's fixture, so that the window is the link's view.
+// The main window on the session's link, which the link's fixture opens and links.
 class ProgFormLinkTest : public testsupport::LinkTest {
 protected:
-    ProgFormLinkTest() { Form1 = new TForm1(*env.session); }
+    ProgFormLinkTest() : LinkTest(true) { Form1 = new TForm1(*env.session); }
     ~ProgFormLinkTest() override
     {
         delete Form1;

@@ -31,6 +31,7 @@
 #include "platform/port_list.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "support/link_recorder.h"
 #include "support/stretched_clock.h"
 
 namespace {
@@ -174,7 +175,9 @@ TEST_F(ProgPtyTest, ABusyPortIsReportedWithItsName)
 {
     PROG first(7);
     ASSERT_EQ(first.Connected, 1);
-    PROG second(7);  // the same COM7: already open
+    PROG second;
+    const testsupport::LinkRecorder boxes(second);
+    second.OpenPort(7);  // the same COM7: already open
     EXPECT_EQ(second.Connected, 0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("ОШИБКА"));
@@ -214,9 +217,9 @@ protected:
 
 TEST_F(LinkPtyTest, ConnectShowsTheSoundDecoderAndItsProject)
 {
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_EQ(session->Prog().Connected, 1);
     Form1->ConnectToDecoder_Button->click();
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(session->Prog().DecoderLinked, 1);
     EXPECT_EQ(Form1->Dn_Info_Edit->text(), QStringLiteral("Quorix 16Mb   Ver 1.4.0   Date: 15/03/23"));
     EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Quorix sound   Ver 2.0.5   Date: 01/09/24"));
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
@@ -230,10 +233,10 @@ TEST_F(LinkPtyTest, ConnectShowsTheSoundDecoderAndItsProject)
 // which waits for a silent line each time the decoder is read (three times).
 TEST_F(LinkPtyTest, TheUploadButtonPutsTheProjectIntoTheSoundDecoder)
 {
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_EQ(session->Prog().Connected, 1);
     Form1->SCI_BR_57600_RadioButton->setChecked(true);
     Form1->ConnectToDecoder_Button->click();
-    ASSERT_EQ(Form1->Prog->DecoderLinked, 1);
+    ASSERT_EQ(session->Prog().DecoderLinked, 1);
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
 
     // A second-generation project with one sound of 5000 bytes.
@@ -281,7 +284,7 @@ TEST_F(LinkPtyTest, OpenAFirmwareFileAndLoadItIntoTheSoundDecoder)
 
     Form1->SCI_BR_57600_RadioButton->setChecked(true);
     Form1->ConnectToDecoder_Button->click();
-    ASSERT_EQ(Form1->Prog->DecoderLinked, 1) << Form1->Up_Info_Edit->text().toStdString();
+    ASSERT_EQ(session->Prog().DecoderLinked, 1) << Form1->Up_Info_Edit->text().toStdString();
 
     dialogs.shown.clear();
     dialogs.files.push_back(file);
@@ -289,7 +292,7 @@ TEST_F(LinkPtyTest, OpenAFirmwareFileAndLoadItIntoTheSoundDecoder)
     ASSERT_EQ(dialogs.count(platform::dialogs::Shown::OpenFile), 1);
     EXPECT_EQ(dialogs.last(platform::dialogs::Shown::OpenFile)->text, AppConfig->SoftDir);
     EXPECT_EQ(Form1->Info_GroupBox->title(), QStringLiteral("Файл :Quorix 2.0.6.bim"));
-    EXPECT_EQ(Form1->Prog->BimFileName, file);
+    EXPECT_EQ(session->Prog().BimFileName, file);
 
     Form1->UpdateDecoderSoft_Button->click();
     EXPECT_EQ(Form1->LoadMCRez_Label->text(), QStringLiteral("Загрузка успешно завершена"));

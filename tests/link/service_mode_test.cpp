@@ -3,8 +3,6 @@
 // list operations with their status texts.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QLabel>
 #include <functional>
 #include <memory>
 
@@ -159,6 +157,20 @@ TEST_F(ServiceModeTest, ReadCvStartsWithTheResetPacketThenEightBits)
 
 namespace {
 
+// A list operation's status line: its last text, and the texts it asked to be painted at once.
+struct StatusLine {
+    QString text;
+    std::vector<QString> painted;
+    Programmer::ListStatus sink()
+    {
+        return [this](const QString& t, bool paintNow) {
+            text = t;
+            if (paintNow)
+                painted.push_back(t);
+        };
+    }
+};
+
 struct List {
     StringGrid grid;
     std::unique_ptr<T_BASIC_CVs> cvs = std::make_unique<T_BASIC_CVs>(&grid);
@@ -180,16 +192,16 @@ TEST_F(ServiceModeTest, ReadingAListReadsEachDefinedCvOnce)
     for (const auto& [n, v] : {std::pair{1, 3}, {3, 0x81}, {29, 6}, {1024, 0xFF}})
         d.setCv(n, uint8_t(v));
     List list({{1, 0}, {3, 0}, {29, 0}, {1024, 0}});
-    QLabel status;
+    StatusLine status;
 
-    EXPECT_EQ(prog().ReadCVList(list.cvs.get(), &status), 4);
+    EXPECT_EQ(prog().ReadCVList(list.cvs.get(), status.sink()), 4);
     EXPECT_EQ(list.cvs->CV(1)->Value, 3);
     EXPECT_EQ(list.cvs->CV(3)->Value, 0x81);
     EXPECT_EQ(list.cvs->CV(29)->Value, 6);
     EXPECT_EQ(list.cvs->CV(1024)->Value, 0xFF);
     EXPECT_FALSE(list.cvs->CV(2)->Defined);
-    EXPECT_EQ(status.text(), QStringLiteral("читаем CV#1024"));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(status.text, QStringLiteral("читаем CV#1024"));
+    EXPECT_EQ(view.busyDepth, 0);
 
     // The station goes off first; the programmer is at 57600 baud and in service mode; then
     // only bit verifications, with no reset packet between the CVs.
@@ -207,16 +219,17 @@ TEST_F(ServiceModeTest, WritingAListSkipsReadOnlyAndUndefinedCvs)
     PlainDecoder& d = onTrack();
     List list({{1, 5}, {2, 9}, {4, 7}});
     list.cvs->CV(2)->ReadOnly = 1;
-    QLabel status;
+    StatusLine status;
 
-    EXPECT_EQ(prog().WriteCVList(list.cvs.get(), &status), 2);
+    EXPECT_EQ(prog().WriteCVList(list.cvs.get(), status.sink()), 2);
     EXPECT_EQ(d.cv(1), 5);
     EXPECT_EQ(d.cv(2), 0);
     EXPECT_EQ(d.cv(3), 0);
     EXPECT_EQ(d.cv(4), 7);
     EXPECT_EQ(serviceFrames(), (std::vector<std::string>{"70 05 7C 00 05", "70 05 7C 03 07"}));
-    EXPECT_EQ(status.text(), QStringLiteral("пишем CV#4=7"));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(status.text, QStringLiteral("пишем CV#4=7"));
+    EXPECT_TRUE(status.painted.empty());
+    EXPECT_EQ(view.busyDepth, 0);
 }
 
 TEST_F(ServiceModeTest, ListFailures)
@@ -254,18 +267,22 @@ TEST_F(ServiceModeTest, ListFailures)
         for (const auto& [n, v] : c.cvs)
             list.cvs->CV(n)->SetValue(v);
         list.cvs->ShowInGrid();
-        QLabel status;
+        StatusLine status;
         view.calls.clear();
         view.enabled.clear();
         const int64_t before = sim().now();
-        EXPECT_EQ(c.write ? prog().WriteCVList(list.cvs.get(), &status) : prog().ReadCVList(list.cvs.get(), &status), -1);
-        EXPECT_EQ(status.text().toStdString(), c.status.toStdString());
+        EXPECT_EQ(c.write ? prog().WriteCVList(list.cvs.get(), status.sink())
+                          : prog().ReadCVList(list.cvs.get(), status.sink()),
+                  -1);
+        EXPECT_EQ(status.text.toStdString(), c.status.toStdString());
         EXPECT_EQ(!trace().empty(), c.traffic);
         EXPECT_EQ(view.enabled.count(LinkField::StationSwitch) != 0, c.stationSwitch);
         EXPECT_EQ(list.cvs->CV(1)->Value, c.value1);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        // The failed write's text stays for a second before the call returns.
+        EXPECT_EQ(view.busyDepth, 0);
+        // The failed write's text is painted at once and stays for a second before the call
+        // returns.
         if (c.status.startsWith(QStringLiteral("Ошибка"))) {
+            EXPECT_EQ(status.painted, std::vector<QString>{c.status});
             EXPECT_GE(sim().now() - before, 1000);
         }
     }

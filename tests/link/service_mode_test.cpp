@@ -3,6 +3,7 @@
 // list operations with their status texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -288,4 +289,82 @@ TEST_F(ServiceModeTest, ListFailures)
     }
     EXPECT_EQ(prog().ReadCVList(nullptr, nullptr), -1);
     EXPECT_EQ(prog().WriteCVList(nullptr, nullptr), -1);
+}
+
+// The one service-mode list write with the options of each of its callers (the decoder forms'
+// list, the PTV2 window's write of what differs, the single-CV panel): which CVs go, how service
+// mode begins, what each CV is told, and the station stopped before and, when asked, after.
+TEST_F(ServiceModeTest, TheListWriteTakesEachCallersOptions)
+{
+    const std::vector<ServiceCV> list = {{1, 5}, {2, 9, true}, {3, 7}, {4, 8}};
+    struct Case {
+        const char* what;
+        std::vector<ServiceCV> cvs;
+        bool identify;
+        std::vector<uint8_t> current;   // what the decoder holds, by CV number - 1
+        bool stationOffAfter;
+        std::function<void(PlainDecoder&)> fault;
+        int result;
+        std::vector<std::string> told;
+        std::vector<std::string> written;   // the byte-write frames
+        int stops;                          // station stops
+    };
+    const auto none = [](PlainDecoder&) {};
+    const Case cases[] = {
+        {"every CV but the read-only one", list, true, {}, false, none, 3,
+         {"started", "writing 1=5", "written 1=5", "writing 3=7", "written 3=7", "writing 4=8", "written 4=8"},
+         {"70 05 7C 00 05", "70 05 7C 02 07", "70 05 7C 03 08"}, 1},
+        {"what the decoder holds already left out", list, false, {5, 0, 7, 0}, false, none, 1,
+         {"started", "unchanged 1=5", "unchanged 3=7", "writing 4=8", "written 4=8"}, {"70 05 7C 03 08"}, 1},
+        {"one CV, the station stopped again", {{1024, 3}}, true, {}, true, none, 1,
+         {"started", "writing 1024=3", "written 1024=3"}, {"70 05 7F FF 03"}, 2},
+        {"a write the decoder does not acknowledge ends the list", list, true, {}, true,
+         [](PlainDecoder& d) { d.addFault(FaultRule::nack(service::WriteByte).forCv(3)); }, -2,
+         {"started", "writing 1=5", "written 1=5", "writing 3=7", "failed 3=7"}, {"70 05 7C 00 05", "70 05 7C 02 07"}, 2},
+        {"no programmer: service mode never begins", list, true, {}, true,
+         [&](PlainDecoder&) { programmer().addFault(FaultRule::silence(0x99)); }, -1, {}, {}, 1},
+        {"a CV beyond 1024 refuses the list", {{1, 5}, {1025, 1, true}}, true, {}, true, none, -1, {"refused 1025"}, {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        programmer().clearFaults();
+        PlainDecoder& d = onTrack();
+        c.fault(d);
+        CVListWrite write;
+        write.cvs = c.cvs;
+        write.identifyProgrammer = c.identify;
+        write.current = c.current;
+        write.stationOffAfter = c.stationOffAfter;
+        std::vector<std::string> told;
+        const auto tell = [&](const char* what) {
+            return [&told, what](int number, uint8_t value) {
+                told.push_back(std::string(what) + " " + std::to_string(number) + "=" + std::to_string(value));
+            };
+        };
+        CVListProgress progress;
+        progress.refused = [&](int number) { told.push_back("refused " + std::to_string(number)); };
+        progress.started = [&] { told.push_back("started"); };
+        progress.unchanged = tell("unchanged");
+        progress.writing = tell("writing");
+        progress.failed = tell("failed");
+        progress.written = tell("written");
+
+        EXPECT_EQ(WriteServiceCVs(prog(), write, progress), c.result);
+        EXPECT_EQ(told, c.told);
+        std::vector<std::string> written;
+        for (const std::string& f : serviceFrames())
+            if (f.rfind("70 05 7C", 0) == 0 || f.rfind("70 05 7F", 0) == 0)
+                written.push_back(f);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "stop station"), c.stops);
+        // The programmer is identified (at 57600 baud) only when asked; the reset packet starts
+        // service mode either way.
+        const auto frames = programmer().frames();
+        const bool identified =
+            std::any_of(frames.begin(), frames.end(), [](const testsupport::Bytes& f) { return f[0] == 0x99; });
+        EXPECT_EQ(identified, c.identify && c.stops > 0);
+        EXPECT_EQ(programmer().packets().size(), c.result == -1 ? 0u : 1u);
+        EXPECT_EQ(view.busyDepth, 0);
+    }
 }

@@ -110,6 +110,7 @@ public:
     // ---- a linked decoder's controller memory, blocks of 1..256 bytes
     // 1 read / 0 not.
     virtual int ReadMemory(uint8_t* buf, uint16_t addr, int len) = 0;
-    // Loads, programs and reads back (the page erased before, as flash programs by AND): 1 / 0.
+    // Loads, programs and reads back; flash programs by AND, so the page must be erased first.
+    // 1 / 0.
     virtual int ProgramAndVerify(int length, uint16_t address, const uint8_t* data) = 0;
 };

@@ -54,10 +54,22 @@ constexpr int kControllerImageEnd = kSoundTablesOffset + 16 * kPieceLength;
 // time on the line and would otherwise cost a repaint each.
 constexpr int kPaintMs = 40;
 
+const QString kErrorCaption = QStringLiteral("Ошибка");
+
 void setText(PROG& prog, LinkField field, const QString& text)
 {
     emit prog.textChanged(field, text);
     emit prog.paintRequested(field);
+}
+
+void setProgress(PROG& prog, LinkField bar, int position)
+{
+    emit prog.progressChanged(bar, position);
+}
+
+void setMaximum(PROG& prog, LinkField bar, int maximum)
+{
+    emit prog.progressRangeChanged(bar, 0, maximum);
 }
 
 // Erases the block's pages and programs it piece by piece, each piece read back; a block that
@@ -165,7 +177,7 @@ bool writeSoundFlash(PROG& prog, const uint8_t* image, int length)
         if (!writeFlashBlock(prog, image, uint32_t(written), block))
             return false;
         written += block;
-        emit prog.progressChanged(LinkField::Prog2, written);
+        setProgress(prog, LinkField::Prog2, written);
         emit prog.textChanged(LinkField::Loaded, QString::number(written));
         const int64_t now = platform::clock().nowMs();
         if (written == length || now - paintedMs >= kPaintMs) {
@@ -183,19 +195,18 @@ int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUplo
 {
     if (!prog)
         return !image || n <= 0 || settings.imageSize < kControllerImageEnd ? -2 : -1;
-    const auto progress = [prog](LinkField bar, int position) { emit prog->progressChanged(bar, position); };
     if (!image || n <= 0 || settings.imageSize < kControllerImageEnd) {
-        progress(LinkField::Prog1, 0);
-        progress(LinkField::Prog2, 0);
+        setProgress(*prog, LinkField::Prog1, 0);
+        setProgress(*prog, LinkField::Prog2, 0);
         return -2;
     }
     setText(*prog, LinkField::Bytes, QStringLiteral("0"));
     setText(*prog, LinkField::Loaded, QStringLiteral("0"));
     prog->Purge();
-    progress(LinkField::Prog1, 0);
-    emit prog->progressRangeChanged(LinkField::Prog1, 0, settings.imageSize);
-    progress(LinkField::Prog2, 0);
-    progress(LinkField::Prog1, 1);
+    setProgress(*prog, LinkField::Prog1, 0);
+    setMaximum(*prog, LinkField::Prog1, settings.imageSize);
+    setProgress(*prog, LinkField::Prog2, 0);
+    setProgress(*prog, LinkField::Prog1, 1);
 
     if (prog->ConnectSoundDecoder() != 1) {
         setText(*prog, LinkField::UpInfo, QStringLiteral("Нет связи"));
@@ -210,17 +221,17 @@ int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUplo
         prog->Message(QStringLiteral("В этом декодере недостаточно памяти для загрузки этого проекта.\n")
                           + QStringLiteral("Объем памяти декодера: %1 байт.\n").arg(limit)
                           + QStringLiteral("Объем проекта: %1 байт.\n").arg(n),
-                      QStringLiteral("Ошибка"));
+                      kErrorCaption);
         return 0;
     }
 
     // Nothing is erased unless the decoder took the CV set.
     if (!settings.writeCVSet || settings.writeCVSet(*prog) != 0)
         return 0;
-    progress(LinkField::Prog1, 2);
+    setProgress(*prog, LinkField::Prog1, 2);
     if (prog->DecoderLinked != 1) {
-        progress(LinkField::Prog1, 0);
-        progress(LinkField::Prog2, 0);
+        setProgress(*prog, LinkField::Prog1, 0);
+        setProgress(*prog, LinkField::Prog2, 0);
         return 0;
     }
 
@@ -229,11 +240,11 @@ int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUplo
     for (uint32_t k = 0; k < sectors && k * kSectorSize < capacity; ++k) {
         if (prog->EraseFlashSector(k * kSectorSize) != 1)
             return 0;
-        progress(LinkField::Prog1, int(std::min((k + 1) * kSectorSize, uint32_t(settings.imageSize))));
+        setProgress(*prog, LinkField::Prog1, int(std::min((k + 1) * kSectorSize, uint32_t(settings.imageSize))));
     }
-    progress(LinkField::Prog1, settings.imageSize);
+    setProgress(*prog, LinkField::Prog1, settings.imageSize);
 
-    emit prog->progressRangeChanged(LinkField::Prog2, 0, length);
+    setMaximum(*prog, LinkField::Prog2, length);
     setText(*prog, LinkField::Bytes, QString::number(length));
     if (!writeSoundFlash(*prog, image, length) || !checkSoundFlash(*prog, image, length))
         return 0;

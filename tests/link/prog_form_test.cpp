@@ -2,9 +2,11 @@
 // connected decoder on its controls.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "session/globals.h"
@@ -97,6 +99,28 @@ TEST_F(ProgFormTest, BaudIsShownAndARefusedOneDisconnects)
     EXPECT_EQ(p.DecoderLinked, 0);
     EXPECT_EQ(programmerText(), QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
     EXPECT_FALSE(enabled(Form1->ConnectToDecoder_Button));
+}
+
+// The rate choice and the endless-search box reach the link as they change: it reads them at each
+// decoder link and each poll of the polarity search.
+TEST_F(ProgFormTest, ThePagesChoicesReachTheLink)
+{
+    const struct {
+        QRadioButton* TForm1::*radio;
+        SciBaud baud;
+    } rates[] = {
+        {&TForm1::SCI_BR_115200_RadioButton, SciBaud::B115200}, {&TForm1::SCI_BR_57600_RadioButton, SciBaud::B57600},
+        {&TForm1::SCI_BR_38400_RadioButton, SciBaud::B38400},   {&TForm1::SCI_BR_28800_RadioButton, SciBaud::B28800},
+        {&TForm1::SCI_BR_Default_RadioButton, SciBaud::Auto},
+    };
+    for (const auto& r : rates) {
+        (Form1->*r.radio)->setChecked(true);
+        EXPECT_EQ(link().ChosenBaud, r.baud) << (Form1->*r.radio)->objectName().toStdString();
+    }
+    for (bool ticked : {true, false}) {
+        Form1->UnlimSearchPol_CheckBox->setChecked(ticked);
+        EXPECT_EQ(link().EndlessPolaritySearch, ticked);
+    }
 }
 
 // ------------------------------------------------------------------------------ a connected decoder

@@ -14,7 +14,6 @@
 
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "session/globals.h"
 #include "session/session.h"
 #include "link/firmware_file.h"
 #include "link/prog.h"
@@ -66,7 +65,7 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
         return;
     }
     repaint();
-    OpenDialog1->InitialDir = AppConfig ? AppConfig->SoftDir : QString();
+    OpenDialog1->InitialDir = session_.AppConfig().SoftDir;
     OpenDialog1->Filter = QStringLiteral("(*.bim)|*.bim");
     const bool chosen = OpenDialog1->Execute();
     OpenDialog1->Filter.clear();

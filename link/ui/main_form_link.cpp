@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <cstdlib>
 
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/options.h"
 #include "link/prog.h"

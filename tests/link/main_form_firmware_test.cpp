@@ -16,7 +16,6 @@
 #include <optional>
 
 #include "app/file_helpers.h"
-#include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "decoders/ui/ptv2_form.h"
 #include "devsim/decoder_presets.h"

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
 #include "link/prog.h"
@@ -167,7 +166,7 @@ TEST_F(ProgFormLinkTest, AConnectedSoundDecoderIsShownOnTheProgrammingPage)
     auto& d = linkDecoder(devsim::soundDecoderConfig(16));
     d.setFlash(0x1840, {'D', 'e', 'm', 'o', 0});
     DecoderVersion = 2;
-    CVs->Count = 200;
+    env.session->CVs().Count = 200;
     Form1->CVs_StringGrid->setRowCount(202);
     for (const char* name : kDecoderControls)
         Form1->findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(false);
@@ -193,7 +192,7 @@ TEST_F(ProgFormLinkTest, AConnectedSoundDecoderIsShownOnTheProgrammingPage)
     for (const auto& s : shown)
         EXPECT_EQ(textOf(s.control).toStdString(), s.text) << s.control;
     // The project's CV set takes the decoder's count, and its grid numbers the new rows.
-    EXPECT_EQ(CVs->Count, 256);
+    EXPECT_EQ(env.session->CVs().Count, 256);
     EXPECT_EQ(Form1->CVs_StringGrid->RowCount(), 258);
     EXPECT_EQ(Form1->CVs_StringGrid->Cell(0, 256), QStringLiteral("256"));
     for (const char* name : kDecoderControls)

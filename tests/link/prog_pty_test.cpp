@@ -18,7 +18,6 @@
 
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
@@ -196,7 +195,7 @@ protected:
         decoder = devsim::makeDecoder("sound16", &known);
         programmer.setDecoder(decoder.get());
         session = std::make_unique<Session>(dir.path());
-        AppConfig->ComPort = 7;
+        session->AppConfig().ComPort = 7;
         Form1 = new TForm1(*session);
         Form1->FormCreate();
     }
@@ -250,7 +249,7 @@ TEST_F(LinkPtyTest, TheUploadButtonPutsTheProjectIntoTheSoundDecoder)
     f.Name = QStringLiteral("s.wav");
     Form1->ListFiles_StringGrid->setCell(0, 1, f.Name);
     Form1->NumFiles = 1;
-    CVs->Cv[30].SetValue(90);
+    session->CVs().Cv[30].SetValue(90);
 
     dialogs.shown.clear();
     Form1->ProgrammSND_Button->click();
@@ -290,7 +289,7 @@ TEST_F(LinkPtyTest, OpenAFirmwareFileAndLoadItIntoTheSoundDecoder)
     dialogs.files.push_back(file);
     Form1->OpenBIM_Button->click();
     ASSERT_EQ(dialogs.count(platform::dialogs::Shown::OpenFile), 1);
-    EXPECT_EQ(dialogs.last(platform::dialogs::Shown::OpenFile)->text, AppConfig->SoftDir);
+    EXPECT_EQ(dialogs.last(platform::dialogs::Shown::OpenFile)->text, session->AppConfig().SoftDir);
     EXPECT_EQ(Form1->Info_GroupBox->title(), QStringLiteral("Файл :Quorix 2.0.6.bim"));
     EXPECT_EQ(session->Prog().BimFileName, file);
 

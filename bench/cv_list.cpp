@@ -40,7 +40,7 @@ struct Machine {
     }
 };
 
-void run(benchmark::State& state, int (PROG::*operation)(T_BASIC_CVs*, QLabel*))
+void run(benchmark::State& state, int (PROG::*operation)(T_BASIC_CVs*, const Programmer::ListStatus&))
 {
     Machine m;
     int64_t lineMs = 0;
@@ -49,7 +49,7 @@ void run(benchmark::State& state, int (PROG::*operation)(T_BASIC_CVs*, QLabel*))
         QElapsedTimer wall;
         wall.start();
         const int64_t before = m.sim.now();
-        const int n = (m.prog.*operation)(&m.list, nullptr);
+        const int n = (m.prog.*operation)(&m.list, {});
         wallNs += wall.nsecsElapsed();
         lineMs += m.sim.now() - before;
         if (n != kCVs)

@@ -6,6 +6,7 @@
 #include "decoders/ptv2_decoder.h"
 #include "decoders/ptv_cvs.h"
 #include "decoders/qrm_cvs.h"
+#include "link/prog.h"
 #include "platform/port_list.h"
 #include "session/globals.h"
 #include "sound/project_cv_set.h"
@@ -29,8 +30,16 @@ Session::Session(const QString& programDir)
       qrmCVs_(std::make_unique<T_QRM_CVs>()),
       ptvCVs_(std::make_unique<T_PTV_CVs>()),
       ptv2CVs_(std::make_unique<T_PTV2_CVs>()),
-      ptv2Decoder_(std::make_unique<T_PTV2_Decoder>(*ptv2CVs_))
+      ptv2Decoder_(std::make_unique<T_PTV2_Decoder>(*ptv2CVs_)),
+      link_(std::make_unique<PROG>())
 {
+    // The loaders for firmware updates live under the program folder.
+    link_->BaseDir = config_->ProgramDir;
+    // The connection checks a sound decoder against the open project; the project's CV set
+    // takes the count of CVs the decoder keeps.
+    link_->ProjectGeneration = [] { return int(DecoderVersion); };
+    connect(link_.get(), &PROG::decoderCvCount, this, [this](int count) { cvs_->Count = uint16_t(count); },
+            Qt::DirectConnection);
     // The port links ports/COMn live in the program folder.
     platform::setPortsFolder(config_->ProgramDir);
     ::AppConfig = config_.get();
@@ -63,3 +72,13 @@ T_SoundPlayer* SoundPlayer = nullptr;
 T_Locs* Locs = nullptr;
 T_DCC_Queue* DCC_Queue = nullptr;
 T_AccDecoders* AccDecoders = nullptr;
+
+void Session::OpenConfiguredPort()
+{
+    link_->OpenPort(config_->ComPort);
+}
+
+LinkSettings Session::ChosenLinkSettings() const
+{
+    return {link_->ChosenBaud, config_->DccTimeOut};
+}

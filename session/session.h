@@ -6,8 +6,8 @@
 // Its objects are made in the program's start-up order: the configuration (its folder holds the
 // ports/ links, the status bitmaps and the default folders), the sound-table array, the second
 // project, the project CV set, the sound player, the locomotive table, the one-shot packet queue
-// and the accessory table; then the CV lists of the decoder windows and the PTV2 window's
-// decoder side.
+// and the accessory table; then the CV lists of the decoder windows, the PTV2 window's decoder
+// side, and the link (its port opened later, when the main window is created).
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -25,6 +25,8 @@ class T_QRM_CVs;
 class T_PTV_CVs;
 class T_PTV2_CVs;
 class T_PTV2_Decoder;
+class PROG;
+struct LinkSettings;
 
 class Session : public QObject {
     Q_OBJECT
@@ -52,6 +54,14 @@ public:
     T_PTV2_CVs& PTV2_CVs() { return *ptv2CVs_; }
     // The PTV2 window's decoder side, on PTV2_CVs().
     T_PTV2_Decoder& PTV2_Decoder() { return *ptv2Decoder_; }
+    PROG& Prog() { return *link_; }
+
+    // Opens the configured port on the link (nothing for COM number 0); a port that will not
+    // open is told in the link's box.
+    void OpenConfiguredPort();
+    // What every decoder link is set up with: the rate chosen on the programming page (the
+    // link's ChosenBaud) and the configured station time-out word.
+    LinkSettings ChosenLinkSettings() const;
 
 private:
     std::unique_ptr<T_Config> config_;
@@ -68,4 +78,5 @@ private:
     std::unique_ptr<T_PTV_CVs> ptvCVs_;
     std::unique_ptr<T_PTV2_CVs> ptv2CVs_;
     std::unique_ptr<T_PTV2_Decoder> ptv2Decoder_;
+    std::unique_ptr<PROG> link_;   // last: it goes first, its port closed before the rest
 };

@@ -12,7 +12,6 @@
 #include "decoders/ui/ptv2_form.h"
 #include "decoders/ui/ptv_form.h"
 #include "decoders/ui/qrm_form.h"
-#include "link/ui/prog_form.h"
 #include "platform/ui/dialogs.h"
 #include "sound/ui/pcmfile_params_form.h"
 #include "sound/ui/sound_table_form.h"
@@ -41,7 +40,6 @@ void createWindows(Session& session)
     Form_About = new TForm_About;
     Form_PCMFILE_params = new TForm_PCMFILE_params;
     Form_PTV2 = new TForm_PTV2(session);
-    Form_PTV2->LinkChoice = ChosenLinkSettings;
     Form_CreateCVsHelp = new TForm_CreateCVsHelp;
 }
 

@@ -21,6 +21,7 @@
 #include "app/config.h"
 #include "app/file_helpers.h"
 #include "session/globals.h"
+#include "session/session.h"
 #include "app/ui/options.h"
 #include "link/prog.h"
 #include "platform/clock.h"
@@ -147,7 +148,6 @@ TForm1::~TForm1()
     delete RedBitmap;
     delete OpenDialog1;
     delete SaveDialog1;
-    // Prog is never deleted: the link lives until the process ends.
 }
 
 QToolButton* TForm1::pageButton(int page) const
@@ -197,11 +197,8 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     // 4.
     FnTabIndex = 0;
     Fn_TabControl->setCurrentIndex(0);
-    // 5. The link object opens the configured port at once (nothing for COM number 0).
-    Prog = new PROG(AppConfig ? AppConfig->ComPort : 0);
-    // The loaders for firmware updates live under the program folder.
-    if (AppConfig)
-        Prog->BaseDir = AppConfig->ProgramDir;
+    // 5. The session's link opens the configured port (nothing for COM number 0).
+    session_.OpenConfiguredPort();
     // 6.
     SchemeBitmap = ExtraSchemeBitmap = ExtraSchemeBackground = SchemeBackground = nullptr;
     CurDiagramBitmap = nullptr;
@@ -252,7 +249,7 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     // 16.
     NumST_Label->setText(QString::number(NumSoundTables));
     // 17.
-    Prog->ShowConnected(Prog->Connected != 0);
+    session_.Prog().ShowConnected(session_.Prog().Connected != 0);
     // 18.
     if (CVs)
         CVs->SetBasicDescriptions();
@@ -378,8 +375,8 @@ void TForm1::FormClose(QObject*, int& Action)
         SoundPlayer->Stop();
     platform::clock().sleepMs(100);
     // 5.
-    if (Prog && Prog->Connected)
-        Prog->ClosePort();
+    if (session_.Prog().Connected)
+        session_.Prog().ClosePort();
     // 6.
     if (SoundTable_Form)
         SoundTable_Form->close();

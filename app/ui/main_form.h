@@ -62,6 +62,9 @@ public:
     explicit TForm1(Session& session, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The session the window shows (the windows it opens are given it from here).
+    Session& session() const { return session_; }
+
     // ------------------------------------------------------------------ members (in order)
     uint8_t ProjectOpened = 0;
     uint8_t ProjectIsNew = 0;
@@ -92,7 +95,6 @@ public:
     QImage* OffBitmap = nullptr;             // owned
     QImage* GreenBitmap = nullptr;           // owned
     QImage* RedBitmap = nullptr;             // owned
-    PROG* Prog = nullptr;                    // never deleted
     QString LastProjectDir;
     QLineEdit* KeyEdits[100] = {};
     int NumKeyEdits = 0;

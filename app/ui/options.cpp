@@ -7,6 +7,7 @@
 #include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "link/prog.h"
+#include "session/session.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -57,7 +58,7 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
 PROG* TOptions::link() const
 {
     if (link_) return link_;
-    return Form1 ? Form1->Prog : nullptr;
+    return Form1 ? &Form1->session().Prog() : nullptr;
 }
 
 int TOptions::ListSerialPorts(QStringList& list)

@@ -22,6 +22,7 @@
 #include "decoders/ui/cvs_grid.h"
 #include "decoders/ui/cvs_list_dialogs.h"
 #include "link/prog.h"
+#include "session/session.h"
 #include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
@@ -487,7 +488,7 @@ T_CVsGridControls TForm_CreateDecoder::gridControls() const
 
 int TForm_CreateDecoder::readDecoderCV(int number)
 {
-    PROG* prog = Form1 ? Form1->Prog : nullptr;
+    PROG* prog = Form1 ? &Form1->session().Prog() : nullptr;
     return prog ? prog->ReadCV(number - 1) : -1;
 }
 
@@ -518,7 +519,7 @@ void TForm_CreateDecoder::scanReadableCVs()
     const ScanScope scanning;
     takeTypedValue();
 
-    PROG* prog = Form1 ? Form1->Prog : nullptr;
+    PROG* prog = Form1 ? &Form1->session().Prog() : nullptr;
     if (!prog)
         return;
     // A decoder link ends first, and the programmer gets its station time-out word back.

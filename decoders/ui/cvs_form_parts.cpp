@@ -14,6 +14,8 @@
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/cvs_list_dialogs.h"
 #include "link/prog.h"
+#include "link/ui/prog_form.h"
+#include "session/session.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/pump.h"
@@ -139,7 +141,7 @@ void showBusy(QLabel* status, const QString& text)
 
 PROG* link()
 {
-    return Form1 ? Form1->Prog : nullptr;
+    return Form1 ? &Form1->session().Prog() : nullptr;
 }
 
 // A list the link refused because it holds a CV service mode cannot address: the link's status
@@ -186,11 +188,11 @@ void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, Q
 int CVs_ReadDecoderList(T_BASIC_CVs* list, QLabel* status)
 {
     PROG* prog = link();
-    return prog ? toldByTheLink(prog->ReadCVList(list, status), list) : -1;
+    return prog ? toldByTheLink(prog->ReadCVList(list, LabelStatus(status)), list) : -1;
 }
 
 int CVs_WriteDecoderList(T_BASIC_CVs* list, QLabel* status)
 {
     PROG* prog = link();
-    return prog ? toldByTheLink(prog->WriteCVList(list, status), list) : -1;
+    return prog ? toldByTheLink(prog->WriteCVList(list, LabelStatus(status)), list) : -1;
 }

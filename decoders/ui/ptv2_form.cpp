@@ -18,6 +18,8 @@
 #include "decoders/ui/cvs_list_dialogs.h"
 #include "link/decoder_info.h"
 #include "link/prog.h"
+#include "link/ui/prog_form.h"
+#include "session/session.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -131,33 +133,33 @@ constexpr int kGridColWidths[kCVColumns] = {34, 30, 34, 56, 350};
 constexpr const char* kGridColWidest[kCVColumns - 1] = {"3000", "255", "FF", "00000000"};
 constexpr int kCellPadding = 10;
 
-// The link object of the main window, when there is one.
-PROG* programLink()
-{
-    return Form1 ? Form1->Prog : nullptr;
-}
-
 void showText(QLabel* label, const QString& text)
 {
     label->setText(text);
     label->repaint();
 }
 
-// The decoder side's calls on the program's link.
+// The decoder side's calls on the program's link. The link's progress shows in the window's
+// own line for as long as the link is set up for it.
 class ProgLink final : public T_PTV2_Link {
 public:
-    explicit ProgLink(const std::function<LinkSettings()>& settings) : settings_(settings) {}
+    ProgLink(PROG& prog, const std::function<LinkSettings()>& settings, QLabel* progressLine)
+        : prog_(prog), settings_(settings), progressLine_(progressLine)
+    {
+        // The decoder line this window shows is the one the main window shows: the link's
+        // latest text for it, which a connection that reads a doubtful header leaves as it was.
+        QObject::connect(&prog_, &PROG::textChanged, &tracker_, [this](LinkField field, const QString& text) {
+            if (field == LinkField::UpInfo)
+                upInfo_ = text;
+        });
+        QObject::connect(&prog_, &PROG::textAppended, &tracker_, [this](LinkField field, const QString& text) {
+            if (field == LinkField::UpInfo)
+                upInfo_ += text;
+        });
+    }
 
-    bool decoderLinked() override
-    {
-        const PROG* prog = programLink();
-        return prog && prog->DecoderLinked == 1;
-    }
-    void forgetDecoder() override
-    {
-        if (PROG* prog = programLink())
-            prog->DecoderLinked = 0;
-    }
+    bool decoderLinked() override { return prog_.DecoderLinked == 1; }
+    void forgetDecoder() override { prog_.DecoderLinked = 0; }
     std::vector<Attempt> linkAttempts() override
     {
         std::vector<Attempt> attempts;
@@ -167,44 +169,34 @@ public:
     }
     int linkDecoder(const QString& baud, uint8_t code) override
     {
-        PROG* prog = programLink();
-        if (!prog)
-            return -1;
-        return prog->LinkDecoder(baud, code, settings_().dccTimeOut, LinkField::Ptv2UpInfo, LinkEnd::Handshake);
+        QObject progressShown;
+        ShowLinkFields(prog_, &progressShown, [this](LinkField field) {
+            return field == LinkField::Ptv2UpInfo ? std::vector<QWidget*>{progressLine_} : std::vector<QWidget*>{};
+        });
+        return prog_.LinkDecoder(baud, code, settings_().dccTimeOut, LinkField::Ptv2UpInfo, LinkEnd::Handshake);
     }
     int connectDecoder(Identity& id) override
     {
-        PROG* prog = programLink();
-        if (!prog || prog->ConnectSoundDecoder() == 0)
+        if (prog_.ConnectSoundDecoder() == 0)
             return 0;
-        const T_DecoderInfo& info = prog->Info;
-        id = {info.Kind, info.HdrWords[T_DecoderInfo::hwCvAddress], info.HdrWords[T_DecoderInfo::hwCvCount],
-              decoderinfo::headerTexts(info).upInfo};
+        const T_DecoderInfo& info = prog_.Info;
+        id = {info.Kind, info.HdrWords[T_DecoderInfo::hwCvAddress], info.HdrWords[T_DecoderInfo::hwCvCount], upInfo_};
         return 1;
     }
     int readDecoderMemory(int address, uint8_t* buffer, int n) override
     {
-        PROG* prog = programLink();
-        return prog && prog->ReadMemory(buffer, uint16_t(address), n) == 1 ? 0 : -1;
+        return prog_.ReadMemory(buffer, uint16_t(address), n) == 1 ? 0 : -1;
     }
-    int resetServiceMode() override
-    {
-        PROG* prog = programLink();
-        return prog ? prog->ResetServiceMode() : -1;
-    }
-    int writeDecoderCV(int index, uint8_t value) override
-    {
-        PROG* prog = programLink();
-        return prog ? prog->WriteCVByte(index, value) : -1;
-    }
-    void purgePort() override
-    {
-        if (PROG* prog = programLink())
-            prog->Purge();
-    }
+    int resetServiceMode() override { return prog_.ResetServiceMode(); }
+    int writeDecoderCV(int index, uint8_t value) override { return prog_.WriteCVByte(index, value); }
+    void purgePort() override { prog_.Purge(); }
 
 private:
+    PROG& prog_;
     const std::function<LinkSettings()>& settings_;
+    QLabel* progressLine_;
+    QObject tracker_;   // the connections that follow the link's decoder line
+    QString upInfo_;
 };
 
 } // namespace
@@ -213,8 +205,8 @@ TForm_PTV2::TForm_PTV2(Session& session, QWidget* parent)
     : QDialog(parent), CVList(&session.PTV2_CVs()), session_(session), decoder_(session.PTV2_Decoder())
 {
     setupUi(this);
-    LinkChoice = [&config = session.AppConfig()] { return LinkSettings{SciBaud::Auto, config.DccTimeOut}; };
-    progLink_ = std::make_unique<ProgLink>(LinkChoice);
+    LinkChoice = [&session] { return session.ChosenLinkSettings(); };
+    progLink_ = std::make_unique<ProgLink>(session.Prog(), LinkChoice, Up_Info_Label);
     link_ = progLink_.get();
 
     FileMenu = new QMenu(this);
@@ -723,17 +715,15 @@ void TForm_PTV2::FormActivate()
 
 void TForm_PTV2::Connect_ButtonClick(QObject* Sender)
 {
-    PROG* prog = programLink();
-    if (prog) {
-        prog->LoopRunning = 0;
-        prog->StopRequest = 0;
-    }
+    PROG& prog = session_.Prog();
+    prog.LoopRunning = 0;
+    prog.StopRequest = 0;
     if (Sender) {
         ReadStatus_Label->clear();
         WriteStatus_Label->clear();
     }
     // Without an open port the user may choose one; the connection goes on in any case.
-    if ((!prog || !prog->Connected) && Options)
+    if (!prog.Connected && Options)
         platform::dialogs::showModal(Options);
     decoder_.Connect(link());
 }
@@ -771,6 +761,33 @@ void TForm_PTV2::ReadCVs_ButtonClick(QObject*)
     decoder_.ReadCVs(link());
 }
 
+// The programming track as this window's list write reaches it: through the window's own link
+// calls, which its tests script. The station is stopped here and not by the link's request,
+// as the window has always done it.
+class TForm_PTV2::WindowTrack final : public ServiceTrack {
+public:
+    explicit WindowTrack(TForm_PTV2& form) : form_(form) {}
+    int BeginServiceMode(bool) override
+    {
+        StationOff();
+        if (form_.resetServiceMode() != 0)
+            return -1;
+        form_.purgePort();
+        return 0;
+    }
+    int WriteCVByte(int cv, uint8_t value) override { return form_.writeDecoderCV(cv, value); }
+    void StationOff() override
+    {
+        if (Form1)
+            Form1->StationOff();
+    }
+    // The window holds the hourglass for its whole write, the decoder's read included.
+    void ShowBusy(bool) override {}
+
+private:
+    TForm_PTV2& form_;
+};
+
 void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
 {
     showText(WriteStatus_Label, QString());
@@ -799,36 +816,38 @@ void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
     showText(WriteStatus_Label, QStringLiteral("Текущие настройки считаны успешно"));
 
     EnableDecoderButtons(false);
-    if (Form1)
-        Form1->StationOff();
-    if (resetServiceMode() != 0) {
-        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
-        return;
-    }
-    showText(WriteStatus_Label, QStringLiteral("Запись измененных настроек"));
-    purgePort();
-    int changed = 0;
+    // The link's list write over this window's own calls: the defined CVs the decoder has,
+    // without those it holds already, service mode begun by the reset packet alone.
+    CVListWrite write;
     for (int i = 0; i < n; ++i) {
         const T_BASIC_CV& cv = CVList->Cv[i];
-        if (!cv.Defined || cv.ReadOnly)
-            continue;
-        const uint8_t v = cv.Value;
-        const QString what = QStringLiteral("Запись CV") + QString::number(i + 1) + QLatin1Char('=') + QString::number(v);
-        if (v == image[i]) {
-            showText(WriteStatus_Label, what + QStringLiteral(" (значение не изменялось)"));
-            continue;
-        }
-        showText(WriteStatus_Label, what);
-        if (writeDecoderCV(i, v) != 0) {
-            platform::dialogs::messageBox(
-                QStringLiteral("При записи CV") + QString::number(i + 1) + QLatin1Char('=') + QString::number(v)
-                    + QStringLiteral("\nпроизошла ошибка, возможно это значение вне допустимого диапазона\n"
-                                     "для этой версии декодера"),
-                QStringLiteral("ОШИБКА"));
-            return;
-        }
-        ++changed;
+        if (cv.Defined)
+            write.cvs.push_back({i + 1, cv.Value, cv.ReadOnly != 0});
     }
+    write.identifyProgrammer = false;
+    write.current = std::span<const uint8_t>(image, size_t(n));
+    const auto what = [](int number, uint8_t value) {
+        return QStringLiteral("Запись CV") + QString::number(number) + QLatin1Char('=') + QString::number(value);
+    };
+    CVListProgress progress;
+    progress.started = [&] { showText(WriteStatus_Label, QStringLiteral("Запись измененных настроек")); };
+    progress.unchanged = [&](int number, uint8_t value) {
+        showText(WriteStatus_Label, what(number, value) + QStringLiteral(" (значение не изменялось)"));
+    };
+    progress.writing = [&](int number, uint8_t value) { showText(WriteStatus_Label, what(number, value)); };
+    progress.failed = [](int number, uint8_t value) {
+        platform::dialogs::messageBox(QStringLiteral("При записи CV") + QString::number(number) + QLatin1Char('=')
+                                          + QString::number(value)
+                                          + QStringLiteral("\nпроизошла ошибка, возможно это значение вне допустимого "
+                                                           "диапазона\nдля этой версии декодера"),
+                                      QStringLiteral("ОШИБКА"));
+    };
+    WindowTrack track(*this);
+    const int changed = WriteServiceCVs(track, write, progress);
+    if (changed == -1)
+        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
+    if (changed < 0)
+        return;
     showText(WriteStatus_Label, QStringLiteral("Ok, Записано ") + QString::number(n) + QStringLiteral(" CVs.  Из них изменено ")
                                     + QString::number(changed) + QStringLiteral(" CVs"));
     // The service-mode writes left the decoder link: set it up again.

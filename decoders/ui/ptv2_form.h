@@ -111,6 +111,7 @@ protected:
 private:
     using DecoderIdentity = T_PTV2_Link::Identity;
 
+    class WindowTrack;   // the link's list write over the link calls above
     void connectHandlers();
     void connectList();
     // The decoder side's lines on their labels.

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "link/prog.h"
+#include "session/session.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/pump.h"
@@ -42,9 +43,9 @@ int strictInt(const QLineEdit* edit)
 
 // A debug command may run only with the link free; the purge would otherwise cut into the
 // answer another command waits for.
-bool linkFree(PROG* prog)
+bool linkFree()
 {
-    return prog && !platform::portBusy();
+    return !platform::portBusy();
 }
 
 // Set while "WriteBlock" runs, however it ends.
@@ -64,69 +65,76 @@ bool writeBlockRunning = false;
 
 void TForm1::Read_1b_ButtonClick(QObject*)
 {
-    if (!linkFree(Prog))
+    if (!linkFree())
         return;
+    PROG& prog = session_.Prog();
     const int address = strictInt(AddrEdit1);
-    Prog->Purge();
+    prog.Purge();
     uint8_t buffer[kMaxBlock];
-    Prog->ReadFlash(buffer, uint32_t(address), kMaxBlock);
+    prog.ReadFlash(buffer, uint32_t(address), kMaxBlock);
 }
 
 void TForm1::Write_1B_ButtonClick(QObject*)
 {
-    if (!linkFree(Prog))
+    if (!linkFree())
         return;
+    PROG& prog = session_.Prog();
     const int byte = strictInt(ByteEdit1);
     const int address = strictInt(AddrEdit1);
-    Prog->Purge();
-    Prog->WriteFlashByte(uint8_t(byte & 0xFF), uint32_t(address));
+    prog.Purge();
+    prog.WriteFlashByte(uint8_t(byte & 0xFF), uint32_t(address));
 }
 
 // n zero bytes at the start of four consecutive 256-byte flash pages from the address.
 void TForm1::WriteBlock_ButtonClick(QObject*)
 {
-    if (writeBlockRunning || !linkFree(Prog))
+    if (writeBlockRunning || !linkFree())
         return;
+    PROG& prog = session_.Prog();
     const ReentryFlag running(writeBlockRunning);
     const int n = platform::StrToIntDef(NumBytes_Edit->text(), -1);
     if (!blockLengthFits(n))
         return;
     const std::array<uint8_t, kMaxBlock> zeros{};
     const int address = strictInt(AddrEdit1);
-    Prog->Purge();
+    prog.Purge();
     for (uint32_t k = 0; k < 4; ++k)
-        Prog->WriteFlashPage(zeros.data(), uint32_t(address) + k * 0x100, n);
+        prog.WriteFlashPage(zeros.data(), uint32_t(address) + k * 0x100, n);
 }
 
 void TForm1::EraseButtonClick(QObject*)
 {
-    if (!linkFree(Prog))
+    if (!linkFree())
         return;
-    Prog->EraseFlashSector(uint32_t(strictInt(AddrSectorEdit)));
+    PROG& prog = session_.Prog();
+    prog.EraseFlashSector(uint32_t(strictInt(AddrSectorEdit)));
 }
 
 void TForm1::EraseAll_ButtonClick(QObject*)
 {
-    if (!linkFree(Prog))
+    if (!linkFree())
         return;
+    PROG& prog = session_.Prog();
     for (int k = 0; k < kSectorsErased; ++k)
-        Prog->EraseFlashSector(uint32_t(k) * kSectorSize);
+        prog.EraseFlashSector(uint32_t(k) * kSectorSize);
 }
 
 void TForm1::Read_MC_ButtonClick(QObject*)
 {
-    if (!linkFree(Prog))
+    if (!linkFree())
         return;
+    PROG& prog = session_.Prog();
     const int address = strictInt(MC_Addr_Edit);
-    Prog->Purge();
+    prog.Purge();
     uint8_t byte;
-    Prog->ReadMemory(&byte, uint16_t(address), 1);
+    prog.ReadMemory(&byte, uint16_t(address), 1);
 }
 
 void TForm1::MC_LoadData_Button1Click(QObject*)
 {
-    if (!linkFree(Prog))
+    if (!linkFree())
         return;
+    PROG& prog = session_.Prog();
     const int n = strictInt(MC_DATA_Edit1);
     if (!blockLengthFits(n))
         return;
@@ -134,40 +142,43 @@ void TForm1::MC_LoadData_Button1Click(QObject*)
     block[0] = kTestBlockMark;
     for (int i = 1; i < kMaxBlock; ++i)
         block[size_t(i)] = uint8_t(i);
-    Prog->Purge();
-    Prog->LoadBuffer(block.data(), n);
+    prog.Purge();
+    prog.LoadBuffer(block.data(), n);
 }
 
 void TForm1::Prog_RAM_ButtonClick(QObject*)
 {
-    if (!linkFree(Prog))
+    if (!linkFree())
         return;
+    PROG& prog = session_.Prog();
     const int address = strictInt(MC_Addr_Edit);
-    Prog->Purge();
-    Prog->ProgramBuffer(uint16_t(address), 1);
+    prog.Purge();
+    prog.ProgramBuffer(uint16_t(address), 1);
 }
 
 void TForm1::Erase_Loader_ButtonClick(QObject*)
 {
-    if (!linkFree(Prog))
+    if (!linkFree())
         return;
-    Prog->Purge();
+    PROG& prog = session_.Prog();
+    prog.Purge();
     for (const uint16_t page : kLoaderPages)
-        Prog->ErasePage(page);
+        prog.ErasePage(page);
 }
 
 // "Записать DnHeader": the assembly number and the type name typed on the panel into the
 // decoder's info page. A page that could not be put back either is named by its copy on disk.
 void TForm1::WriteDnHeader_ButtonClick(QObject*)
 {
-    if (!linkFree(Prog))
+    if (!linkFree())
         return;
-    const int result = Prog->WriteDecoderHeader(DnAssembly_Edit->text(), DnName_Edit->text());
+    PROG& prog = session_.Prog();
+    const int result = prog.WriteDecoderHeader(DnAssembly_Edit->text(), DnName_Edit->text());
     if (result == 0)
         return;
     const QString caption = QStringLiteral("ERROR");
     platform::dialogs::messageBox(QStringLiteral("Ошибка записи DnHeader"), caption);
     if (result == -2)
         platform::dialogs::messageBox(
-            QStringLiteral("Страница DnHeader не восстановлена, её копия: ") + Prog->DnHeaderCopy, caption);
+            QStringLiteral("Страница DnHeader не восстановлена, её копия: ") + prog.DnHeaderCopy, caption);
 }

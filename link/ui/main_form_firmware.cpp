@@ -14,10 +14,9 @@
 
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "session/globals.h"
+#include "session/session.h"
 #include "link/firmware_file.h"
 #include "link/prog.h"
-#include "link/ui/prog_form.h"
 #include "platform/ui/dialogs.h"
 #include "platform/pump.h"
 
@@ -40,14 +39,13 @@ QString notOpened(const QString& path, const FileFailure& failure)
 
 int TForm1::CheckFirmwareTitle(const uint8_t* buffer, int size)
 {
-    if (!Prog)
-        return -2;
+    PROG& prog = session_.Prog();
     const firmwarefile::TitleCheck check =
-        firmwarefile::CheckFirmwareTitle(buffer, buffer ? size_t(std::max(size, 0)) : 0, Prog->Info);
+        firmwarefile::CheckFirmwareTitle(buffer, buffer ? size_t(std::max(size, 0)) : 0, prog.Info);
     if (check.assemblyList)
-        Prog->AssemblyList = *check.assemblyList;
+        prog.AssemblyList = *check.assemblyList;
     if (check.layoutList)
-        Prog->LayoutList = *check.layoutList;
+        prog.LayoutList = *check.layoutList;
     if (check.result == -1)
         platform::dialogs::messageBox(check.message, check.caption);
     return check.result;
@@ -58,15 +56,16 @@ int TForm1::CheckFirmwareTitle(const uint8_t* buffer, int size)
 // no image behind, so an update can never write one file under another's name.
 void TForm1::OpenBIM_ButtonClick(QObject*)
 {
-    if (!Prog || platform::portBusy())
+    if (platform::portBusy())
         return;
-    Prog->Purge();
-    if (Prog->ConnectSoundDecoder() != 1) {
+    PROG& prog = session_.Prog();
+    prog.Purge();
+    if (prog.ConnectSoundDecoder() != 1) {
         message(QStringLiteral("Для загрузки файла необходимо\n установить связь с декодером."));
         return;
     }
     repaint();
-    OpenDialog1->InitialDir = AppConfig ? AppConfig->SoftDir : QString();
+    OpenDialog1->InitialDir = session_.AppConfig().SoftDir;
     OpenDialog1->Filter = QStringLiteral("(*.bim)|*.bim");
     const bool chosen = OpenDialog1->Execute();
     OpenDialog1->Filter.clear();
@@ -76,9 +75,9 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
     if (QFileInfo(file).suffix().compare(QLatin1String("bim"), Qt::CaseInsensitive) != 0)
         return;
 
-    Prog->BimFileName = file;
-    Prog->BimImage.clear();
-    Prog->BimTitle.clear();
+    prog.BimFileName = file;
+    prog.BimImage.clear();
+    prog.BimTitle.clear();
     OpenDialog1->FileName.clear();
     OpenDialog1->InitialDir.clear();
     // The group describes the image: with that gone it names no file, until this one's header
@@ -109,7 +108,7 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
 
     std::vector<uint8_t> image(bytes.begin() + long(*start), bytes.end());
     T_DecoderInfo header;
-    const int suits = Prog->CheckFirmwareFile(image.data(), int(image.size()), &header);
+    const int suits = prog.CheckFirmwareFile(image.data(), int(image.size()), &header);
 
     // What the file brings is shown whatever the verdict, so the user sees why it was refused.
     const decoderinfo::FirmwareHeaderTexts t = decoderinfo::firmwareHeaderTexts(header);
@@ -127,25 +126,26 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
         message(QStringLiteral("Файл ") + file + QStringLiteral("\nневозможно загрузить в подключенный декодер"));
         return;
     }
-    Prog->BimImage = std::move(image);
-    Prog->BimTitle.assign(bytes.begin(), bytes.begin() + long(*start));
+    prog.BimImage = std::move(image);
+    prog.BimTitle.assign(bytes.begin(), bytes.begin() + long(*start));
 }
 
 // "Загрузить soft в декодер": the update that suits the connected decoder's kind.
 void TForm1::UpdateDecoderSoft_ButtonClick(QObject*)
 {
-    if (!Prog || platform::portBusy())
+    if (platform::portBusy())
         return;
-    Prog->Purge();
+    PROG& prog = session_.Prog();
+    prog.Purge();
     LoadMCRez_Label->setText(QStringLiteral("Подождите..."));
     LoadMCRez_Label->repaint();
     int result;
-    switch (Prog->Info.Kind) {
+    switch (prog.Info.Kind) {
     case 1:
-        result = Prog->UpdateFirmware(ChosenLinkSettings());
+        result = prog.UpdateFirmware(session_.ChosenLinkSettings());
         break;
     case 2:
-        result = Prog->UpdateFirmwareWithLoader(ChosenLinkSettings());
+        result = prog.UpdateFirmwareWithLoader(session_.ChosenLinkSettings());
         break;
     default:
         return;
@@ -159,28 +159,29 @@ void TForm1::UpdateDecoderSoft_ButtonClick(QObject*)
         LoadMCRez_Label->setText(
             QStringLiteral("Старая версия удалена, новая не загружена. Необходимо повторить загрузку"));
         // Show what the decoder is now: the next press finds its loader ready.
-        Prog->ConnectSoundDecoder();
+        prog.ConnectSoundDecoder();
         message(QStringLiteral("Произошла ошибка. Повторите загрузку."));
     }
-    Prog->SyncDecoder();
+    prog.SyncDecoder();
 }
 
 // "Open .BIM or .BIL" (debug panel): any file, whole, as the image "Prog BIM" writes.
 void TForm1::OpenBIMorBIL_ButtonClick(QObject*)
 {
-    if (!Prog || !OpenDialog1->Execute())
+    if (!OpenDialog1->Execute())
         return;
     FileFailure failure;
-    if (!Prog->ReadLoaderFile(OpenDialog1->FileName, &failure) && (failure.error != 0 || failure.cap != 0))
+    if (!session_.Prog().ReadLoaderFile(OpenDialog1->FileName, &failure) && (failure.error != 0 || failure.cap != 0))
         message(notOpened(OpenDialog1->FileName, failure));
 }
 
 // "Prog BIM" (debug panel): the image read by "Open .BIM or .BIL", written as it stands.
 void TForm1::Prog_BIM_ButtonClick(QObject*)
 {
-    if (!Prog || platform::portBusy())
+    if (platform::portBusy())
         return;
-    Prog->Purge();
-    Prog->ProgramRecords(Prog->LoaderImage.data(), Prog->LoaderSize(),
-                         {LinkField::CodeProgress, MC2_ProgressBar->minimum(), MC2_ProgressBar->maximum()});
+    PROG& prog = session_.Prog();
+    prog.Purge();
+    prog.ProgramRecords(prog.LoaderImage.data(), prog.LoaderSize(),
+                        {LinkField::CodeProgress, MC2_ProgressBar->minimum(), MC2_ProgressBar->maximum()});
 }

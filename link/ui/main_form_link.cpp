@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <cstdlib>
 
-#include "session/globals.h"
+#include "session/session.h"
 #include "app/ui/options.h"
 #include "link/prog.h"
 #include "link/ui/prog_form.h"
@@ -19,6 +19,7 @@
 #include "platform/pump.h"
 #include "platform/ui/widgets/tag.h"
 #include "sound/project_cv_set.h"
+#include "sound/project_cv_upload.h"
 #include "sound/project_file.h"
 
 void TForm1::connectLinkHandlers()
@@ -44,7 +45,7 @@ void TForm1::connectLinkHandlers()
         {Prog_BIM_Button, &TForm1::Prog_BIM_ButtonClick},
         {ProgrammSND_Button, &TForm1::ProgrammSND_ButtonClick},
     });
-    PROG::View = &MainWindowLinkView();
+    ConnectLinkToWindow(session_.Prog(), *this);
 }
 
 // ------------------------------------------------------------------------------ the decoder link
@@ -53,56 +54,58 @@ void TForm1::connectLinkHandlers()
 // command holds the port, and its flags are not this press's.
 void TForm1::ConnectToDecoder_ButtonClick(QObject*)
 {
-    if (!Prog || platform::portBusy())
+    if (platform::portBusy())
         return;
-    Prog->LoopRunning = 0;
-    Prog->StopRequest = 0;
+    PROG& prog = session_.Prog();
+    prog.LoopRunning = 0;
+    prog.StopRequest = 0;
     // Without an open port the user may choose one; the connection is tried in any case.
-    if (!Prog->Connected && Options)
+    if (!prog.Connected && Options)
         platform::dialogs::showModal(Options);
     Up_Info_Edit->setText(QStringLiteral("Коннектимся."));
     Up_Info_Edit->repaint();
     StationOff();
-    Prog->Purge();
+    prog.Purge();
     // Its texts tell the outcome.
-    Prog->ConnectAtChosenBaud(ChosenLinkSettings());
+    prog.ConnectAtChosenBaud(session_.ChosenLinkSettings());
 }
 
 void TForm1::Test_ButtonClick(QObject*)
 {
-    if (Prog && !platform::portBusy())
-        Prog->TestLink(ChosenLinkSettings());
+    if (!platform::portBusy())
+        session_.Prog().TestLink(session_.ChosenLinkSettings());
 }
 
 // The one button the link test's pump lets act: it ends the test, and nothing after it.
 void TForm1::StopTest_ButtonClick(QObject*)
 {
-    if (Prog && Prog->LoopRunning)
-        Prog->StopRequest = 1;
+    if (session_.Prog().LoopRunning)
+        session_.Prog().StopRequest = 1;
 }
 
 // A bit verification of CV29 sent as a plain DCC packet, for watching the programming track.
 // A linked decoder is left first, and the programmer's service mode checked on CV2.
 void TForm1::SM_test_ButtonClick(QObject*)
 {
-    if (!Prog || platform::portBusy())
+    if (platform::portBusy())
         return;
-    Prog->Purge();
-    if (Prog->DecoderLinked) {
-        Prog->SendDccTimeOut(ChosenLinkSettings().dccTimeOut);
-        if (Prog->IdentifyProgrammer(&Prog->ProgrammerName, &Prog->ProgrammerVerMajor, &Prog->ProgrammerVerMinor,
-                                     QStringLiteral("57600"))
+    PROG& prog = session_.Prog();
+    prog.Purge();
+    if (prog.DecoderLinked) {
+        prog.SendDccTimeOut(session_.ChosenLinkSettings().dccTimeOut);
+        if (prog.IdentifyProgrammer(&prog.ProgrammerName, &prog.ProgrammerVerMajor, &prog.ProgrammerVerMinor,
+                                    QStringLiteral("57600"))
             != 0) {
             OpModeGo_Button->setEnabled(true);
             return;
         }
         uint8_t bit = 0;
-        if (Prog->VerifyCVBit(1, 0, &bit) != 0)
+        if (prog.VerifyCVBit(1, 0, &bit) != 0)
             return;
     }
     const unsigned v = unsigned(platform::StrToIntDef(SM_test_Edit->text(), 0));
     const uint8_t packet[] = {0x78, 0x1C, uint8_t((0xE0 | (v << 3)) & 0xFF)};
-    Prog->SendDCCPacket(packet, sizeof packet);
+    prog.SendDCCPacket(packet, sizeof packet);
 }
 
 // ------------------------------------------------------------------------------ sound upload
@@ -141,7 +144,7 @@ int chosenCvMode(const TForm1& f)
 // "Загрузить звук в декодер": compiles the open project and writes it into the linked decoder.
 void TForm1::ProgrammSND_ButtonClick(QObject*)
 {
-    if (!Prog || platform::portBusy())
+    if (platform::portBusy())
         return;
     // Without the image's two megabytes the program could not go on anyway.
     if (!AllocDecoderImage())
@@ -157,16 +160,19 @@ void TForm1::ProgrammSND_ButtonClick(QObject*)
         platform::dialogs::messageBox(QStringLiteral("Произошла ошибка компиляции проекта:\n") + error, programmer);
         return;
     }
+    PROG& prog = session_.Prog();
     SoundUploadSettings settings;
-    settings.cvs = CVs;
-    settings.cvMode = chosenCvMode(*this);
+    T_CVs& cvs = session_.CVs();
+    const LinkSettings link = session_.ChosenLinkSettings();
+    const int cvMode = chosenCvMode(*this);
+    settings.writeCVSet = [&cvs, link, cvMode](PROG& p) { return WriteCVSetForUpload(cvs, p, link, cvMode); };
+    settings.generation = DecoderVersion;
     settings.onlyHeaders = OnlyHeaders->isChecked();
     settings.imageSize = DecoderImageSize;
     settings.functionKeys = functionKeyBlock(*this);
-    settings.link = ChosenLinkSettings();
-    const int r = ProgramSoundDecoder(Prog, DecoderImage, n, settings);
+    const int r = ProgramSoundDecoder(&prog, DecoderImage, n, settings);
     platform::dialogs::messageBox(SoundUploadMessage(r), programmer);
     // The page shows what the decoder holds now, whatever became of the upload.
-    if (Prog->SyncDecoder() == 1)
-        Prog->ConnectSoundDecoder();
+    if (prog.SyncDecoder() == 1)
+        prog.ConnectSoundDecoder();
 }

@@ -1,7 +1,9 @@
-// The main window as the link's view: each field the link names is a group of the window's
-// controls. Nothing is shown while there is no main window.
+// The window layer's side of the link: each field the link names is a group of the main
+// window's controls (the PTV2 window shows its own line), each request of the link is answered by
+// the window that owns what it asks for.
 #include "link/ui/prog_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,17 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
-#include <vector>
 
-#include "app/config.h"
-#include "session/globals.h"
 #include "app/ui/main_form.h"
-#include "decoders/ui/ptv2_form.h"
-#include "link/link_view.h"
 #include "link/prog.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
-#include "sound/project_cv_set.h"
 
 namespace {
 
@@ -55,7 +52,7 @@ std::vector<QWidget*> controlsOf(TForm1& f, LinkField field)
     case LinkField::UpInfo:
         return {f.Up_Info_Edit};
     case LinkField::Ptv2UpInfo:
-        return Form_PTV2 ? std::vector<QWidget*>{Form_PTV2->Up_Info_Label} : std::vector<QWidget*>{};
+        return {};   // the PTV2 window's own line: it shows it while it sets up its link
     case LinkField::DnInfo:
         return {f.Dn_Info_Edit};
     case LinkField::DnName:
@@ -128,106 +125,139 @@ void setTextOf(QWidget* w, const QString& text)
     }
 }
 
-class MainWindowView final : public LinkView {
-public:
-    void setText(LinkField field, const QString& text) override
-    {
-        for (QWidget* w : controls(field))
-            setTextOf(w, text);
-    }
-    void appendText(LinkField field, const QString& text) override
-    {
-        for (QWidget* w : controls(field))
-            setTextOf(w, textOf(w) + text);
-    }
-    void setEnabled(LinkField field, bool on) override
-    {
-        for (QWidget* w : controls(field))
-            w->setEnabled(on);
-    }
-    void setProgress(LinkField field, int position) override
-    {
-        for (QWidget* w : controls(field))
-            if (auto* bar = qobject_cast<QProgressBar*>(w))
-                bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
-    }
-    void setProgressRange(LinkField field, int minimum, int maximum) override
-    {
-        for (QWidget* w : controls(field))
-            if (auto* bar = qobject_cast<QProgressBar*>(w))
-                bar->setRange(minimum, maximum);
-    }
-    void repaint(LinkField field) override
-    {
-        for (QWidget* w : controls(field))
-            w->repaint();
-    }
-    void stationLost() override
-    {
-        // The timer stops and the switch-on button comes back, so nothing claims the station
-        // still runs on a closed port.
-        if (Form1)
-            Form1->ShowStationLost();
-    }
-    void stopStation() override
-    {
-        if (Form1)
-            Form1->StationOff();
-    }
-    int projectGeneration() override { return DecoderVersion; }
-    void takeDecoderCvCount(int count) override
-    {
-        if (CVs)
-            CVs->Count = uint16_t(count);
-        if (!Form1)
-            return;
-        // The rows past a project's 200 get their numbers, as a loaded project's do.
-        StringGrid* grid = Form1->CVs_StringGrid;
-        grid->setRowCount(count + 2);
-        for (int n = 1; n <= count; ++n)
-            grid->setCell(0, n, QString::number(n));
-    }
-    bool endlessPolaritySearch() override
-    {
-        return Form1 && Form1->UnlimSearchPol_CheckBox->isChecked();
-    }
-    void showPtv2Form() override
-    {
-        if (Form1)
-            Form1->PTV2_ButtonClick(nullptr);
-    }
-
-private:
-    static std::vector<QWidget*> controls(LinkField field)
-    {
-        return Form1 ? controlsOf(*Form1, field) : std::vector<QWidget*>{};
-    }
-};
-
-} // namespace
-
-LinkView& MainWindowLinkView()
+// The rate of the programming page's "SCI Mode baudrate" group: the last checked radio of the
+// four named rates, automatic when none is.
+SciBaud chosenBaud(const TForm1& f)
 {
-    static MainWindowView view;
-    return view;
-}
-
-LinkSettings ChosenLinkSettings()
-{
-    LinkSettings s{SciBaud::Auto, AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut};
-    if (!Form1)
-        return s;
     const struct {
         QRadioButton* radio;
         SciBaud baud;
     } radios[] = {
-        {Form1->SCI_BR_115200_RadioButton, SciBaud::B115200},
-        {Form1->SCI_BR_57600_RadioButton, SciBaud::B57600},
-        {Form1->SCI_BR_38400_RadioButton, SciBaud::B38400},
-        {Form1->SCI_BR_28800_RadioButton, SciBaud::B28800},
+        {f.SCI_BR_115200_RadioButton, SciBaud::B115200},
+        {f.SCI_BR_57600_RadioButton, SciBaud::B57600},
+        {f.SCI_BR_38400_RadioButton, SciBaud::B38400},
+        {f.SCI_BR_28800_RadioButton, SciBaud::B28800},
     };
+    SciBaud baud = SciBaud::Auto;
     for (const auto& r : radios)
         if (r.radio->isChecked())
-            s.baud = r.baud;
-    return s;
+            baud = r.baud;
+    return baud;
+}
+
+} // namespace
+
+void ShowLinkFields(PROG& link, QObject* context, const LinkFieldControls& controls)
+{
+    // Direct: the link holds the GUI thread while it waits on the line.
+    constexpr auto direct = Qt::DirectConnection;
+    QObject::connect(
+        &link, &PROG::textChanged, context,
+        [controls](LinkField field, const QString& text) {
+            for (QWidget* w : controls(field))
+                setTextOf(w, text);
+        },
+        direct);
+    QObject::connect(
+        &link, &PROG::textAppended, context,
+        [controls](LinkField field, const QString& text) {
+            for (QWidget* w : controls(field))
+                setTextOf(w, textOf(w) + text);
+        },
+        direct);
+    QObject::connect(
+        &link, &PROG::enabledChanged, context,
+        [controls](LinkField field, bool on) {
+            for (QWidget* w : controls(field))
+                w->setEnabled(on);
+        },
+        direct);
+    QObject::connect(
+        &link, &PROG::progressChanged, context,
+        [controls](LinkField field, int position) {
+            for (QWidget* w : controls(field))
+                if (auto* bar = qobject_cast<QProgressBar*>(w))
+                    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+        },
+        direct);
+    QObject::connect(
+        &link, &PROG::progressRangeChanged, context,
+        [controls](LinkField field, int minimum, int maximum) {
+            for (QWidget* w : controls(field))
+                if (auto* bar = qobject_cast<QProgressBar*>(w))
+                    bar->setRange(minimum, maximum);
+        },
+        direct);
+    QObject::connect(
+        &link, &PROG::paintRequested, context,
+        [controls](LinkField field) {
+            for (QWidget* w : controls(field))
+                w->repaint();
+        },
+        direct);
+}
+
+void ShowLinkMessages(PROG& link, QObject* context)
+{
+    QObject::connect(
+        &link, &PROG::message, context,
+        [](const QString& text, const QString& caption) { platform::dialogs::messageBox(text, caption); },
+        Qt::DirectConnection);
+}
+
+void ConnectLinkToWindow(PROG& link, TForm1& form)
+{
+    constexpr auto direct = Qt::DirectConnection;
+    TForm1* f = &form;
+    ShowLinkFields(link, f, [f](LinkField field) { return controlsOf(*f, field); });
+    ShowLinkMessages(link, f);
+    QObject::connect(
+        &link, &PROG::busy, f,
+        [](bool on) {
+            if (on)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            else
+                QApplication::restoreOverrideCursor();
+        },
+        direct);
+    // The timer stops and the switch-on button comes back, so nothing claims the station still
+    // runs on a closed port.
+    QObject::connect(&link, &PROG::stationLost, f, [f] { f->ShowStationLost(); }, direct);
+    // Stopped before the link goes on.
+    QObject::connect(&link, &PROG::stopStation, f, [f] { f->StationOff(); }, direct);
+    // The rows past a project's 200 get their numbers, as a loaded project's do (the project's
+    // CV set has taken the count from the session).
+    QObject::connect(
+        &link, &PROG::decoderCvCount, f,
+        [f](int count) {
+            StringGrid* grid = f->CVs_StringGrid;
+            grid->setRowCount(count + 2);
+            for (int n = 1; n <= count; ++n)
+                grid->setCell(0, n, QString::number(n));
+        },
+        direct);
+    QObject::connect(&link, &PROG::controllerDecoderLinked, f, [f] { f->PTV2_ButtonClick(nullptr); }, direct);
+
+    // The settings the programming page chooses, as they are now and whenever they change (for as
+    // long as both the controls and the link live).
+    PROG* l = &link;
+    l->ChosenBaud = chosenBaud(form);
+    for (QRadioButton* radio : {f->SCI_BR_Default_RadioButton, f->SCI_BR_115200_RadioButton,
+                                f->SCI_BR_57600_RadioButton, f->SCI_BR_38400_RadioButton,
+                                f->SCI_BR_28800_RadioButton})
+        QObject::connect(radio, &QRadioButton::toggled, l, [l, f] { l->ChosenBaud = chosenBaud(*f); }, direct);
+    l->EndlessPolaritySearch = f->UnlimSearchPol_CheckBox->isChecked();
+    QObject::connect(
+        f->UnlimSearchPol_CheckBox, &QCheckBox::toggled, l, [l](bool on) { l->EndlessPolaritySearch = on; }, direct);
+}
+
+Programmer::ListStatus LabelStatus(QLabel* label)
+{
+    return [label](const QString& text, bool paintNow) {
+        if (!label)
+            return;
+        label->setText(text);
+        if (paintNow)
+            label->repaint();
+    };
 }

@@ -12,7 +12,7 @@
 #include "app/file_helpers.h"
 #include "session/globals.h"
 #include "link/prog.h"
-#include "link/ui/prog_form.h"
+#include "session/session.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -110,16 +110,16 @@ void TForm1::CVs_StringGridExit(QObject*)
 // A press that a running link command's pump delivered is ignored: the command holds the port.
 void TForm1::All_CVs_Read_ButtonClick(QObject*)
 {
-    if (CVs && Prog && !platform::portBusy())
-        CVs->ReadAll(Prog, ChosenLinkSettings(), 1, -1);
+    if (CVs && !platform::portBusy())
+        CVs->ReadAll(&session_.Prog(), session_.ChosenLinkSettings(), 1, -1);
 }
 
 void TForm1::All_CVs_Write_ButtonClick(QObject*)
 {
-    if (!CVs || !Prog || platform::portBusy())
+    if (!CVs || platform::portBusy())
         return;
     int refused = 0;
-    if (CVs->WriteAll(Prog, ChosenLinkSettings(), &refused, 1) != -2)
+    if (CVs->WriteAll(&session_.Prog(), session_.ChosenLinkSettings(), &refused, 1) != -2)
         return;
     platform::dialogs::messageBox(CVs->RefusalText(refused), QStringLiteral("Ошибка"));
     CV_Write_Status_Label->setText(QStringLiteral("Ошибка диапазона"));

@@ -20,6 +20,7 @@
 #include "app/config.h"
 #include "session/globals.h"
 #include "link/prog.h"
+#include "session/session.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -236,22 +237,19 @@ void TForm1::OpModeGo_ButtonClick(QObject*)
 {
     platform::WaitCursor hourglass;
     OpModeGo_Button->setEnabled(false);
-    if (!Prog) {
-        OpModeGo_Button->setEnabled(true);
-        return;
-    }
+    PROG& prog = session_.Prog();
     if (!DCC_Timer->isActive()) {
-        if (Prog->hPort && Prog->hPort->isOpen())
-            Prog->hPort->purge();
+        if (prog.hPort && prog.hPort->isOpen())
+            prog.hPort->purge();
         // Without the programmer's time-out word the station must not run: the programmer
         // would not stop the track when the packet stream ends.
-        if (Prog->SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0) {
+        if (prog.SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0) {
             OpModeGo_Button->setEnabled(true);
             return;
         }
     }
-    if (Prog->IdentifyProgrammer(&Prog->ProgrammerName, &Prog->ProgrammerVerMajor, &Prog->ProgrammerVerMinor,
-                                 QStringLiteral("57600"))
+    if (prog.IdentifyProgrammer(&prog.ProgrammerName, &prog.ProgrammerVerMajor, &prog.ProgrammerVerMinor,
+                                QStringLiteral("57600"))
         != 0) {
         OpModeGo_Button->setEnabled(true);
         return;
@@ -272,8 +270,7 @@ void TForm1::StationOff()
     enableStationButtons(false);
     // Nothing is sent on the way out: the emergency stops stay in the table and go out with
     // the refresh when the station comes back.
-    if (Prog)
-        Prog->ResetLink();
+    session_.Prog().ResetLink();
 }
 
 // The port went away under a running station (the options dialog closed or changed it): show
@@ -321,7 +318,7 @@ void TForm1::DCC_TimerTimer(QObject*)
 
     // An empty packet is never put on the wire: nothing goes out this tick instead.
     if (n > 0 && n <= T_DCC_Packet::MaxBytes) {
-        if (!Prog || Prog->SendDCCPacket(bytes, static_cast<uint8_t>(n)) == -1) {
+        if (session_.Prog().SendDCCPacket(bytes, static_cast<uint8_t>(n)) == -1) {
             // The link is not reset and the locomotive and accessory buttons stay as they are.
             showStationOff();
             DCC_TimerBusy = 0;
@@ -619,11 +616,11 @@ void TForm1::CV_Read_ButtonClick(QObject*)
     showPanelStatus(this, QStringLiteral("Чтение..."));
     platform::WaitCursor hourglass;
     // The service-mode start switches the station off first.
-    if (!Prog || Prog->EnterServiceMode() != 0) {
+    if (session_.Prog().EnterServiceMode() != 0) {
         showPanelStatus(this, QStringLiteral("Ошибка"));
         return;
     }
-    const int value = Prog->ReadCV(number - 1);
+    const int value = session_.Prog().ReadCV(number - 1);
     StationOff();
     if (value < 0) {
         showPanelStatus(this, QStringLiteral("Ошибка чтения"));
@@ -650,12 +647,15 @@ void TForm1::CV_Write_ButtonClick(QObject*)
     }
     showPanelStatus(this, QStringLiteral("Запись..."));
     platform::WaitCursor hourglass;
-    if (!Prog || Prog->EnterServiceMode() != 0) {
+    // The link's list write with this one CV; the station stops again after it, as after a read.
+    CVListWrite write;
+    write.cvs = {{number, uint8_t(value)}};
+    write.stationOffAfter = true;
+    const int written = WriteServiceCVs(session_.Prog(), write, {});
+    if (written == -1) {
         showPanelStatus(this, QStringLiteral("Ошибка"));
         return;
     }
-    const int written = Prog->WriteCV(number - 1, uint8_t(value));
-    StationOff();
     if (written < 0) {
         showPanelStatus(this, QStringLiteral("Ошибка записи"));
         return;

@@ -204,8 +204,8 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(Form1->DCC_Timer->timerType(), Qt::PreciseTimer);
     EXPECT_EQ(SoundPlayer->OpenCalls, 0) << "the sound output waits for the first playback";
     // COM number 0: no port, the disconnected state is shown.
-    ASSERT_NE(Form1->Prog, nullptr);
-    EXPECT_EQ(Form1->Prog->Connected, 0);
+    ASSERT_EQ(&Form1->session().Prog(), &session->Prog());
+    EXPECT_EQ(Form1->session().Prog().Connected, 0);
     EXPECT_FALSE(Form1->ConnectToDecoder_Button->isEnabled());
 
     ASSERT_EQ(Form1->NumKeyEdits, 46);

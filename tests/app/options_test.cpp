@@ -9,6 +9,7 @@
 #include "session/globals.h"
 #include "app/ui/options.h"
 #include "link/prog.h"
+#include "link/ui/prog_form.h"
 #include "platform/port_list.h"
 #include "support/sim_fixture.h"
 
@@ -34,6 +35,7 @@ protected:
         }
         platform::setPortsFolder(env.programDir());
         prog = std::make_unique<PROG>(3);  // opens COM3 at once
+        ShowLinkMessages(*prog, prog.get());
         options.setLink(prog.get());
     }
 

@@ -68,7 +68,7 @@ TEST(Startup, WithoutPortTheOptionsDialogComesBeforeTheRemainingWindows)
     EXPECT_TRUE(restMissing);
     ASSERT_EQ(s.env.dialogs.count(dlg::Shown::Modal), 1);
     EXPECT_EQ(s.env.dialogs.last(dlg::Shown::Modal)->caption, QStringLiteral("Options"));
-    EXPECT_EQ(Form1->Prog->Connected, 0);
+    EXPECT_EQ(Form1->session().Prog().Connected, 0);
     EXPECT_EQ(s.env.sim.ports().opens, 0);  // COM 0: no attempt to open a port
 
     const struct { QDialog* window; const char* title; } windows[] = {
@@ -123,7 +123,7 @@ TEST(Startup, WithThePortOpenNoDialogIsShown)
 {
     Startup s(3);
     createWindows(*s.env.session);
-    EXPECT_EQ(Form1->Prog->Connected, 1);
+    EXPECT_EQ(Form1->session().Prog().Connected, 1);
     EXPECT_EQ(s.env.dialogs.count(dlg::Shown::Modal), 0);
     EXPECT_NE(Form_CreateCVsHelp, nullptr);
 }
@@ -132,14 +132,14 @@ TEST(Startup, ClosingThePortInTheOptionsShowsTheMainWindowDisconnected)
 {
     Startup s(3);
     createWindows(*s.env.session);
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_EQ(Form1->session().Prog().Connected, 1);
     ASSERT_TRUE(Form1->Station_Panel->isEnabled());
 
     Options->FormActivate();
     Options->COMn_ComboBox->setCurrentIndex(0);
     Options->COMn_ComboBoxChange();
 
-    EXPECT_EQ(Form1->Prog->Connected, 0);
+    EXPECT_EQ(Form1->session().Prog().Connected, 0);
     EXPECT_EQ(AppConfig->ComPort, 0);
     EXPECT_EQ(Form1->Programmer_Edit->text(),
               QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));

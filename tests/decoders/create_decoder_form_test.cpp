@@ -642,15 +642,15 @@ TEST_F(EditorScanTest, ALinkedDecoderIsLeftForServiceModeFirst)
 {
     int timeoutWord = -1;
     editor->duringRead = [&](int) { timeoutWord = programmer().timeoutWord(); };
-    Form1->Prog->DecoderLinked = 1;
+    Form1->session().Prog().DecoderLinked = 1;
     scan("1", "1");
     EXPECT_EQ(editor->asked, (std::vector<int>{1}));
     EXPECT_EQ(timeoutWord, config().DccTimeOut) << "back in service mode before the first read";
 
     // No way back: nothing is read.
     editor->asked.clear();
-    Form1->Prog->ClosePort();
-    Form1->Prog->DecoderLinked = 1;
+    Form1->session().Prog().ClosePort();
+    Form1->session().Prog().DecoderLinked = 1;
     scan("1", "3");
     EXPECT_TRUE(editor->asked.empty());
     EXPECT_FALSE(TForm_CreateDecoder::ScanRunning);

@@ -228,7 +228,7 @@ TEST_F(PTV2LinkFormTest, ConnectingShowsItsProgressInTheWindowAndLeavesTheProjec
     EXPECT_EQ(shown, progress);
     EXPECT_EQ(form->Up_Info_Label->text(), kPTV2Line);
     EXPECT_EQ(mainLine, std::vector<QString>{kPTV2Line});
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     EXPECT_TRUE(d.linked());
     EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 0);
     EXPECT_EQ(env.session->CVs().Count, count);
@@ -268,7 +268,7 @@ TEST_F(PTV2LinkFormTest, ReadingTakesTheImageInOneBlockThroughTheHooks)
         EXPECT_EQ(stored(cv), value) << "CV" << cv;
     for (int n : {15, 16, 22, 28, 30, 35, 47, 49, 53, 59, 96, 103, 130, 149})
         EXPECT_EQ(stored(n), kNone) << "CV" << n;
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
 }
 
 TEST_F(PTV2LinkFormTest, TheImageIsReadInBlocksTheBufferCanTake)
@@ -293,7 +293,7 @@ TEST_F(PTV2LinkFormTest, TheImageIsReadInBlocksTheBufferCanTake)
         form->ReadCVs_ButtonClick(form->ReadCVs_Button);
         EXPECT_EQ(imageReads(d), c.reads);
         EXPECT_EQ(form->ReadStatus_Label->text(), QString::fromUtf8(c.status));
-        EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+        EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     }
     // What the 300 CVs brought: the PTV2's own, nothing beyond them.
     form->NewClick();
@@ -326,7 +326,7 @@ TEST_F(PTV2LinkFormTest, WritingSendsWhatDiffersThenLinksAgain)
     // Linked again by itself, the read's status kept.
     EXPECT_EQ(linkStarts(), 2u);
     EXPECT_TRUE(d.linked());
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     EXPECT_TRUE(form->ReadCVs_Button->isEnabled());
     EXPECT_TRUE(form->WriteCVs_Button->isEnabled());
     EXPECT_EQ(form->Up_Info_Label->text(), kPTV2Line);
@@ -368,7 +368,7 @@ TEST_F(PTV2LinkFormTest, ASoundDecoderLeavesBothButtonsDisabled)
 {
     onTrack(devsim::soundDecoderConfig(16));
     Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
-    ASSERT_EQ(Form1->Prog->DecoderLinked, 1);
+    ASSERT_EQ(Form1->session().Prog().DecoderLinked, 1);
 
     form->ReadCVs_Button->setEnabled(true);
     form->WriteCVs_Button->setEnabled(true);
@@ -377,7 +377,7 @@ TEST_F(PTV2LinkFormTest, ASoundDecoderLeavesBothButtonsDisabled)
     EXPECT_FALSE(form->WriteCVs_Button->isEnabled());
 
     form->Connect_ButtonClick(form->Connect_Button);
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     EXPECT_FALSE(form->ReadCVs_Button->isEnabled());
     EXPECT_FALSE(form->WriteCVs_Button->isEnabled());
 }

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 
 #include "app/config.h"
-#include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "app/ui/options.h"
 #include "decoders/ui/ptv2_form.h"
@@ -27,7 +26,7 @@ namespace {
 
 class MainFormLinkTest : public testsupport::SimWindowTest {
 protected:
-    PROG& prog() { return *Form1->Prog; }
+    PROG& prog() { return env.session->Prog(); }
     ResidentDecoder& onTrack(devsim::ResidentDecoderConfig config = devsim::soundDecoderConfig(16))
     {
         ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(std::move(config));
@@ -78,7 +77,7 @@ TEST_F(MainFormLinkTest, AFailedConnectShowsItsProgressAndGivesBackTheTimeOutWor
 {
     onTrack();
     programmer().addFault(FaultRule::silence(0x8A));
-    AppConfig->DccTimeOut = 500;
+    env.session->AppConfig().DccTimeOut = 500;
     Form1->SCI_BR_57600_RadioButton->setChecked(true);
     Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
     EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Нет связи"));

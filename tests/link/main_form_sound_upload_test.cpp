@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "app/file_helpers.h"
-#include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
 #include "link/prog.h"
@@ -54,7 +53,7 @@ protected:
         ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(devsim::soundDecoderConfig(16));
         Form1->SCI_BR_57600_RadioButton->setChecked(true);
         Form1->ConnectToDecoder_Button->click();
-        EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+        EXPECT_EQ(env.session->Prog().DecoderLinked, 1);
         dialogs().shown.clear();
         programmer().clearLogs();
         return d;
@@ -78,9 +77,9 @@ TEST_F(SoundUploadButtonTest, TheProjectAndTheChosenSettingsGoUpAndThePageShowsT
     ResidentDecoder& d = connectSound();
     // "Только настройки относящиеся к звуку": only the CVs the project carries.
     Form1->LoadSound_RadioButton1->setChecked(true);
-    CVs->Cv[0].SetValue(9);
-    CVs->Cv[30].SetValue(77);
-    CVs->Cv[30].InProject = 1;
+    env.session->CVs().Cv[0].SetValue(9);
+    env.session->CVs().Cv[30].SetValue(77);
+    env.session->CVs().Cv[30].InProject = 1;
     SetTag(Form1->STOP_F_Edit, 7);
     SetTag(Form1->F1_R_Edit, 0x105);   // the low byte goes
     SetTag(Form1->F20_F_Edit, 12);
@@ -123,7 +122,7 @@ TEST_F(SoundUploadButtonTest, EachOutcomeHasItsMessage)
         {"a missing sound file",
          [this] {
              addSound(3000);
-             SoundTable[1].SlotNames[0] = QStringLiteral("нет.wav");
+             env.session->SoundTable()[1].SlotNames[0] = QStringLiteral("нет.wav");
          },
          {{"Programmer", "Произошла ошибка компиляции проекта:\nФайл 'нет.wav' используется, но не загружен в проект"}},
          false},
@@ -140,7 +139,7 @@ TEST_F(SoundUploadButtonTest, EachOutcomeHasItsMessage)
         Form1->Files[0].Clear();
         Form1->ListFiles_StringGrid->setCell(0, 1, QStringLiteral("..."));
         Form1->NumFiles = 0;
-        SoundTable[1].SlotNames[0].clear();
+        env.session->SoundTable()[1].SlotNames[0].clear();
         c.prepare();
         Form1->ProgrammSND_ButtonClick(Form1->ProgrammSND_Button);
         EXPECT_EQ(boxes(), c.shown);

@@ -18,7 +18,6 @@
 
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
@@ -31,6 +30,7 @@
 #include "platform/port_list.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "support/link_recorder.h"
 #include "support/stretched_clock.h"
 
 namespace {
@@ -174,7 +174,9 @@ TEST_F(ProgPtyTest, ABusyPortIsReportedWithItsName)
 {
     PROG first(7);
     ASSERT_EQ(first.Connected, 1);
-    PROG second(7);  // the same COM7: already open
+    PROG second;
+    const testsupport::LinkRecorder boxes(second);
+    second.OpenPort(7);  // the same COM7: already open
     EXPECT_EQ(second.Connected, 0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("ОШИБКА"));
@@ -193,7 +195,7 @@ protected:
         decoder = devsim::makeDecoder("sound16", &known);
         programmer.setDecoder(decoder.get());
         session = std::make_unique<Session>(dir.path());
-        AppConfig->ComPort = 7;
+        session->AppConfig().ComPort = 7;
         Form1 = new TForm1(*session);
         Form1->FormCreate();
     }
@@ -214,9 +216,9 @@ protected:
 
 TEST_F(LinkPtyTest, ConnectShowsTheSoundDecoderAndItsProject)
 {
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_EQ(session->Prog().Connected, 1);
     Form1->ConnectToDecoder_Button->click();
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(session->Prog().DecoderLinked, 1);
     EXPECT_EQ(Form1->Dn_Info_Edit->text(), QStringLiteral("Quorix 16Mb   Ver 1.4.0   Date: 15/03/23"));
     EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Quorix sound   Ver 2.0.5   Date: 01/09/24"));
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
@@ -230,10 +232,10 @@ TEST_F(LinkPtyTest, ConnectShowsTheSoundDecoderAndItsProject)
 // which waits for a silent line each time the decoder is read (three times).
 TEST_F(LinkPtyTest, TheUploadButtonPutsTheProjectIntoTheSoundDecoder)
 {
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_EQ(session->Prog().Connected, 1);
     Form1->SCI_BR_57600_RadioButton->setChecked(true);
     Form1->ConnectToDecoder_Button->click();
-    ASSERT_EQ(Form1->Prog->DecoderLinked, 1);
+    ASSERT_EQ(session->Prog().DecoderLinked, 1);
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
 
     // A second-generation project with one sound of 5000 bytes.
@@ -247,7 +249,7 @@ TEST_F(LinkPtyTest, TheUploadButtonPutsTheProjectIntoTheSoundDecoder)
     f.Name = QStringLiteral("s.wav");
     Form1->ListFiles_StringGrid->setCell(0, 1, f.Name);
     Form1->NumFiles = 1;
-    CVs->Cv[30].SetValue(90);
+    session->CVs().Cv[30].SetValue(90);
 
     dialogs.shown.clear();
     Form1->ProgrammSND_Button->click();
@@ -281,15 +283,15 @@ TEST_F(LinkPtyTest, OpenAFirmwareFileAndLoadItIntoTheSoundDecoder)
 
     Form1->SCI_BR_57600_RadioButton->setChecked(true);
     Form1->ConnectToDecoder_Button->click();
-    ASSERT_EQ(Form1->Prog->DecoderLinked, 1) << Form1->Up_Info_Edit->text().toStdString();
+    ASSERT_EQ(session->Prog().DecoderLinked, 1) << Form1->Up_Info_Edit->text().toStdString();
 
     dialogs.shown.clear();
     dialogs.files.push_back(file);
     Form1->OpenBIM_Button->click();
     ASSERT_EQ(dialogs.count(platform::dialogs::Shown::OpenFile), 1);
-    EXPECT_EQ(dialogs.last(platform::dialogs::Shown::OpenFile)->text, AppConfig->SoftDir);
+    EXPECT_EQ(dialogs.last(platform::dialogs::Shown::OpenFile)->text, session->AppConfig().SoftDir);
     EXPECT_EQ(Form1->Info_GroupBox->title(), QStringLiteral("Файл :Quorix 2.0.6.bim"));
-    EXPECT_EQ(Form1->Prog->BimFileName, file);
+    EXPECT_EQ(session->Prog().BimFileName, file);
 
     Form1->UpdateDecoderSoft_Button->click();
     EXPECT_EQ(Form1->LoadMCRez_Label->text(), QStringLiteral("Загрузка успешно завершена"));

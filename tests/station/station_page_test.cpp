@@ -67,7 +67,7 @@ protected:
         }
         Form1 = new TForm1(*env.session);
         Form1->FormCreate(Form1);
-        ASSERT_EQ(Form1->Prog->Connected, 1);
+        ASSERT_EQ(Form1->session().Prog().Connected, 1);
         programmer().clearLogs();
     }
     void TearDown() override
@@ -260,8 +260,8 @@ TEST_F(StationPageTest, LosingThePortShowsTheWholeStationOff)
 {
     switchOn();
     programmer().clearLogs();
-    Form1->Prog->ClosePort();
-    Form1->Prog->ShowConnected(false);
+    Form1->session().Prog().ClosePort();
+    Form1->session().Prog().ShowConnected(false);
 
     expectStationOff();
     for (QWidget* w : stationButtons())

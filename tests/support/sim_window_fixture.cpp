@@ -28,7 +28,7 @@ void SimWindowTest::SetUp()
         ASSERT_TRUE(img.save(env.programDir() + QStringLiteral("/Imgs/") + QLatin1String(name), "BMP"));
     Form1 = new TForm1(*env.session);
     Form1->FormCreate(Form1);
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_EQ(env.session->Prog().Connected, 1);
     programmer().clearLogs();
     dialogs().shown.clear();
 }

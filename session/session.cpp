@@ -9,6 +9,7 @@
 #include "sound/sound_table.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
+#include "station/station.h"
 
 Session::Session(const QString& programDir)
     : config_(std::make_unique<T_Config>(programDir)),
@@ -17,8 +18,9 @@ Session::Session(const QString& programDir)
       cvs_(std::make_unique<T_CVs>()),
       player_(std::make_unique<T_SoundPlayer>()),
       queue_(std::make_unique<T_DCC_Queue>()),
-      locs_(std::make_unique<T_Locs>(queue_.get())),
-      accessories_(std::make_unique<T_AccDecoders>())
+      locs_(std::make_unique<T_Locs>(*queue_)),
+      accessories_(std::make_unique<T_AccDecoders>()),
+      station_(std::make_unique<CommandStation>(*config_, *queue_, *accessories_, *locs_))
 {
     // The port links ports/COMn live in the program folder.
     platform::setPortsFolder(config_->ProgramDir);

@@ -5,8 +5,8 @@
 //
 // Its objects are made in the program's start-up order: the configuration (its folder holds the
 // ports/ links, the status bitmaps and the default folders), the sound-table array, the second
-// project, the project CV set, the sound player, the locomotive table, the one-shot packet queue
-// and the accessory table.
+// project, the project CV set, the sound player, the locomotive table, the one-shot packet queue,
+// the accessory table and the station that sends from them.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -19,6 +19,7 @@ class T_SoundPlayer;
 class T_Locs;
 class T_DCC_Queue;
 class T_AccDecoders;
+class CommandStation;
 
 class Session : public QObject {
     Q_OBJECT
@@ -38,6 +39,7 @@ public:
     T_Locs& Locs() { return *locs_; }
     T_DCC_Queue& DCC_Queue() { return *queue_; }
     T_AccDecoders& AccDecoders() { return *accessories_; }
+    CommandStation& Station() { return *station_; }
 
 private:
     std::unique_ptr<T_Config> config_;
@@ -48,4 +50,5 @@ private:
     std::unique_ptr<T_DCC_Queue> queue_;
     std::unique_ptr<T_Locs> locs_;
     std::unique_ptr<T_AccDecoders> accessories_;
+    std::unique_ptr<CommandStation> station_;
 };

@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -21,6 +20,7 @@
 #include "app/config.h"
 #include "app/file_helpers.h"
 #include "session/globals.h"
+#include "session/session.h"
 #include "app/ui/options.h"
 #include "link/prog.h"
 #include "platform/clock.h"
@@ -31,6 +31,7 @@
 #include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
 #include "sound/ui/sound_table_form.h"
+#include "station/station.h"
 
 TForm1* Form1 = nullptr;
 
@@ -76,11 +77,6 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
         Fn_TabControl->addTab(QString::fromUtf8(t));
 
     // Non-visual components.
-    DCC_Timer = new QTimer(this);
-    DCC_Timer->setObjectName(QStringLiteral("DCC_Timer"));
-    DCC_Timer->setInterval(50);
-    DCC_Timer->setTimerType(Qt::PreciseTimer);
-
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto addItem = [this](QAction*& a, const char* name, const char* text) {
@@ -202,6 +198,7 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     // The loaders for firmware updates live under the program folder.
     if (AppConfig)
         Prog->BaseDir = AppConfig->ProgramDir;
+    session_.Station().setLink(Prog);
     // 6.
     SchemeBitmap = ExtraSchemeBitmap = ExtraSchemeBackground = SchemeBackground = nullptr;
     CurDiagramBitmap = nullptr;

@@ -35,7 +35,6 @@ class QAbstractButton;
 class QAction;
 class QCloseEvent;
 class QLineEdit;
-class QTimer;
 class QToolButton;
 
 // The user event that the sound player's completion posts to the main window.
@@ -98,7 +97,6 @@ public:
     int NumKeyEdits = 0;
 
     // ------------------------------------------------------------------ non-visual components
-    QTimer* DCC_Timer = nullptr;       // the station timer: 50 ms, precise, off at start
     QMenu* PopupMenu1 = nullptr;       // the " Файл " project menu
     QAction* CreateNew = nullptr;      // "Создать новый проект"
     QAction* OpenProject = nullptr;    // "Открыть проект"

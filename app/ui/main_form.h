@@ -263,6 +263,8 @@ public:
     void AllDecoders_ButtonClick(QObject* Sender = nullptr);
 
     // ================================================================== station/
+    // Switching and the tick are the session's CommandStation's; these handlers only hand over
+    // to it, and the page follows its signals.
     void StationOff();
     void ShowStationLost();
     void ShowLocState();

@@ -15,6 +15,7 @@
 #include "sound/sound_table.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
+#include "station/station.h"
 
 Session::Session(const QString& programDir)
     : config_(std::make_unique<T_Config>(programDir)),
@@ -23,8 +24,9 @@ Session::Session(const QString& programDir)
       cvs_(std::make_unique<T_CVs>()),
       player_(std::make_unique<T_SoundPlayer>()),
       queue_(std::make_unique<T_DCC_Queue>()),
-      locs_(std::make_unique<T_Locs>(queue_.get())),
+      locs_(std::make_unique<T_Locs>(*queue_)),
       accessories_(std::make_unique<T_AccDecoders>()),
+      station_(std::make_unique<CommandStation>(*config_, *queue_, *accessories_, *locs_)),
       allDecodersCVs_(std::make_unique<T_BASIC_CVs>()),
       decoderEditorCVs_(std::make_unique<T_BASIC_CVs>()),
       qrmCVs_(std::make_unique<T_QRM_CVs>()),
@@ -40,6 +42,11 @@ Session::Session(const QString& programDir)
     link_->ProjectGeneration = [] { return int(DecoderVersion); };
     connect(link_.get(), &PROG::decoderCvCount, this, [this](int count) { cvs_->Count = uint16_t(count); },
             Qt::DirectConnection);
+    // The station sends through the link; the link stops it before it uses the programming track
+    // or the decoder link (at once, before the link goes on), and a port that went away ends it.
+    station_->setLink(link_.get());
+    connect(link_.get(), &PROG::stopStation, station_.get(), &CommandStation::StationOff, Qt::DirectConnection);
+    connect(link_.get(), &PROG::stationLost, station_.get(), &CommandStation::PortLost, Qt::DirectConnection);
     // The port links ports/COMn live in the program folder.
     platform::setPortsFolder(config_->ProgramDir);
     ::AppConfig = config_.get();

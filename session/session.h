@@ -5,9 +5,10 @@
 //
 // Its objects are made in the program's start-up order: the configuration (its folder holds the
 // ports/ links, the status bitmaps and the default folders), the sound-table array, the second
-// project, the project CV set, the sound player, the locomotive table, the one-shot packet queue
-// and the accessory table; then the CV lists of the decoder windows, the PTV2 window's decoder
-// side, and the link (its port opened later, when the main window is created).
+// project, the project CV set, the sound player, the locomotive table, the one-shot packet queue,
+// the accessory table and the station that sends from them; then the CV lists of the decoder
+// windows, the PTV2 window's decoder side, and the link (its port opened later, when the main
+// window is created).
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -20,6 +21,7 @@ class T_SoundPlayer;
 class T_Locs;
 class T_DCC_Queue;
 class T_AccDecoders;
+class CommandStation;
 class T_BASIC_CVs;
 class T_QRM_CVs;
 class T_PTV_CVs;
@@ -46,6 +48,8 @@ public:
     T_Locs& Locs() { return *locs_; }
     T_DCC_Queue& DCC_Queue() { return *queue_; }
     T_AccDecoders& AccDecoders() { return *accessories_; }
+    // The test station: its scheduler sends the queue, the accessories and the locomotives.
+    CommandStation& Station() { return *station_; }
     // The decoder windows' CV lists: one each, started over for every new or opened list.
     T_BASIC_CVs& AllDecodersCVs() { return *allDecodersCVs_; }     // the generic decoder form
     T_BASIC_CVs& DecoderEditorCVs() { return *decoderEditorCVs_; } // the description editor
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<T_DCC_Queue> queue_;
     std::unique_ptr<T_Locs> locs_;
     std::unique_ptr<T_AccDecoders> accessories_;
+    std::unique_ptr<CommandStation> station_;
     std::unique_ptr<T_BASIC_CVs> allDecodersCVs_;
     std::unique_ptr<T_BASIC_CVs> decoderEditorCVs_;
     std::unique_ptr<T_QRM_CVs> qrmCVs_;

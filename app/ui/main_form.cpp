@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -32,6 +31,7 @@
 #include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
 #include "sound/ui/sound_table_form.h"
+#include "station/station.h"
 
 TForm1* Form1 = nullptr;
 
@@ -77,11 +77,6 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
         Fn_TabControl->addTab(QString::fromUtf8(t));
 
     // Non-visual components.
-    DCC_Timer = new QTimer(this);
-    DCC_Timer->setObjectName(QStringLiteral("DCC_Timer"));
-    DCC_Timer->setInterval(50);
-    DCC_Timer->setTimerType(Qt::PreciseTimer);
-
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     auto addItem = [this](QAction*& a, const char* name, const char* text) {

@@ -35,7 +35,6 @@ class QAbstractButton;
 class QAction;
 class QCloseEvent;
 class QLineEdit;
-class QTimer;
 class QToolButton;
 
 // The user event that the sound player's completion posts to the main window.
@@ -100,7 +99,6 @@ public:
     int NumKeyEdits = 0;
 
     // ------------------------------------------------------------------ non-visual components
-    QTimer* DCC_Timer = nullptr;       // the station timer: 50 ms, precise, off at start
     QMenu* PopupMenu1 = nullptr;       // the " Файл " project menu
     QAction* CreateNew = nullptr;      // "Создать новый проект"
     QAction* OpenProject = nullptr;    // "Открыть проект"
@@ -267,6 +265,8 @@ public:
     void AllDecoders_ButtonClick(QObject* Sender = nullptr);
 
     // ================================================================== station/
+    // Switching and the tick are the session's CommandStation's; these handlers only hand over
+    // to it, and the page follows its signals.
     void StationOff();
     void ShowStationLost();
     void ShowLocState();

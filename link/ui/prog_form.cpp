@@ -220,11 +220,6 @@ void ConnectLinkToWindow(PROG& link, TForm1& form)
                 QApplication::restoreOverrideCursor();
         },
         direct);
-    // The timer stops and the switch-on button comes back, so nothing claims the station still
-    // runs on a closed port.
-    QObject::connect(&link, &PROG::stationLost, f, [f] { f->ShowStationLost(); }, direct);
-    // Stopped before the link goes on.
-    QObject::connect(&link, &PROG::stopStation, f, [f] { f->StationOff(); }, direct);
     // The rows past a project's 200 get their numbers, as a loaded project's do (the project's
     // CV set has taken the count from the session).
     QObject::connect(

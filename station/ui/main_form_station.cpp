@@ -1,7 +1,7 @@
-// The main window's station page: switching the station on and off, the 50 ms station timer
-// that feeds the programmer one DCC packet per tick, the controls of the current locomotive and
-// the accessory decoders' output buttons, and the single-CV panel that reads and writes one CV
-// of any decoder on the programming track in service mode.
+// The main window's station page: the switch and the power picture over the session's command
+// station (station/station.h, which owns the 50 ms timer and the tick), the controls of the
+// current locomotive and the accessory decoders' output buttons, and the single-CV panel that
+// reads and writes one CV of any decoder on the programming track in service mode.
 #include "app/ui/main_form.h"
 
 #include <QAbstractButton>
@@ -13,32 +13,27 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/config.h"
-#include "session/globals.h"
 #include "link/prog.h"
 #include "session/session.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
-#include "platform/pump.h"
 #include "platform/ui/wait_cursor.h"
 #include "platform/ui/widgets/mask_edit.h"
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/tag.h"
 #include "platform/ui/widgets/track_bar.h"
 #include "platform/ui/widgets/vcl.h"
+#include "session/session.h"
 #include "sound/project_cv_set.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
+#include "station/station.h"
 
 namespace {
-
-// Set while a station tick is inside its send, so that a tick delivered meanwhile returns.
-uint8_t DCC_TimerBusy = 0;
 
 // Set while the program itself moves the speed bar: such a move is never a speed command.
 bool SpeedBarSetByProgram = false;
@@ -66,11 +61,9 @@ void connectSingleCVPanel(TForm1* form);
 namespace {
 
 // The locomotive address in LocAddress_MaskEdit: trimmed, non-empty, a number in 0..9999.
-bool currentLocAddress(int& address)
+bool currentLocAddress(const TForm1* form, int& address)
 {
-    if (!Form1)
-        return false;
-    const QString text = Form1->LocAddress_MaskEdit->Text().trimmed();
+    const QString text = form->LocAddress_MaskEdit->Text().trimmed();
     if (text.isEmpty())
         return false;
     address = platform::StrToIntDef(text, -1);
@@ -79,26 +72,22 @@ bool currentLocAddress(int& address)
 
 // The accessory address in AccAddress_Edit: trimmed, non-empty, a number in 0..9999. Letters
 // raise the conversion error, whose box the handler guard shows.
-bool currentAccAddress(int& address)
+bool currentAccAddress(const TForm1* form, int& address)
 {
-    if (!Form1)
-        return false;
-    const QString text = Form1->AccAddress_Edit->text().trimmed();
+    const QString text = form->AccAddress_Edit->text().trimmed();
     if (text.isEmpty())
         return false;
     address = platform::StrToInt(text);
     return address >= 0 && address <= 9999;
 }
 
-QToolButton* accOutputButton(int k)
+QToolButton* accOutputButton(const TForm1* form, int k)
 {
-    if (!Form1)
-        return nullptr;
     switch (k) {
-    case 0: return Form1->AccDecoder_Switch_Out0_SpeedButton;
-    case 1: return Form1->AccDecoder_Switch_Out1_SpeedButton;
-    case 2: return Form1->AccDecoder_Switch_Out2_SpeedButton;
-    case 3: return Form1->AccDecoder_Switch_Out3_SpeedButton;
+    case 0: return form->AccDecoder_Switch_Out0_SpeedButton;
+    case 1: return form->AccDecoder_Switch_Out1_SpeedButton;
+    case 2: return form->AccDecoder_Switch_Out2_SpeedButton;
+    case 3: return form->AccDecoder_Switch_Out3_SpeedButton;
     default: return nullptr;
     }
 }
@@ -109,24 +98,32 @@ void showPicture(QLabel* label, const QImage* image)
         label->setPixmap(QPixmap::fromImage(*image));
 }
 
-// The buttons that only work while the station is on.
-void enableStationButtons(bool on)
+// The switch-on and switch-off buttons and the power picture.
+void showStationSwitch(TForm1* form, bool on)
 {
-    for (int k = 0; k < T_AccDecoder::SwitchableOutputs; ++k)
-        if (QToolButton* b = accOutputButton(k))
-            b->setEnabled(on);
-    Form1->AddLoc_SpeedButton->setEnabled(on);
-    Form1->AddAcc_SpeedButton->setEnabled(on);
+    form->OpModeGo_Button->setEnabled(!on);
+    form->StationOFF_Button->setEnabled(on);
+    showPicture(form->PowerState_Image, on ? form->OnBitmap : form->OffBitmap);
 }
 
-// The state shown when the station has gone off (by switching off or a failed send).
-void showStationOff()
+// The buttons that only work while the station is on.
+void enableStationButtons(TForm1* form, bool on)
 {
-    Form1->DCC_Timer->stop();
-    Form1->OpModeGo_Button->setEnabled(true);
-    Form1->StationOFF_Button->setEnabled(false);
-    StationOn = 0;
-    showPicture(Form1->PowerState_Image, Form1->OffBitmap);
+    for (int k = 0; k < T_AccDecoder::SwitchableOutputs; ++k)
+        if (QToolButton* b = accOutputButton(form, k))
+            b->setEnabled(on);
+    form->AddLoc_SpeedButton->setEnabled(on);
+    form->AddAcc_SpeedButton->setEnabled(on);
+}
+
+// An accessory output's glyph: green for on, red for off.
+void showAccOutput(TForm1* form, int output, int state)
+{
+    QToolButton* b = accOutputButton(form, output);
+    const QImage* glyph = state ? form->GreenBitmap : form->RedBitmap;
+    if (!b || !glyph || glyph->isNull())
+        return;
+    b->setIcon(QIcon(QPixmap::fromImage(*glyph)));
 }
 
 // The function check boxes F1..F20 in order.
@@ -144,12 +141,12 @@ QCheckBox* functionBox(TForm1* form, int n)
     return boxes[n - 1];
 }
 
-void showDirection(int direction)
+void showDirection(TForm1* form, int direction)
 {
     const bool forward = direction == 1;
-    Form1->DirRev_Loc1_Button->setEnabled(forward);
-    Form1->DirForw_Loc1_Button->setEnabled(!forward);
-    Form1->DCCDir_Label->setText(forward ? QStringLiteral("Вперед") : QStringLiteral("Назад"));
+    form->DirRev_Loc1_Button->setEnabled(forward);
+    form->DirForw_Loc1_Button->setEnabled(!forward);
+    form->DCCDir_Label->setText(forward ? QStringLiteral("Вперед") : QStringLiteral("Назад"));
 }
 
 } // namespace
@@ -175,7 +172,6 @@ void TForm1::connectStationHandlers()
         {CV_Read_Button, &TForm1::CV_Read_ButtonClick},
         {CV_Write_Button, &TForm1::CV_Write_ButtonClick},
     });
-    connectGuarded(DCC_Timer, &QTimer::timeout, this, [this] { DCC_TimerTimer(DCC_Timer); });
     connectSingleCVPanel(this);
     vcl::onMouseUp(PowerState_Image, [this](Qt::MouseButton button, int, int) {
         if (button == Qt::LeftButton)
@@ -219,16 +215,30 @@ void TForm1::connectStationHandlers()
             SpeedStep128_RadioButtonClick(SpeedStep128_RadioButton);
     });
 
-    // The accessory outputs' glyphs: green for on, red for off.
-    T_AccDecoder::ShowOutputView = [](int output, int state) {
-        if (!Form1)
-            return;
-        QToolButton* b = accOutputButton(output);
-        const QImage* glyph = state ? Form1->GreenBitmap : Form1->RedBitmap;
-        if (!b || !glyph || glyph->isNull())
-            return;
-        b->setIcon(QIcon(QPixmap::fromImage(*glyph)));
-    };
+    // The page follows the station, whoever switched it: this window, another subsystem before
+    // it takes the programming track, the link losing its port, or a failed send.
+    CommandStation& station = session_.Station();
+    connectGuarded(&station, &CommandStation::switchedOn, this, [this] {
+        showStationSwitch(this, true);
+        enableStationButtons(this, true);
+        LocAddress_MaskEditExit(LocAddress_MaskEdit);
+    });
+    connectGuarded(&station, &CommandStation::switchedOff, this, [this] {
+        showStationSwitch(this, false);
+        enableStationButtons(this, false);
+    });
+    connectGuarded(&station, &CommandStation::sendFailed, this, [this] { showStationSwitch(this, false); });
+    connectGuarded(&station, &CommandStation::emergencyStopped, this, [this] {
+        // The focus leaves the speed bar first, so that its move back to 0 is no user's move.
+        int address = 0;
+        if (currentLocAddress(this, address) && session_.Locs().Find(T_Locs::LocKind, address) >= 0) {
+            if (Station_Panel->isEnabled() && Station_Panel->isVisible())
+                Station_Panel->setFocus();
+            ShowLocState();
+        }
+    });
+    connectGuarded(&session_.AccDecoders(), &T_AccDecoders::outputShown, this,
+                   [this](int output, int state) { showAccOutput(this, output, state); });
 }
 
 // ============================================================================ switching
@@ -237,50 +247,18 @@ void TForm1::OpModeGo_ButtonClick(QObject*)
 {
     platform::WaitCursor hourglass;
     OpModeGo_Button->setEnabled(false);
-    PROG& prog = session_.Prog();
-    if (!DCC_Timer->isActive()) {
-        if (prog.hPort && prog.hPort->isOpen())
-            prog.hPort->purge();
-        // Without the programmer's time-out word the station must not run: the programmer
-        // would not stop the track when the packet stream ends.
-        if (prog.SendDccTimeOut(AppConfig ? AppConfig->DccTimeOut : kDefaultDccTimeOut) != 0) {
-            OpModeGo_Button->setEnabled(true);
-            return;
-        }
-    }
-    if (prog.IdentifyProgrammer(&prog.ProgrammerName, &prog.ProgrammerVerMajor, &prog.ProgrammerVerMinor,
-                                QStringLiteral("57600"))
-        != 0) {
+    if (session_.Station().SwitchOn() != 0)
         OpModeGo_Button->setEnabled(true);
-        return;
-    }
-    DCC_Timer->start();
-    OpModeGo_Button->setEnabled(false);
-    StationOFF_Button->setEnabled(true);
-    StationOn = 1;
-    showPicture(PowerState_Image, OnBitmap);
-    enableStationButtons(true);
-    LocAddress_MaskEditExit(LocAddress_MaskEdit);
 }
 
 void TForm1::StationOff()
 {
-    ImmediateStop_ButtonClick(ImmediateStop_Button);
-    showStationOff();
-    enableStationButtons(false);
-    // Nothing is sent on the way out: the emergency stops stay in the table and go out with
-    // the refresh when the station comes back.
-    session_.Prog().ResetLink();
+    session_.Station().StationOff();
 }
 
-// The port went away under a running station (the options dialog closed or changed it): show
-// the station off without a word on the line, which is gone.
 void TForm1::ShowStationLost()
 {
-    if (StationOn == 1)
-        ImmediateStop_ButtonClick(ImmediateStop_Button);
-    showStationOff();
-    enableStationButtons(false);
+    session_.Station().PortLost();
 }
 
 void TForm1::StationOFF_ButtonClick(QObject*)
@@ -291,51 +269,26 @@ void TForm1::StationOFF_ButtonClick(QObject*)
 
 void TForm1::PowerState_ImageClick(QObject*)
 {
-    if (StationOn != 1)
+    if (session_.Station().StationOn() != 1)
         OpModeGo_ButtonClick(OpModeGo_Button);
     else
         StationOFF_ButtonClick(StationOFF_Button);
 }
 
-// ============================================================================ the tick
-
 void TForm1::DCC_TimerTimer(QObject*)
 {
-    if (DCC_TimerBusy)
-        return;
-    // A tick that a pump of another port operation delivered waits for the next one: taking a
-    // packet now would lose it, and the refused send would switch the station off.
-    if (platform::portBusy())
-        return;
-    DCC_TimerBusy = 1;
-
-    T_DCC_Buffer bytes = {};
-    int n = DCC_Queue ? DCC_Queue->Pop(bytes) : -1;
-    if (n <= 0)
-        n = AccDecoders ? AccDecoders->GetNextPacket(bytes) : -1;
-    if (n <= 0)
-        n = Locs ? Locs->NextRefreshPacket(bytes) : -1;
-
-    // An empty packet is never put on the wire: nothing goes out this tick instead.
-    if (n > 0 && n <= T_DCC_Packet::MaxBytes) {
-        if (session_.Prog().SendDCCPacket(bytes, static_cast<uint8_t>(n)) == -1) {
-            // The link is not reset and the locomotive and accessory buttons stay as they are.
-            showStationOff();
-            DCC_TimerBusy = 0;
-            return;
-        }
-    }
-    DCC_TimerBusy = 0;
+    session_.Station().Tick();
 }
 
 // ============================================================================ locomotive
 
 void TForm1::LocAddress_MaskEditExit(QObject*)
 {
+    T_Locs& locs = session_.Locs();
     int address = 0;
-    if (!Locs || !currentLocAddress(address))
+    if (!currentLocAddress(this, address))
         return;
-    if (Locs->Find(T_Locs::LocKind, address) < 0 && Locs->Add(address) < 0)
+    if (locs.Find(T_Locs::LocKind, address) < 0 && locs.Add(address) < 0)
         return;
     ShowLocState();
 }
@@ -353,14 +306,15 @@ void TForm1::AddLoc_SpeedButtonClick(QObject* Sender)
 
 void TForm1::ShowLocState()
 {
+    const T_Locs& locs = session_.Locs();
     int address = 0;
-    if (!Locs || !currentLocAddress(address))
+    if (!currentLocAddress(this, address))
         return;
-    const int slot = Locs->Find(T_Locs::LocKind, address);
+    const int slot = locs.Find(T_Locs::LocKind, address);
     if (slot < 0)
         return;
-    const T_Loc& loc = Locs->Loc[slot];
-    const int maxSpeed = Locs->MaxSpeed();
+    const T_Loc& loc = locs.Loc[slot];
+    const int maxSpeed = locs.MaxSpeed();
     const int speed = loc.Speed < 0 ? 0 : loc.Speed;
     const int direction = loc.Direction;
     const int light = loc.Light;
@@ -377,12 +331,12 @@ void TForm1::ShowLocState()
     vcl::setChecked(Light_CheckBox, light == 1);
     for (int n = 1; n <= 20; ++n)
         vcl::setChecked(functionBox(this, n), (functions >> (n - 1)) & 1u);
-    showDirection(direction);
+    showDirection(this, direction);
 }
 
 void TForm1::Speed_Loc_TrackBarChange(QObject*)
 {
-    if (StationOn == 0) {
+    if (session_.Station().StationOn() == 0) {
         SpeedBarScope byProgram;
         Speed_Loc_TrackBar->setPosition(Speed_Loc_TrackBar->Max());
         return;
@@ -390,42 +344,37 @@ void TForm1::Speed_Loc_TrackBarChange(QObject*)
     // Only the user's move is a speed command.
     if (SpeedBarSetByProgram || !Speed_Loc_TrackBar->hasFocus())
         return;
+    T_Locs& locs = session_.Locs();
     int address = 0;
-    if (!Locs || !currentLocAddress(address))
+    if (!currentLocAddress(this, address))
         return;
-    const int speed = Locs->MaxSpeed() - Speed_Loc_TrackBar->Position();
-    const int slot = Locs->Find(T_Locs::LocKind, address);
-    if (slot >= 0 && Locs->Loc[slot].Speed == speed)
+    const int speed = locs.MaxSpeed() - Speed_Loc_TrackBar->Position();
+    const int slot = locs.Find(T_Locs::LocKind, address);
+    if (slot >= 0 && locs.Loc[slot].Speed == speed)
         return;
     Speed_Dvig1_Label->setText(QString::number(speed));
     // A locomotive entered with address 0 (the broadcast address) leaves the table before any
     // speed change, with its emergency stop queued.
-    Locs->Release(0, T_Locs::LocKind);
-    Locs->SetSpeed(address, speed);
+    locs.Release(0, T_Locs::LocKind);
+    locs.SetSpeed(address, speed);
 }
 
+// The page shows the stop through the station's emergencyStopped.
 void TForm1::ImmediateStop_ButtonClick(QObject*)
 {
-    if (!DCC_Timer->isActive() || !Locs)
-        return;
-    Locs->StopAll();
-    int address = 0;
-    if (currentLocAddress(address) && Locs->Find(T_Locs::LocKind, address) >= 0) {
-        if (Station_Panel->isEnabled() && Station_Panel->isVisible())
-            Station_Panel->setFocus();
-        ShowLocState();
-    }
+    session_.Station().EmergencyStop();
 }
 
 void TForm1::DirRev_Loc1_ButtonClick(QObject*)
 {
     int address = 0;
-    if (!Locs || !currentLocAddress(address))
+    if (!currentLocAddress(this, address))
         return;
-    const int slot = Locs->ToggleDirection(address);
+    T_Locs& locs = session_.Locs();
+    const int slot = locs.ToggleDirection(address);
     if (slot < 0)
         return;
-    showDirection(Locs->Loc[slot].Direction);
+    showDirection(this, locs.Loc[slot].Direction);
 }
 
 void TForm1::DirForw_Loc1_ButtonClick(QObject* Sender)
@@ -436,12 +385,12 @@ void TForm1::DirForw_Loc1_ButtonClick(QObject* Sender)
 void TForm1::Light_CheckBoxClick(QObject*)
 {
     int address = 0;
-    if (!Locs || !currentLocAddress(address))
+    if (!currentLocAddress(this, address))
         return;
     if (Light_CheckBox->isChecked())
-        Locs->LightOn(address);
+        session_.Locs().LightOn(address);
     else
-        Locs->LightOff(address);
+        session_.Locs().LightOff(address);
 }
 
 void TForm1::F1_CheckBoxClick(QObject* Sender)
@@ -451,52 +400,53 @@ void TForm1::F1_CheckBoxClick(QObject* Sender)
         if (Sender && Sender == functionBox(this, i))
             n = i;
     int address = 0;
-    if (n == 0 || !Locs || !currentLocAddress(address))
+    if (n == 0 || !currentLocAddress(this, address))
         return;
-    Locs->SetFunction(address, n, functionBox(this, n)->isChecked() ? 1 : 0);
+    session_.Locs().SetFunction(address, n, functionBox(this, n)->isChecked() ? 1 : 0);
 }
 
 namespace {
 
 // One of the three speed-step radio buttons was chosen.
-void chooseSpeedSteps(int steps)
+void chooseSpeedSteps(TForm1* form, T_Locs& locs, int steps)
 {
-    if (!Locs || Locs->SetSpeedStepMode(steps) != 0)
+    if (locs.SetSpeedStepMode(steps) != 0)
         return;
-    const int maxSpeed = Locs->MaxSpeed();
+    const int maxSpeed = locs.MaxSpeed();
     {
         SpeedBarScope byProgram;
-        Form1->Speed_Loc_TrackBar->setMax(maxSpeed);
-        Form1->Speed_Loc_TrackBar->setPosition(maxSpeed);
+        form->Speed_Loc_TrackBar->setMax(maxSpeed);
+        form->Speed_Loc_TrackBar->setPosition(maxSpeed);
     }
     int address = 0;
-    if (currentLocAddress(address) && Locs->SetSpeed(address, 0) == 0)
-        Form1->ShowLocState();
+    if (currentLocAddress(form, address) && locs.SetSpeed(address, 0) == 0)
+        form->ShowLocState();
 }
 
 } // namespace
 
-void TForm1::SpeedStep14_RadioButtonClick(QObject*) { chooseSpeedSteps(14); }
-void TForm1::SpeedStep28_RadioButtonClick(QObject*) { chooseSpeedSteps(28); }
-void TForm1::SpeedStep128_RadioButtonClick(QObject*) { chooseSpeedSteps(128); }
+void TForm1::SpeedStep14_RadioButtonClick(QObject*) { chooseSpeedSteps(this, session_.Locs(), 14); }
+void TForm1::SpeedStep28_RadioButtonClick(QObject*) { chooseSpeedSteps(this, session_.Locs(), 28); }
+void TForm1::SpeedStep128_RadioButtonClick(QObject*) { chooseSpeedSteps(this, session_.Locs(), 128); }
 
 // ============================================================================ accessories
 
 void TForm1::AccDecoder_Switch_OutTag_SpeedButtonClick(QObject* Sender)
 {
+    T_AccDecoders& accessories = session_.AccDecoders();
     int address = 0;
-    if (!AccDecoders || !Sender || !currentAccAddress(address))
+    if (!Sender || !currentAccAddress(this, address))
         return;
-    int index = AccDecoders->Find(T_AccDecoders::AccKind, address);
+    int index = accessories.Find(T_AccDecoders::AccKind, address);
     if (index < 0)
-        index = AccDecoders->Add(address, T_AccDecoder::SwitchableOutputs);
+        index = accessories.Add(address, T_AccDecoder::SwitchableOutputs);
     if (index < 0) {
         AccAddress_Edit->clear();
         return;
     }
     const int output = Tag(Sender);
     // A full ring refuses the command and leaves the output as it is (state, packet, glyph).
-    const int result = AccDecoders->SwitchOutput(index, output);
+    const int result = accessories.SwitchOutput(index, output);
     if (result == -1 && output > 3) {
         if (auto* b = qobject_cast<QAbstractButton*>(Sender))
             b->setText(QStringLiteral("E"));
@@ -516,23 +466,20 @@ void TForm1::AccAddress_EditKeyPress(QObject*, QChar& Key)
 
 void TForm1::AddAccDecoder()
 {
+    T_AccDecoders& accessories = session_.AccDecoders();
     int address = 0;
-    if (!AccDecoders || !currentAccAddress(address))
+    if (!currentAccAddress(this, address))
         return;
-    const int index = AccDecoders->Find(T_AccDecoders::AccKind, address);
+    const int index = accessories.Find(T_AccDecoders::AccKind, address);
     if (index >= 0)
         ShowAccDecoder(index);
     else
-        AccDecoders->Add(address, T_AccDecoder::SwitchableOutputs);  // shows its outputs off
+        accessories.Add(address, T_AccDecoder::SwitchableOutputs);  // shows its outputs off
 }
 
 void TForm1::ShowAccDecoder(int index)
 {
-    if (!AccDecoders || index < 0 || index >= T_AccDecoders::Capacity)
-        return;
-    const T_AccDecoder& d = AccDecoders->Decoder[index];
-    for (int k = 0; k < T_AccDecoder::SwitchableOutputs; ++k)
-        d.ShowOutput(k);
+    session_.AccDecoders().ShowOutputs(index);
 }
 
 // ============================================================================ single-CV panel
@@ -573,10 +520,10 @@ bool panelCVNumber(TForm1* form, int* number)
 }
 
 // The project's CV set follows what the decoder holds.
-void takeIntoProject(int number, int value)
+void takeIntoProject(T_CVs& cvs, int number, int value)
 {
-    if (CVs && number >= 1 && number <= PROG::kLastServiceCV)
-        CVs->Cv[number - 1].SetValue(value);
+    if (number >= 1 && number <= PROG::kLastServiceCV)
+        cvs.Cv[number - 1].SetValue(value);
 }
 
 // Besides "0" and "1" the bit edits let this control character (Ctrl+S) through, as they always
@@ -628,7 +575,7 @@ void TForm1::CV_Read_ButtonClick(QObject*)
     }
     ShowCVValue(value);
     showPanelStatus(this, QStringLiteral("Готово"));
-    takeIntoProject(number, value);
+    takeIntoProject(session_.CVs(), number, value);
 }
 
 void TForm1::CV_Write_ButtonClick(QObject*)
@@ -661,7 +608,7 @@ void TForm1::CV_Write_ButtonClick(QObject*)
         return;
     }
     showPanelStatus(this, QStringLiteral("Готово"));
-    takeIntoProject(number, value);
+    takeIntoProject(session_.CVs(), number, value);
 }
 
 void TForm1::NewValCV_MaskEditExit(QObject*)

@@ -22,6 +22,7 @@
 #include "platform/ui/dialogs.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
+#include "station/station.h"
 
 namespace {
 
@@ -199,9 +200,9 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(Form1->Main_TabbedNotebook->height(), Form1->height() - 30);
     EXPECT_EQ(Form1->Sound_TabbedNotebook->height(), 380);
 
-    EXPECT_EQ(Form1->DCC_Timer->interval(), 50);
-    EXPECT_FALSE(Form1->DCC_Timer->isActive());
-    EXPECT_EQ(Form1->DCC_Timer->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(session->Station().DCC_Timer().interval(), 50);
+    EXPECT_FALSE(session->Station().DCC_Timer().isActive());
+    EXPECT_EQ(session->Station().DCC_Timer().timerType(), Qt::PreciseTimer);
     EXPECT_EQ(SoundPlayer->OpenCalls, 0) << "the sound output waits for the first playback";
     // COM number 0: no port, the disconnected state is shown.
     ASSERT_EQ(&Form1->session().Prog(), &session->Prog());

@@ -559,7 +559,7 @@ TEST_F(EditorTest, EnterInAnEditPressesNoButton)
 TEST_F(EditorScanTest, ScanTakesWhatAnswersAndDropsWhatDoesNot)
 {
     Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);
-    ASSERT_EQ(StationOn, 1);
+    ASSERT_EQ(station().StationOn(), 1);
     editor->AddCV(QStringLiteral("2"));
     list().Cv[1].SetValue(7);
     editor->decoder = {{1, 5}, {3, 0}};
@@ -567,7 +567,7 @@ TEST_F(EditorScanTest, ScanTakesWhatAnswersAndDropsWhatDoesNot)
     std::vector<QString> captions;
     editor->duringRead = [&](int n) {
         if (n == 1)
-            stationOffFirst = StationOn == 0 && !Form1->DCC_Timer->isActive();
+            stationOffFirst = station().StationOn() == 0 && !station().DCC_Timer().isActive();
         captions.push_back(editor->FindReadedCVs_Button->text());
     };
     scan("1", "3");

@@ -394,7 +394,7 @@ TEST_F(DecoderFormsLinkTest, ScanReadsWhatTheDecoderAnswersAndStopsOnAClick)
     editor->To_Edit->setText(QStringLiteral("6"));
     editor->FindReadedCVs_ButtonClick();
 
-    EXPECT_EQ(StationOn, 0);
+    EXPECT_EQ(station().StationOn(), 0);
     std::set<int> asked;
     for (const auto& f : programmer().frames())
         if (testsupport::serviceFrameCV(f))

@@ -58,7 +58,7 @@ TEST_F(ProgFormTest, PortStateIsShown)
         SCOPED_TRACE(opens ? "opens" : "busy");
         sim().setBusy(1, !opens);
         Form1->Programmer_Edit->setText(QStringLiteral("old"));
-        Form1->DCC_Timer->start(50);
+        station().DCC_Timer().start(50);
         Form1->OpModeGo_Button->setEnabled(false);
         for (QWidget* w : portControls())
             w->setEnabled(!opens);
@@ -71,9 +71,9 @@ TEST_F(ProgFormTest, PortStateIsShown)
         for (QWidget* w : portControls())
             EXPECT_EQ(enabled(w), opens) << w->objectName().toStdString();
         // Only the disconnected state stops the station's timer and frees its switch-on button.
-        EXPECT_EQ(Form1->DCC_Timer->isActive(), opens);
+        EXPECT_EQ(station().DCC_Timer().isActive(), opens);
         EXPECT_EQ(enabled(Form1->OpModeGo_Button), !opens);
-        Form1->DCC_Timer->stop();
+        station().DCC_Timer().stop();
     }
 }
 

@@ -27,6 +27,7 @@
 #include "devsim/in_process_port.h"
 #include "platform/ui/dialogs.h"
 #include "session/session.h"
+#include "station/station.h"
 
 namespace testsupport {
 
@@ -61,6 +62,7 @@ protected:
     devsim::InProcessSim& sim() { return env.sim; }
     devsim::Programmer& programmer() { return env.sim.programmer(); }
     platform::dialogs::Script& dialogs() { return env.dialogs; }
+    CommandStation& station() { return env.session->Station(); }
 };
 
 } // namespace testsupport

@@ -13,13 +13,11 @@
 #include "devsim/programmer.h"
 #include "link/prog.h"
 #include "sound/project_cv_set.h"
-#include "station/locs.h"
 
 namespace testsupport {
 
 void SimWindowTest::SetUp()
 {
-    StationOn = 0;
     DecoderVersion = 0;
     ASSERT_TRUE(QDir(env.programDir()).mkpath(QStringLiteral("Imgs")));
     QImage img(20, 20, QImage::Format_RGB32);
@@ -49,8 +47,8 @@ void SimWindowTest::TearDown()
 void SimWindowTest::switchStationOn()
 {
     Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);
-    ASSERT_EQ(StationOn, 1);
-    ASSERT_TRUE(Form1->DCC_Timer->isActive());
+    ASSERT_EQ(station().StationOn(), 1);
+    ASSERT_TRUE(station().DCC_Timer().isActive());
 }
 
 void SimWindowTest::watchFrames(std::function<void(const std::vector<uint8_t>& frame)> onFrame)
@@ -69,7 +67,7 @@ void SimWindowTest::watchStationAtFirstServiceFrame()
         if (sawServiceFrame_ || serviceFrameCV(frame) == 0)
             return;
         sawServiceFrame_ = true;
-        stationOffAtFirstServiceFrame_ = StationOn == 0 && !Form1->DCC_Timer->isActive();
+        stationOffAtFirstServiceFrame_ = station().StationOn() == 0 && !station().DCC_Timer().isActive();
     });
 }
 

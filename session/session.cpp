@@ -47,6 +47,9 @@ Session::Session(const QString& programDir)
     station_->setLink(link_.get());
     connect(link_.get(), &PROG::stopStation, station_.get(), &CommandStation::StationOff, Qt::DirectConnection);
     connect(link_.get(), &PROG::stationLost, station_.get(), &CommandStation::PortLost, Qt::DirectConnection);
+    // The PTV2 window's decoder side stops it too before it sets up its link.
+    connect(ptv2Decoder_.get(), &T_PTV2_Decoder::stationStopWanted, station_.get(), &CommandStation::StationOff,
+            Qt::DirectConnection);
     // The port links ports/COMn live in the program folder.
     platform::setPortsFolder(config_->ProgramDir);
     ::AppConfig = config_.get();

@@ -40,7 +40,6 @@ void TForm1::connectDecoderHandlers()
     // The PTV2 window's decoder link uses the programming track and the programmer, which
     // this window shows.
     T_PTV2_Decoder& ptv2 = session_.PTV2_Decoder();
-    connect(&ptv2, &T_PTV2_Decoder::stationStopWanted, this, &TForm1::StationOff);
     connect(&ptv2, &T_PTV2_Decoder::decoderIdentified, this, [this] { repaint(); });
     connect(&ptv2, &T_PTV2_Decoder::decoderLinkLost, this, [this](const QString& text) {
         OnlyHeaders->setEnabled(false);

@@ -20,6 +20,7 @@
 #include "link/prog.h"
 #include "link/ui/prog_form.h"
 #include "session/session.h"
+#include "station/station.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -776,11 +777,7 @@ public:
         return 0;
     }
     int WriteCVByte(int cv, uint8_t value) override { return form_.writeDecoderCV(cv, value); }
-    void StationOff() override
-    {
-        if (Form1)
-            Form1->StationOff();
-    }
+    void StationOff() override { form_.session_.Station().StationOff(); }
     // The window holds the hourglass for its whole write, the decoder's read included.
     void ShowBusy(bool) override {}
 

@@ -28,7 +28,7 @@ void createWindows(Session& session)
                                           + QStringLiteral(": ") + AppConfig->ReadFailure
                                           + QStringLiteral(". Используются настройки по умолчанию."),
                                       QStringLiteral("Ошибка"));
-    Options = new TOptions;
+    Options = new TOptions(session);
     Options->FormCreate();
     SoundTable_Form = new TSoundTable_Form;
     SoundType_Form = new TSoundType_Form;

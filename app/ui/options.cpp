@@ -4,8 +4,6 @@
 #include <algorithm>
 
 #include "app/config.h"
-#include "session/globals.h"
-#include "app/ui/main_form.h"
 #include "link/prog.h"
 #include "session/session.h"
 #include "platform/convert.h"
@@ -34,7 +32,7 @@ int portNumber(const QString& text)
 
 } // namespace
 
-TOptions::TOptions(QWidget* parent) : QDialog(parent)
+TOptions::TOptions(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setupUi(this);
     using platform::connectGuarded;
@@ -55,10 +53,14 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent)
     connectGuarded(Cancel_Button, &QPushButton::clicked, this, [this](auto&&...) { Cancel_ButtonClick(); });
 }
 
-PROG* TOptions::link() const
+PROG& TOptions::link()
 {
-    if (link_) return link_;
-    return Form1 ? &Form1->session().Prog() : nullptr;
+    return session_.Prog();
+}
+
+T_Config& TOptions::config()
+{
+    return session_.AppConfig();
 }
 
 int TOptions::ListSerialPorts(QStringList& list)
@@ -85,17 +87,14 @@ void TOptions::COMn_ComboBoxDropDown()
         COMn_ComboBox->setItemData(COMn_ComboBox->count() - 1, portPaths_.value(name),
                                    Qt::ToolTipRole);
     }
-    const int found = AppConfig
-        ? COMn_ComboBox->findText(QStringLiteral("COM") + QString::number(AppConfig->ComPort),
-                                  Qt::MatchExactly)
-        : -1;
+    const int found = COMn_ComboBox->findText(QStringLiteral("COM") + QString::number(config().ComPort),
+                                              Qt::MatchExactly);
     COMn_ComboBox->setCurrentIndex(found > 0 ? found : 0);
 }
 
 void TOptions::showPortState()
 {
-    PROG* prog = link();
-    const bool open = prog && prog->Connected != 0;
+    const bool open = link().Connected != 0;
     OpenCOM_Button->setText(open ? kPortOpen : kOpenPort);
     OpenCOM_Button->setEnabled(!open);
 }
@@ -103,28 +102,27 @@ void TOptions::showPortState()
 int TOptions::OpenSelectedPort(const QString& text)
 {
     const int n = portNumber(text);
-    if (n < 0 || !AppConfig) return -1;
-    AppConfig->ComPort = static_cast<uint8_t>(n);
-    PROG* prog = link();
-    if (prog) prog->OpenPort(n);
+    if (n < 0) return -1;
+    config().ComPort = static_cast<uint8_t>(n);
+    link().OpenPort(n);
     showPortState();
-    return prog && prog->Connected ? 0 : -1;
+    return link().Connected ? 0 : -1;
 }
 
 void TOptions::COMn_ComboBoxChange()
 {
-    PROG* prog = link();
-    if (prog && prog->Connected) prog->ClosePort();
+    PROG& prog = link();
+    if (prog.Connected) prog.ClosePort();
 
     const int item = COMn_ComboBox->currentIndex();
     if (item == 0) {
-        if (AppConfig) AppConfig->ComPort = 0;
+        config().ComPort = 0;
     } else if (item > 0) {
         const QString text = COMn_ComboBox->itemText(item);
         if (text.startsWith(QLatin1String("COM"))) OpenSelectedPort(text);
     }
     // Whatever closed the port without opening another: the main window must say so too.
-    if (prog && !prog->Connected) prog->ShowConnected(false);
+    if (!prog.Connected) prog.ShowConnected(false);
     showPortState();
 }
 
@@ -140,27 +138,26 @@ void TOptions::DCCTimeOut_ComboBoxChange()
         item = kDefaultTimeOutItem;
         DCCTimeOut_ComboBox->setCurrentIndex(item);
     }
-    if (AppConfig) AppConfig->DccTimeOut = static_cast<uint16_t>(kTimeOutValues[item]);
+    config().DccTimeOut = static_cast<uint16_t>(kTimeOutValues[item]);
 }
 
 void TOptions::FormActivate()
 {
     COMn_ComboBoxDropDown();
     showPortState();
-    if (!AppConfig) return;
 
     const int* end = kTimeOutValues + kTimeOutCount;
-    const int* hit = std::find(kTimeOutValues, end, static_cast<int>(AppConfig->DccTimeOut));
+    const int* hit = std::find(kTimeOutValues, end, static_cast<int>(config().DccTimeOut));
     int item = kDefaultTimeOutItem;
     if (hit != end)
         item = static_cast<int>(hit - kTimeOutValues);
     else
-        AppConfig->DccTimeOut = static_cast<uint16_t>(kTimeOutValues[kDefaultTimeOutItem]);
+        config().DccTimeOut = static_cast<uint16_t>(kTimeOutValues[kDefaultTimeOutItem]);
     DCCTimeOut_ComboBox->setCurrentIndex(item);
 
-    ProjectFolder_Edit->setText(AppConfig->ProjectsDir);
-    SoftFolder_Edit->setText(AppConfig->SoftDir);
-    DecodersCVsFolder_Edit->setText(AppConfig->DecodersCVsDir);
+    ProjectFolder_Edit->setText(config().ProjectsDir);
+    SoftFolder_Edit->setText(config().SoftDir);
+    DecodersCVsFolder_Edit->setText(config().DecodersCVsDir);
 }
 
 bool TOptions::chooseFolder(QString& folder)
@@ -173,41 +170,39 @@ bool TOptions::chooseFolder(QString& folder)
 
 void TOptions::OpenProjectFolder_ButtonClick()
 {
-    if (AppConfig && chooseFolder(AppConfig->ProjectsDir))
-        ProjectFolder_Edit->setText(AppConfig->ProjectsDir);
+    if (chooseFolder(config().ProjectsDir))
+        ProjectFolder_Edit->setText(config().ProjectsDir);
 }
 
 void TOptions::OpenSoftFolder_ButtonClick()
 {
-    if (AppConfig && chooseFolder(AppConfig->SoftDir)) SoftFolder_Edit->setText(AppConfig->SoftDir);
+    if (chooseFolder(config().SoftDir)) SoftFolder_Edit->setText(config().SoftDir);
 }
 
 void TOptions::OpenDecodersCVsFolder_ButtonClick()
 {
-    if (AppConfig && chooseFolder(AppConfig->DecodersCVsDir))
-        DecodersCVsFolder_Edit->setText(AppConfig->DecodersCVsDir);
+    if (chooseFolder(config().DecodersCVsDir))
+        DecodersCVsFolder_Edit->setText(config().DecodersCVsDir);
 }
 
 void TOptions::OK_ButtonClick()
 {
-    if (AppConfig) {
-        AppConfig->ComPort = 0;
-        const int item = COMn_ComboBox->currentIndex();
-        if (item > 0) {
-            const int n = portNumber(COMn_ComboBox->itemText(item));
-            if (n > 0) AppConfig->ComPort = static_cast<uint8_t>(n);
-        }
-        AppConfig->ProjectsDir = ProjectFolder_Edit->text();
-        AppConfig->SoftDir = SoftFolder_Edit->text();
-        // A setting that did not reach the file would be gone at the next start: the dialog
-        // stays open so that the user can choose again or cancel knowingly.
-        QString reason;
-        if (!AppConfig->Save(&reason)) {
-            platform::dialogs::messageBox(QStringLiteral("Настройки не сохранены в ") + AppConfig->Path()
-                                              + QStringLiteral(": ") + reason,
-                                          QStringLiteral("Ошибка"));
-            return;
-        }
+    config().ComPort = 0;
+    const int item = COMn_ComboBox->currentIndex();
+    if (item > 0) {
+        const int n = portNumber(COMn_ComboBox->itemText(item));
+        if (n > 0) config().ComPort = static_cast<uint8_t>(n);
+    }
+    config().ProjectsDir = ProjectFolder_Edit->text();
+    config().SoftDir = SoftFolder_Edit->text();
+    // A setting that did not reach the file would be gone at the next start: the dialog
+    // stays open so that the user can choose again or cancel knowingly.
+    QString reason;
+    if (!config().Save(&reason)) {
+        platform::dialogs::messageBox(QStringLiteral("Настройки не сохранены в ") + config().Path()
+                                          + QStringLiteral(": ") + reason,
+                                      QStringLiteral("Ошибка"));
+        return;
     }
     accept();
 }
@@ -216,8 +211,7 @@ void TOptions::Cancel_ButtonClick() { reject(); }
 
 void TOptions::FormCreate()
 {
-    PROG* prog = link();
-    if (!prog || !prog->Connected) platform::dialogs::showModal(this);
+    if (!link().Connected) platform::dialogs::showModal(this);
 }
 
 void TOptions::showEvent(QShowEvent* event)

@@ -9,12 +9,14 @@
 #include "ui_options.h"
 
 class PROG;
+class Session;
+class T_Config;
 class QShowEvent;
 
 class TOptions : public QDialog, public Ui::TOptions {
     Q_OBJECT
 public:
-    explicit TOptions(QWidget* parent = nullptr);
+    explicit TOptions(Session& session, QWidget* parent = nullptr);
 
     // The serial ports as "COMn", sorted as text; returns how many the system reported.
     int ListSerialPorts(QStringList& list);
@@ -35,10 +37,6 @@ public:
     void OK_ButtonClick();
     void Cancel_ButtonClick();
 
-    // The link whose port the dialog drives: the main window's unless one is set here
-    // (tests drive the dialog without a main window).
-    void setLink(PROG* prog) { link_ = prog; }
-    PROG* link() const;
 
     // The time-out choices: the stored value for each item of DCCTimeOut_ComboBox.
     static constexpr int kTimeOutCount = 5;
@@ -52,7 +50,11 @@ private:
     void showPortState();
     bool chooseFolder(QString& folder);
 
-    PROG* link_ = nullptr;
+    // The session's link, whose port the dialog drives, and its configuration.
+    PROG& link();
+    T_Config& config();
+
+    Session& session_;
     QHash<QString, QString> portPaths_;  // "COMn" -> device path, for the items' tooltips
 };
 

@@ -119,12 +119,12 @@ void TForm_AllDecoders::WriteListCV_ButtonClick()
 
 int TForm_AllDecoders::readDecoderList()
 {
-    return CVs_ReadDecoderList(CVs, ReadStatus_Label);
+    return CVs_ReadDecoderList(session_.Prog(), CVs, ReadStatus_Label);
 }
 
 int TForm_AllDecoders::writeDecoderList()
 {
-    return CVs_WriteDecoderList(CVs, WriteStatus_Label);
+    return CVs_WriteDecoderList(session_.Prog(), CVs, WriteStatus_Label);
 }
 
 T_CVsGridControls TForm_AllDecoders::gridControls() const

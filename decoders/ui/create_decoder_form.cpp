@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "app/config.h"
-#include "app/ui/main_form.h"
 #include "app/ui/my_dialog.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/create_cvs_help_form.h"
@@ -488,8 +487,7 @@ T_CVsGridControls TForm_CreateDecoder::gridControls() const
 
 int TForm_CreateDecoder::readDecoderCV(int number)
 {
-    PROG* prog = Form1 ? &Form1->session().Prog() : nullptr;
-    return prog ? prog->ReadCV(number - 1) : -1;
+    return session_.Prog().ReadCV(number - 1);
 }
 
 void TForm_CreateDecoder::PumpStopClick()
@@ -519,9 +517,7 @@ void TForm_CreateDecoder::scanReadableCVs()
     const ScanScope scanning;
     takeTypedValue();
 
-    PROG* prog = Form1 ? &Form1->session().Prog() : nullptr;
-    if (!prog)
-        return;
+    PROG* prog = &session_.Prog();
     // A decoder link ends first, and the programmer gets its station time-out word back.
     if (prog->DecoderLinked && prog->SendDccTimeOut(session_.AppConfig().DccTimeOut) != 0)
         return;

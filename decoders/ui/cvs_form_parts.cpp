@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/ui/main_form.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/cvs_list_dialogs.h"
 #include "link/prog.h"
@@ -139,11 +138,6 @@ void showBusy(QLabel* status, const QString& text)
     platform::pumpMessages(1);
 }
 
-PROG* link()
-{
-    return Form1 ? &Form1->session().Prog() : nullptr;
-}
-
 // A list the link refused because it holds a CV service mode cannot address: the link's status
 // text names that CV, and the button must not cover it with its plain failure text.
 int toldByTheLink(int result, const T_BASIC_CVs* list)
@@ -185,14 +179,12 @@ void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, Q
     runListButton(controls, list, status, operation, {"запись...", "ошибка записи", "OK. записано "});
 }
 
-int CVs_ReadDecoderList(T_BASIC_CVs* list, QLabel* status)
+int CVs_ReadDecoderList(PROG& link, T_BASIC_CVs* list, QLabel* status)
 {
-    PROG* prog = link();
-    return prog ? toldByTheLink(prog->ReadCVList(list, LabelStatus(status)), list) : -1;
+    return toldByTheLink(link.ReadCVList(list, LabelStatus(status)), list);
 }
 
-int CVs_WriteDecoderList(T_BASIC_CVs* list, QLabel* status)
+int CVs_WriteDecoderList(PROG& link, T_BASIC_CVs* list, QLabel* status)
 {
-    PROG* prog = link();
-    return prog ? toldByTheLink(prog->WriteCVList(list, LabelStatus(status)), list) : -1;
+    return toldByTheLink(link.WriteCVList(list, LabelStatus(status)), list);
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class QWidget;
+class PROG;
 class T_Config;
 namespace platform { class FileDialog; }
 
@@ -79,5 +80,5 @@ void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, Q
 // without a link), or kCVsListRefused for a list holding a CV beyond service mode, whose
 // number the status then shows.
 constexpr int kCVsListRefused = -2;
-int CVs_ReadDecoderList(T_BASIC_CVs* list, QLabel* status);
-int CVs_WriteDecoderList(T_BASIC_CVs* list, QLabel* status);
+int CVs_ReadDecoderList(PROG& link, T_BASIC_CVs* list, QLabel* status);
+int CVs_WriteDecoderList(PROG& link, T_BASIC_CVs* list, QLabel* status);

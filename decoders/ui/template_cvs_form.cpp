@@ -160,13 +160,13 @@ void TTemplateCVsForm::ExitClick()
 void TTemplateCVsForm::ReadListCV_ButtonClick()
 {
     CVs_ReadListButton(gridControls(), List(), page_.ReadStatus,
-                       [this] { return CVs_ReadDecoderList(List(), page_.ReadStatus); });
+                       [this] { return CVs_ReadDecoderList(session_.Prog(), List(), page_.ReadStatus); });
 }
 
 void TTemplateCVsForm::WriteListCV_ButtonClick()
 {
     CVs_WriteListButton(gridControls(), List(), page_.WriteStatus,
-                        [this] { return CVs_WriteDecoderList(List(), page_.WriteStatus); });
+                        [this] { return CVs_WriteDecoderList(session_.Prog(), List(), page_.WriteStatus); });
 }
 
 // ----------------------------------------------------------------------------- page helpers

@@ -34,9 +34,9 @@ protected:
             QFile::link(dev, dir.filePath(QStringLiteral("ports/COM%1").arg(n)));
         }
         platform::setPortsFolder(env.programDir());
-        prog = std::make_unique<PROG>(3);  // opens COM3 at once
-        ShowLinkMessages(*prog, prog.get());
-        options.setLink(prog.get());
+        prog = &env.session->Prog();
+        ShowLinkMessages(*prog, prog);
+        prog->OpenPort(3);
     }
 
     QString devPath(int n) const { return QDir(env.programDir()).filePath(QStringLiteral("dev/tty%1").arg(n)); }
@@ -56,8 +56,8 @@ protected:
     }
 
     testsupport::SimEnvironment env;
-    std::unique_ptr<PROG> prog;
-    TOptions options;
+    PROG* prog = nullptr;
+    TOptions options{*env.session};
 };
 
 TEST_F(OptionsTest, ActivationListsThePortsAndShowsTheOpenPort)

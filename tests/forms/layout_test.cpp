@@ -50,7 +50,7 @@ TEST_F(WindowLayout, Dialogs)
     TSoundType_Form type;
     TForm_PCMFILE_params volume;
     volume.FileName_Label->setText(QStringLiteral("Гудок длинный.wav"));
-    TOptions options;
+    TOptions options(session());
     TForm_About about;
     TMyDialog question;
     // The longer of the two questions the project asks before it is closed.

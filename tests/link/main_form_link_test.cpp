@@ -87,7 +87,7 @@ TEST_F(MainFormLinkTest, AFailedConnectShowsItsProgressAndGivesBackTheTimeOutWor
 
 TEST_F(MainFormLinkTest, ConnectWithoutAPortOffersTheOptionsFirst)
 {
-    Options = new TOptions;
+    Options = new TOptions(*env.session);
     prog().ClosePort();
     dialogs().shown.clear();
     Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);

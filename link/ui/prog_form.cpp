@@ -21,6 +21,7 @@
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ public:
         if (Form1)
             Form1->StationOff();
     }
-    int projectGeneration() override { return DecoderVersion; }
+    int projectGeneration() override { return Project ? Project->DecoderVersion : 0; }
     void takeDecoderCvCount(int count) override
     {
         if (CVs)

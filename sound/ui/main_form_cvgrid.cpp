@@ -10,7 +10,6 @@
 #include <QLabel>
 
 #include "app/file_helpers.h"
-#include "session/globals.h"
 #include "link/prog.h"
 #include "link/ui/prog_form.h"
 #include "platform/convert.h"
@@ -19,7 +18,10 @@
 #include "platform/pump.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
+#include "session/session.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
+#include "sound/ui/cv_grid_view.h"
 
 namespace {
 
@@ -31,11 +33,11 @@ constexpr char16_t kBackspace = 8;
 constexpr int kMaxDigits = 4;
 
 // The CV that grid row r shows, or null for a row outside the CVs in use.
-T_CV* rowCV(int r)
+T_CV* rowCV(T_CVs& cvs, int r)
 {
-    if (!CVs || r < 1 || r > CVs->Count || r > 1024)
+    if (r < 1 || r > cvs.Count || r > 1024)
         return nullptr;
-    return &CVs->Cv[r - 1];
+    return &cvs.Cv[r - 1];
 }
 
 // The Hex and Bin cells of a row for a value 0..255.
@@ -49,7 +51,7 @@ void showHexBin(StringGrid* g, int r, int value)
 
 void TForm1::SetCVGridRow(int r)
 {
-    T_CV* cv = rowCV(r);
+    T_CV* cv = rowCV(session_.CVs(), r);
     if (!cv)
         return;
     int typed = 0;
@@ -66,7 +68,7 @@ void TForm1::CVs_StringGridKeyPress(QObject*, QChar& Key)
 {
     StringGrid* g = CVs_StringGrid;
     const int r = g->Row();
-    if (g->Col() != kColDec || !rowCV(r)) {
+    if (g->Col() != kColDec || !rowCV(session_.CVs(), r)) {
         Key = QChar();
         return;
     }
@@ -80,7 +82,7 @@ void TForm1::CVs_StringGridKeyUp(QObject*, int& Key)
 {
     StringGrid* g = CVs_StringGrid;
     const int r = g->Row();
-    T_CV* cv = rowCV(r);
+    T_CV* cv = rowCV(session_.CVs(), r);
     if (!cv)
         return;
     if (Key == kVkDelete) {
@@ -110,30 +112,36 @@ void TForm1::CVs_StringGridExit(QObject*)
 // A press that a running link command's pump delivered is ignored: the command holds the port.
 void TForm1::All_CVs_Read_ButtonClick(QObject*)
 {
-    if (CVs && Prog && !platform::portBusy())
-        CVs->ReadAll(Prog, ChosenLinkSettings(), 1, -1);
+    if (Prog && !platform::portBusy())
+        session_.CVs().ReadAll(Prog, ChosenLinkSettings(), 1, -1, session_.Project().DecoderVersion);
 }
 
 void TForm1::All_CVs_Write_ButtonClick(QObject*)
 {
-    if (!CVs || !Prog || platform::portBusy())
+    if (!Prog || platform::portBusy())
         return;
+    T_CVs& cvs = session_.CVs();
     int refused = 0;
-    if (CVs->WriteAll(Prog, ChosenLinkSettings(), &refused, 1) != -2)
+    if (cvs.WriteAll(Prog, ChosenLinkSettings(), &refused, 1) != -2)
         return;
-    platform::dialogs::messageBox(CVs->RefusalText(refused), QStringLiteral("Ошибка"));
+    platform::dialogs::messageBox(cvs.RefusalText(refused), QStringLiteral("Ошибка"));
     CV_Write_Status_Label->setText(QStringLiteral("Ошибка диапазона"));
+}
+
+void TForm1::ShowCVSetOnGrid()
+{
+    new CVGridView(session_.CVs(), *CVs_StringGrid, this);
 }
 
 void TForm1::connectCVGridHandlers()
 {
-    T_CVs::ShowStatusView = [](CVTransferStatus status, const QString& text, bool append) {
-        if (!Form1)
-            return;
-        QLabel* label = status == CVTransferStatus::Read ? Form1->CV_Read_Status_Label : Form1->CV_Write_Status_Label;
-        label->setText(append ? label->text() + text : text);
-        label->repaint();
-    };
+    // A transfer's status is painted at once: the link holds the GUI thread.
+    connect(&session_.CVs(), &T_CVs::statusChanged, this,
+            [this](CVTransferStatus status, const QString& text, bool append) {
+                QLabel* label = status == CVTransferStatus::Read ? CV_Read_Status_Label : CV_Write_Status_Label;
+                label->setText(append ? label->text() + text : text);
+                label->repaint();
+            });
     using platform::connectGuarded;
     StringGrid* g = CVs_StringGrid;
     g->setEditing(true);

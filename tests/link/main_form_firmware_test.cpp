@@ -25,6 +25,7 @@
 #include "link/prog.h"
 #include "link/ui/prog_form.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "support/file_trouble.h"
 #include "support/layout_check.h"
 #include "support/sim_window_fixture.h"
@@ -365,7 +366,7 @@ TEST_F(FirmwareButtonsTest, AnUpdateToANewGenerationIsLoaded)
 {
     const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
     const Firmware next = nextFirmware(config, 3);
-    DecoderVersion = config.header.version[0];
+    Project->DecoderVersion = config.header.version[0];
     connect(config);
     writeFile(loaderPath(env.programDir(), 1), loaderFor(config));
     open(QStringLiteral("fw.bim"), firmwareFileFor(config, next));

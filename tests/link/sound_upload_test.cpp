@@ -33,10 +33,10 @@ class SoundUploadTest : public testsupport::LinkTest {
 protected:
     void SetUp() override
     {
-        T_CVs::ShowStatusView = [this](CVTransferStatus s, const QString& text, bool append) {
+        QObject::connect(cvs.get(), &T_CVs::statusChanged, [this](CVTransferStatus s, const QString& text, bool append) {
             QString& shown = status[s];
             shown = append ? shown + text : text;
-        };
+        });
         cvs->SetHandlersForType(9);
         cvs->Count = 200;
         cvs->Cv[30].SetValue(77);   // CV31
@@ -90,8 +90,6 @@ protected:
                 out.push_back(s);
         return out;
     }
-
-    void TearDown() override { T_CVs::ShowStatusView = nullptr; }
 
     std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
     SoundUploadSettings settings;

@@ -12,7 +12,6 @@
 #include "decoders/ui/ptv2_form.h"
 #include "devsim/programmer.h"
 #include "link/prog.h"
-#include "sound/project_cv_set.h"
 #include "station/locs.h"
 
 namespace testsupport {
@@ -20,7 +19,6 @@ namespace testsupport {
 void SimWindowTest::SetUp()
 {
     StationOn = 0;
-    DecoderVersion = 0;
     ASSERT_TRUE(QDir(env.programDir()).mkpath(QStringLiteral("Imgs")));
     QImage img(20, 20, QImage::Format_RGB32);
     img.fill(Qt::green);
@@ -43,7 +41,6 @@ void SimWindowTest::TearDown()
     Options = nullptr;
     delete Form1;
     Form1 = nullptr;
-    DecoderVersion = 0;
 }
 
 void SimWindowTest::switchStationOn()

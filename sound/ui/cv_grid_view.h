@@ -1,0 +1,24 @@
+#pragma once
+// The project CV set on a grid (the main window's CVs_StringGrid): row n shows CV n (number,
+// decimal, hex and binary value, description) under a header row, one row for each CV in use.
+// It follows the set's signals from construction on.
+#include <QObject>
+
+class StringGrid;
+class T_CVs;
+
+class CVGridView : public QObject {
+    Q_OBJECT
+public:
+    CVGridView(T_CVs& cvs, StringGrid& grid, QObject* parent = nullptr);
+
+private:
+    // A reset CV shows blank value cells; a stored one its value, written only when the row
+    // shows another (an unchanged value keeps whatever the row shows, the description too).
+    void showRow(int number);
+    void showDescriptions();
+    void showRowCount();
+
+    T_CVs& cvs_;
+    StringGrid& grid_;
+};

@@ -11,19 +11,13 @@ namespace {
 
 constexpr int kNumCVs = 1024;
 
-// Grid columns: CV number, decimal, hex, binary, description.
-constexpr int kColNumber = 0;
-constexpr int kColDec = 1;
-constexpr int kColHex = 2;
-constexpr int kColBin = 3;
-constexpr int kColDesc = 4;
-
-QString hexText(uint8_t v)
-{
-    return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
+
+void CVGridView::ShowHexBin(StringGrid& grid, int row, uint8_t value)
+{
+    grid.setCell(ColHex, row, QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
+    grid.setCell(ColBin, row, ByteToBinString(value));
+}
 
 CVGridView::CVGridView(T_CVs& cvs, StringGrid& grid, QObject* parent) : QObject(parent), cvs_(cvs), grid_(grid)
 {
@@ -38,25 +32,24 @@ void CVGridView::showRow(int number)
         return;
     const T_CV& cv = cvs_.Cv[number - 1];
     if (!cv.Known) {
-        grid_.setCell(kColDec, number, QString());
-        grid_.setCell(kColHex, number, QString());
-        grid_.setCell(kColBin, number, QString());
-        grid_.setCell(kColDesc, number, cv.Description);
+        grid_.setCell(ColDec, number, QString());
+        grid_.setCell(ColHex, number, QString());
+        grid_.setCell(ColBin, number, QString());
+        grid_.setCell(ColDesc, number, cv.Description);
         return;
     }
-    if (platform::StrToIntDef(grid_.Cell(kColDec, number), -1) == cv.Value)
+    if (platform::StrToIntDef(grid_.Cell(ColDec, number), -1) == cv.Value)
         return;
-    grid_.setCell(kColDec, number, QString::number(cv.Value));
-    grid_.setCell(kColHex, number, hexText(cv.Value));
-    grid_.setCell(kColBin, number, ByteToBinString(cv.Value));
-    grid_.setCell(kColDesc, number, cv.Description);
+    grid_.setCell(ColDec, number, QString::number(cv.Value));
+    ShowHexBin(grid_, number, cv.Value);
+    grid_.setCell(ColDesc, number, cv.Description);
 }
 
 void CVGridView::showDescriptions()
 {
     const int count = std::min<int>(cvs_.Count, kNumCVs);
     for (int i = 0; i < count; ++i)
-        grid_.setCell(kColDesc, i + 1, cvs_.Cv[i].Description);
+        grid_.setCell(ColDesc, i + 1, cvs_.Cv[i].Description);
 }
 
 void CVGridView::showRowCount()
@@ -67,5 +60,5 @@ void CVGridView::showRowCount()
     for (int c = 0; c < int(std::size(headers)); ++c)
         grid_.setCell(c, 0, QString::fromUtf8(headers[c]));
     for (int n = 1; n <= cvs_.Count; ++n)
-        grid_.setCell(kColNumber, n, QString::number(n));
+        grid_.setCell(ColNumber, n, QString::number(n));
 }

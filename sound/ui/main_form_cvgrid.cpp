@@ -9,7 +9,6 @@
 
 #include <QLabel>
 
-#include "app/file_helpers.h"
 #include "link/prog.h"
 #include "link/ui/prog_form.h"
 #include "platform/convert.h"
@@ -25,9 +24,7 @@
 
 namespace {
 
-constexpr int kColDec = 1;
-constexpr int kColHex = 2;
-constexpr int kColBin = 3;
+constexpr int kColDec = CVGridView::ColDec;
 constexpr int kVkDelete = 46;
 constexpr char16_t kBackspace = 8;
 constexpr int kMaxDigits = 4;
@@ -38,13 +35,6 @@ T_CV* rowCV(T_CVs& cvs, int r)
     if (r < 1 || r > cvs.Count || r > 1024)
         return nullptr;
     return &cvs.Cv[r - 1];
-}
-
-// The Hex and Bin cells of a row for a value 0..255.
-void showHexBin(StringGrid* g, int r, int value)
-{
-    g->setCell(kColHex, r, QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
-    g->setCell(kColBin, r, ByteToBinString(uint8_t(value)));
 }
 
 } // namespace
@@ -60,7 +50,7 @@ void TForm1::SetCVGridRow(int r)
     const int stored = cv->SetValue(typed);
     if (stored >= 0 && stored != typed) {
         CVs_StringGrid->setCell(kColDec, r, QString::number(stored));
-        showHexBin(CVs_StringGrid, r, stored);
+        CVGridView::ShowHexBin(*CVs_StringGrid, r, uint8_t(stored));
     }
 }
 
@@ -95,7 +85,7 @@ void TForm1::CVs_StringGridKeyUp(QObject*, int& Key)
     int typed = 0;
     if (!platform::TryStrToInt(g->Cell(kColDec, r), &typed) || typed < 0)
         return;
-    showHexBin(g, r, typed > 255 ? 255 : typed);
+    CVGridView::ShowHexBin(*g, r, uint8_t(typed > 255 ? 255 : typed));
 }
 
 void TForm1::CVs_StringGridSelectCell(QObject*, int, int ARow, bool&)

@@ -170,6 +170,25 @@ void putSound(SoundProject& project, int slot, const QString& name, int size, ui
     project.Files[slot].SetVolume(slot, volume);
 }
 
+// The populated project's setting, sounds (slots 5 and 0, added in that order) and tables.
+void populateSoundsAndTables(SoundProject& project)
+{
+    project.ProjectSetting = 3;
+    putSound(project, 5, QStringLiteral("звук5.wav"), 120, 70);
+    putSound(project, 0, QStringLiteral("zero.wav"), 300, 100);
+    SOUNDTABLE& d1 = project.SoundTable[24];
+    d1.SlotNames[0] = QStringLiteral("zero.wav");
+    d1.SlotNames[1] = QStringLiteral("звук5.wav");
+    d1.SMax = 40;
+    d1.SMaxOver = 25;
+    d1.AccTreshold = -3;
+    d1.MinPlay = 2;
+    d1.MaxPlay = 9;
+    d1.SetFlags(0x80);
+    d1.SetName(QStringLiteral("Ход 1"));
+    project.SoundTable[5].SetName(QStringLiteral("Гудок"));
+}
+
 struct Refusal {
     const char* what;
     std::function<void(Bytes&)> damage;
@@ -199,6 +218,24 @@ std::vector<Refusal> damagedFiles()
         {"size past the file", [](Bytes& b) { putU32(b, 2 * 50 + 40, 11); }, nullptr, {}},
         {"oversized size", [](Bytes& b) { putU32(b, 2 * 50 + 40, 0xFFFFFFFFu); }, nullptr, {}},
     };
+}
+
+// The damaged file of a case, written as bad.kt2 in folder; the bytes.
+Bytes writeDamaged(const Refusal& c, const QString& folder)
+{
+    const uint8_t samples[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    Bytes b = imageOf(*smallProject(samples, 10));
+    c.damage(b);
+    writeBytes(folder + QStringLiteral("/bad.kt2"), b);
+    return b;
+}
+
+// The loader's own box for a case, as the messages list it.
+QStringList loaderBoxOf(const Refusal& c)
+{
+    if (!c.caption)
+        return {};
+    return {QString::fromUtf8(c.caption) + QStringLiteral(" | ") + c.text};
 }
 
 // A project whose random list and key map name tables out of range, without a memory text,
@@ -246,20 +283,7 @@ protected:
         startAsTheProgram();
         project().ResetProject();
         project().NewProject(0, 2);
-        project().ProjectSetting = 3;
-        putSound(5, QStringLiteral("звук5.wav"), 120, 70);
-        putSound(0, QStringLiteral("zero.wav"), 300, 100);
-        SOUNDTABLE& d1 = tables()[24];
-        d1.SlotNames[0] = QStringLiteral("zero.wav");
-        d1.SlotNames[1] = QStringLiteral("звук5.wav");
-        d1.SMax = 40;
-        d1.SMaxOver = 25;
-        d1.AccTreshold = -3;
-        d1.MinPlay = 2;
-        d1.MaxPlay = 9;
-        d1.SetFlags(0x80);
-        d1.SetName(QStringLiteral("Ход 1"));
-        tables()[5].SetName(QStringLiteral("Гудок"));
+        populateSoundsAndTables(project());
         project().SetText(Field::SmaxBremse, QStringLiteral("200"));
         project().SetText(Field::OffBremse, QStringLiteral("-1"));
         project().AddRandomSound(5);
@@ -331,22 +355,14 @@ TEST_F(ProjectModelTest, RoundTripIsByteIdentical)
 
 TEST_F(ProjectModelTest, DamagedFilesAreRefusedWithTheLoadersBoxAndChangeNothing)
 {
-    const uint8_t samples[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const Bytes good = imageOf(*smallProject(samples, 10));
     startAsTheProgram();
     for (const Refusal& c : damagedFiles()) {
         SCOPED_TRACE(c.what);
-        Bytes b = good;
-        c.damage(b);
-        const QString file = path(QStringLiteral("bad.kt2"));
-        writeBytes(file, b);
+        writeDamaged(c, programDir());
         reset();
         dialogs().shown.clear();
-        EXPECT_EQ(project().LoadProject(file), -1);
-        QStringList expected;
-        if (c.caption)
-            expected << QString::fromUtf8(c.caption) + QStringLiteral(" | ") + c.text;
-        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(project().LoadProject(path(QStringLiteral("bad.kt2"))), -1);
+        EXPECT_EQ(messages(), loaderBoxOf(c));
         EXPECT_EQ(project().ProjectOpened, 0);
         EXPECT_EQ(project().DecoderVersion, 0);
         EXPECT_EQ(project().SchemeType, -1);
@@ -465,20 +481,7 @@ protected:
     void populate()
     {
         newProject();
-        project().ProjectSetting = 3;
-        putSound(5, QStringLiteral("звук5.wav"), 120, 70);
-        putSound(0, QStringLiteral("zero.wav"), 300, 100);
-        SOUNDTABLE& d1 = tables()[24];
-        d1.SlotNames[0] = QStringLiteral("zero.wav");
-        d1.SlotNames[1] = QStringLiteral("звук5.wav");
-        d1.SMax = 40;
-        d1.SMaxOver = 25;
-        d1.AccTreshold = -3;
-        d1.MinPlay = 2;
-        d1.MaxPlay = 9;
-        d1.SetFlags(0x80);
-        d1.SetName(QStringLiteral("Ход 1"));
-        tables()[5].SetName(QStringLiteral("Гудок"));
+        populateSoundsAndTables(project());
         Form1->Smax_Bremse_Edit->setText(QStringLiteral("200"));
         Form1->Off_Bremse_Edit->setText(QStringLiteral("-1"));
         project().AddRandomSound(5);
@@ -582,19 +585,12 @@ TEST_F(ProjectFileTest, RoundTripIsByteIdentical)
 
 TEST_F(ProjectFileTest, DamagedFilesAreRefusedWithTheirMessagesAndLeaveAnEmptyProject)
 {
-    const uint8_t samples[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const Bytes good = imageOf(*smallProject(samples, 10));
     for (const Refusal& c : damagedFiles()) {
         SCOPED_TRACE(c.what);
-        Bytes b = good;
-        c.damage(b);
-        const QString file = path(QStringLiteral("bad.kt2"));
-        writeBytes(file, b);
+        const Bytes b = writeDamaged(c, programDir());
         dialogs().shown.clear();
-        EXPECT_EQ(Form1->OpenCommandLineProjects({QStringLiteral("fonarix2"), file}), 1);
-        QStringList expected;
-        if (c.caption)
-            expected << QString::fromUtf8(c.caption) + QStringLiteral(" | ") + c.text;
+        EXPECT_EQ(Form1->OpenCommandLineProjects({QStringLiteral("fonarix2"), path(QStringLiteral("bad.kt2"))}), 1);
+        QStringList expected = loaderBoxOf(c);
         expected << kOpenCaption + QStringLiteral(" | ") + kDamaged;
         EXPECT_EQ(messages(), expected);
         expectCleanEmptyProject();

@@ -301,8 +301,7 @@ private:
     // Each subsystem wires its own controls (and installs the views its models show through)
     // in its own folder; the constructor calls them in this order.
     void connectFrameHandlers();
-    void connectSoundHandlers();    // sound/main_form_sound.cpp, with the five below, and the
-                                    // signals through which the sound models show here
+    void connectSoundHandlers();    // sound/main_form_sound.cpp, with the five below
     void connectKeyMapHandlers();   // sound/main_form_keys.cpp
     void connectSchemeHandlers();   // sound/main_form_scheme.cpp
     void connectSettingsHandlers(); // sound/main_form_settings.cpp

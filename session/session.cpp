@@ -12,6 +12,7 @@
 #include "sound/project_cv_set.h"
 #include "sound/second_project.h"
 #include "sound/sound_player.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
@@ -22,6 +23,7 @@ Session::Session(const QString& programDir)
       soundTables_(std::make_unique<SOUNDTABLE[]>(128)),
       p2_(std::make_unique<T_P2>()),
       cvs_(std::make_unique<T_CVs>()),
+      project_(std::make_unique<SoundProject>(soundTables_.get(), *cvs_)),
       player_(std::make_unique<T_SoundPlayer>()),
       queue_(std::make_unique<T_DCC_Queue>()),
       locs_(std::make_unique<T_Locs>(*queue_)),
@@ -39,7 +41,7 @@ Session::Session(const QString& programDir)
     link_->BaseDir = config_->ProgramDir;
     // The connection checks a sound decoder against the open project; the project's CV set
     // takes the count of CVs the decoder keeps.
-    link_->ProjectGeneration = [] { return int(DecoderVersion); };
+    link_->ProjectGeneration = [this] { return int(project_->DecoderVersion); };
     connect(link_.get(), &PROG::decoderCvCount, this, [this](int count) { cvs_->Count = uint16_t(count); },
             Qt::DirectConnection);
     // The station sends through the link; the link stops it before it uses the programming track
@@ -56,6 +58,7 @@ Session::Session(const QString& programDir)
     ::SoundTable = soundTables_.get();
     ::P2 = p2_.get();
     ::CVs = cvs_.get();
+    ::Project = project_.get();
     ::SoundPlayer = player_.get();
     ::Locs = locs_.get();
     ::DCC_Queue = queue_.get();
@@ -68,6 +71,7 @@ Session::~Session()
     ::DCC_Queue = nullptr;
     ::Locs = nullptr;
     ::SoundPlayer = nullptr;
+    ::Project = nullptr;
     ::CVs = nullptr;
     ::P2 = nullptr;
     ::SoundTable = nullptr;
@@ -78,6 +82,7 @@ T_Config* AppConfig = nullptr;
 SOUNDTABLE* SoundTable = nullptr;
 T_P2* P2 = nullptr;
 T_CVs* CVs = nullptr;
+SoundProject* Project = nullptr;
 T_SoundPlayer* SoundPlayer = nullptr;
 T_Locs* Locs = nullptr;
 T_DCC_Queue* DCC_Queue = nullptr;

@@ -5,10 +5,10 @@
 //
 // Its objects are made in the program's start-up order: the configuration (its folder holds the
 // ports/ links, the status bitmaps and the default folders), the sound-table array, the second
-// project, the project CV set, the sound player, the locomotive table, the one-shot packet queue,
-// the accessory table and the station that sends from them; then the CV lists of the decoder
-// windows, the PTV2 window's decoder side, and the link (its port opened later, when the main
-// window is created).
+// project, the project CV set, the sound project (given the tables and the CV set), the sound
+// player, the locomotive table, the one-shot packet queue, the accessory table and the station
+// that sends from them; then the CV lists of the decoder windows, the PTV2 window's decoder side,
+// and the link (its port opened later, when the main window is created).
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -17,6 +17,7 @@ class T_Config;
 struct SOUNDTABLE;
 class T_P2;
 class T_CVs;
+class SoundProject;
 class T_SoundPlayer;
 class T_Locs;
 class T_DCC_Queue;
@@ -44,6 +45,7 @@ public:
     SOUNDTABLE* SoundTable() { return soundTables_.get(); }   // 128 records, by table number
     T_P2& P2() { return *p2_; }
     T_CVs& CVs() { return *cvs_; }
+    SoundProject& Project() { return *project_; }
     T_SoundPlayer& SoundPlayer() { return *player_; }
     T_Locs& Locs() { return *locs_; }
     T_DCC_Queue& DCC_Queue() { return *queue_; }
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<SOUNDTABLE[]> soundTables_;
     std::unique_ptr<T_P2> p2_;
     std::unique_ptr<T_CVs> cvs_;
+    std::unique_ptr<SoundProject> project_;
     std::unique_ptr<T_SoundPlayer> player_;
     std::unique_ptr<T_DCC_Queue> queue_;
     std::unique_ptr<T_Locs> locs_;

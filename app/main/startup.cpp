@@ -30,7 +30,7 @@ void createWindows(Session& session)
                                       QStringLiteral("Ошибка"));
     Options = new TOptions(session);
     Options->FormCreate();
-    SoundTable_Form = new TSoundTable_Form;
+    SoundTable_Form = new TSoundTable_Form(session);
     SoundType_Form = new TSoundType_Form;
     MyDialog = new TMyDialog;
     Form_QRM = new TForm_QRM(session);

@@ -28,9 +28,10 @@
 #include "platform/ui/guard.h"
 #include "platform/pump.h"
 #include "platform/ui/widgets/tag.h"
+#include "session/session.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
-#include "sound/ui/sound_table_form.h"
+#include "sound/sound_project.h"
 #include "station/station.h"
 
 TForm1* Form1 = nullptr;
@@ -131,8 +132,6 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
-    std::free(SavedImage);
-    std::free(DecoderImage);
     delete SchemeBitmap;
     delete ExtraSchemeBitmap;
     delete ExtraSchemeBackground;
@@ -180,15 +179,13 @@ void TForm1::connectButtons(std::initializer_list<ButtonHandler> buttons)
 
 void TForm1::FormCreate(QObject* /*Sender*/)
 {
-    // 1.
+    SoundProject& project = session_.Project();
+    // 1. (The project numbers its slots itself.)
     SkipNextDrag = 0;
-    for (int i = 0; i < 100; ++i)
-        Files[i].Index = i;
     // 2.
     FxxMb_RadioButtonClick(nullptr);
     // 3.
-    if (CVs)
-        CVs->Grid = CVs_StringGrid;
+    ShowCVSetOnGrid();
     // 4.
     FnTabIndex = 0;
     Fn_TabControl->setCurrentIndex(0);
@@ -197,24 +194,24 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     // 6.
     SchemeBitmap = ExtraSchemeBitmap = ExtraSchemeBackground = SchemeBackground = nullptr;
     CurDiagramBitmap = nullptr;
-    TotalWavBytes = 0;
+    project.TotalWavBytes = 0;
     PanelColor = clPanel3DLight;
     SelPanelColor = clLime;
     // 7.
-    NumFiles = 0;
+    project.NumFiles = 0;
     NumFiles_Label->setText(QStringLiteral("0"));
-    NumSoundTables = 0;
+    project.NumSoundTables = 0;
     NumST_Label->setText(QStringLiteral("0"));
-    SchemeType = -1;
-    NumSpeedSteps = 1;
-    ProjectPath.clear();
+    project.SchemeType = -1;
+    project.NumSpeedSteps = 1;
+    project.ProjectPath.clear();
     // 8.
     SSheme_ScrollBox->horizontalScrollBar()->setValue(0);
     SSheme_ScrollBox->verticalScrollBar()->setValue(0);
     // 9.
-    InitSoundScheme();
-    // 10.
-    PrepareProjectCVGrid();
+    project.InitSoundScheme();
+    // 10. 200 CVs, all reset.
+    project.PrepareProjectCVs();
     // 11. Speed step 1's panels (top, left; width where given).
     struct Place {
         Panel* panel;
@@ -242,12 +239,11 @@ void TForm1::FormCreate(QObject* /*Sender*/)
     // 15. The sound output is opened by the first playback: probing the sound systems costs
     // time and, on a machine without a sound card, fills the terminal with their complaints.
     // 16.
-    NumST_Label->setText(QString::number(NumSoundTables));
+    NumST_Label->setText(QString::number(project.NumSoundTables));
     // 17.
     session_.Prog().ShowConnected(session_.Prog().Connected != 0);
     // 18.
-    if (CVs)
-        CVs->SetBasicDescriptions();
+    session_.CVs().SetBasicDescriptions();
     // 19. The notebook's page lies below its tab row and frame (28 pixels): the sound
     // notebook stands at the page's bottom.
     layOutFrame();
@@ -366,15 +362,13 @@ void TForm1::FormClose(QObject*, int& Action)
     // 3.
     wndProcInstalled_ = false;
     // 4.
-    if (SoundPlayer)
-        SoundPlayer->Stop();
+    session_.SoundPlayer().Stop();
     platform::clock().sleepMs(100);
     // 5.
     if (session_.Prog().Connected)
         session_.Prog().ClosePort();
     // 6.
-    if (SoundTable_Form)
-        SoundTable_Form->close();
+    CloseTableEditor();
 }
 
 void TForm1::closeEvent(QCloseEvent* e)
@@ -407,19 +401,4 @@ int TForm1::PumpMessages(int mode)
 void TForm1::PumpAllMessages()
 {
     platform::pumpAllMessages();
-}
-
-// A project's CV set: 200 CVs, all reset, their numbers in column 0 under the headers.
-void TForm1::PrepareProjectCVGrid()
-{
-    if (CVs)
-        CVs->Count = 200;
-    CVs_StringGrid->setRowCount(202);
-    setHeaders(CVs_StringGrid, {QStringLiteral("CV #"), QStringLiteral("Dec"), QStringLiteral("Hex"),
-                                QStringLiteral("Bin"), QStringLiteral("Описание")});
-    for (int i = 0; i < 200; ++i) {
-        if (CVs)
-            CVs->Cv[i].Reset();
-        CVs_StringGrid->setCell(0, i + 1, QString::number(i + 1));
-    }
 }

@@ -19,7 +19,6 @@
 
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/widgets/vcl.h"
-#include "sound/pcm_file.h"
 
 #include "ui_main_form.h"
 #include "ui_main_sound_page.h"
@@ -28,7 +27,6 @@
 #include "ui_main_station_page.h"
 #include "ui_main_programming_page.h"
 
-struct CompileInput;
 class PROG;
 class Session;
 class QAbstractButton;
@@ -65,23 +63,11 @@ public:
     Session& session() const { return session_; }
 
     // ------------------------------------------------------------------ members (in order)
-    uint8_t ProjectOpened = 0;
-    uint8_t ProjectIsNew = 0;
-    uint8_t* SavedImage = nullptr;     // owned, malloc/free
-    int SavedImageSize = 0;
+    // The sound project itself is the session's (Session::Project()); the window keeps only
+    // what shows it.
     int PumpMsg = 0;                   // scratch of the pumps (kept for the record layout)
     uint8_t SkipNextDrag = 0;
     int FnTabIndex = 0;
-    uint8_t* DecoderImage = nullptr;   // owned, malloc/free
-    int DecoderImageSize = 0;          // bytes allocated at DecoderImage
-    PCMFILE Files[100];
-    uint8_t NumFiles = 0;
-    QString ProjectPath;
-    uint8_t ProjectSetting = 0;
-    int8_t SchemeType = -1;
-    uint8_t NumSoundTables = 0;
-    int NumSpeedSteps = 1;
-    int TotalWavBytes = 0;
     QImage* SchemeBitmap = nullptr;          // owned
     QImage* ExtraSchemeBitmap = nullptr;     // owned
     QImage* ExtraSchemeBackground = nullptr; // owned
@@ -95,8 +81,12 @@ public:
     QImage* GreenBitmap = nullptr;           // owned
     QImage* RedBitmap = nullptr;             // owned
     QString LastProjectDir;
+    // The function-key edits in the project's key order (SoundProject::NumKeys); each shows
+    // the name of the table the project binds to its key.
     QLineEdit* KeyEdits[100] = {};
     int NumKeyEdits = 0;
+    // The scheme's panel of each sound table, by table number (null: the table has none).
+    Panel* TablePanels[128] = {};
 
     // ------------------------------------------------------------------ non-visual components
     QMenu* PopupMenu1 = nullptr;       // the " Файл " project menu
@@ -129,14 +119,15 @@ public:
     void ExitProgrammClick(QObject* Sender = nullptr);
     void PopupMenu1Popup(QObject* Sender = nullptr);
 
-    // ================================================================== sound/ : project model
-    int FindFreeFileSlot();
-    void FreeFileSlot(int slot);
-    void InitSoundScheme();
-    void ClearProjectData();
+    // ================================================================== sound/ : project
+    // What the window shows of the project (the session's): the panel of each table, the
+    // scheme as it is set up, a project just loaded, the file it is in (the caption).
+    void BindTablePanels();
+    void ShowSchemeSetUp();
+    void ShowLoadedProject();
+    void ShowProjectPath();
     void ShowSoundType(int8_t type);
     // project file and commands
-    int BuildProjectImage(uint8_t** image);
     // 0 when the file was written and the saved copy taken; -1 on any failure (reported).
     int SaveProjectToFile(const QString& path);
     int LoadProject(const QString& path);
@@ -147,8 +138,6 @@ public:
     // The current folder the program was started from, before the window made its own folder
     // current: project paths on the command line are relative to it.
     QString StartFolder;
-    // The CV grid of a project: 200 CVs, all reset (creation, new and loaded projects).
-    void PrepareProjectCVGrid();
     void CreateNewClick(QObject* Sender = nullptr);
     void OpenProjectClick(QObject* Sender = nullptr);
     void SaveProjectClick(QObject* Sender = nullptr);
@@ -168,6 +157,7 @@ public:
     QString LastWavPath;        // the last WAV file chosen: the WAV dialog opens there next
     int PlayFinishedCalls = 0;  // how often OnPlayFinished ran (observable end of playback)
     void FxxMb_RadioButtonClick(QObject* Sender = nullptr);
+    void ShowSoundMemory();     // the sound memory of the project's memory variant
     // scheme editor, random sounds, diagram
     int CreateSpeedStep(int n);
     int PlaceSpeedStepPanels(int n, int left, int top);
@@ -181,7 +171,7 @@ public:
     void DrawNextArrow(int source, int target);
     void NearestCorner(int x, int y, int left, int top, int width, int height, int& cx, int& cy);
     void OpenTableEditor(int t);
-    int AddRandomSound(int t);
+    void CloseTableEditor();
     void AddSpeedStep_ButtonClick(QObject* Sender = nullptr);
     void DelSpeedStep_ButtonClick(QObject* Sender = nullptr);
     void keepStepButtonsInView();
@@ -204,16 +194,6 @@ public:
     void F1_F_EditKeyDown(QObject* Sender, int& Key);
     void Start_Sound_ComboBoxChange(QObject* Sender = nullptr);
     void Fn_TabControlChange(QObject* Sender = nullptr);
-    // image compiler
-    // Releases the old image buffer and allocates FlashSize bytes; false when memory is short.
-    bool AllocDecoderImage();
-    // The project's model and controls as the image compiler and the project file take them.
-    CompileInput ReadCompileInput();
-    // Compiles into DecoderImage: the image length, 0 with the error text, -1 after the
-    // project error box, -2 without sound files (sound/image_compiler.h).
-    int CompileProject(QString* errorText);
-    // 1 when table t may be played at random, else -1 after the project error box.
-    int CheckRandomTable(int t);
     // second project
     void OpenProject2_ButtonClick(QObject* Sender = nullptr);
     void CloseProject2_ButtonClick(QObject* Sender = nullptr);
@@ -235,6 +215,8 @@ public:
     void CVs_StringGridKeyUp(QObject* Sender, int& Key);
     void CVs_StringGridSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
     void CVs_StringGridExit(QObject* Sender = nullptr);
+    // The CV grid shows the project CV set from now on.
+    void ShowCVSetOnGrid();
 
     // ================================================================== link/
     void ConnectToDecoder_ButtonClick(QObject* Sender = nullptr);

@@ -18,9 +18,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/pump.h"
 #include "platform/ui/widgets/tag.h"
+#include "session/session.h"
 #include "sound/project_cv_set.h"
 #include "sound/project_cv_upload.h"
 #include "sound/project_file.h"
+#include "sound/sound_project.h"
 
 void TForm1::connectLinkHandlers()
 {
@@ -113,18 +115,17 @@ void TForm1::SM_test_ButtonClick(QObject*)
 namespace {
 
 // The sound tables bound to the function keys and running states, as the decoder keeps them
-// (the project file's layout of the same bytes); the low byte of each edit's table number.
-std::array<uint8_t, SoundUploadSettings::kFunctionKeyBytes> functionKeyBlock(const TForm1& f)
+// (the project file's layout of the same bytes); the low byte of each key's table number.
+std::array<uint8_t, SoundUploadSettings::kFunctionKeyBytes> functionKeyBlock(const SoundProject& project)
 {
     std::array<uint8_t, SoundUploadSettings::kFunctionKeyBytes> block;
     block.fill(0xFF);
-    QLineEdit* const states[] = {f.STOP_F_Edit, f.STOP_R_Edit, f.DRIVE_F_Edit, f.DRIVE_R_Edit, f.HL_F_Edit, f.HL_R_Edit};
+    // The project's key order: F1 forward, F1 reverse, ... F20 reverse, then the running states.
     for (int i = 0; i < 6; ++i)
-        block[size_t(projectfile::kStateKeys + i)] = uint8_t(Tag(states[i]) & 0xFF);
-    // KeyEdits holds F1 forward, F1 reverse, ... F20 reverse first.
+        block[size_t(projectfile::kStateKeys + i)] = uint8_t(project.KeyTable(40 + i) & 0xFF);
     for (int k = 1; k <= 20; ++k) {
-        block[size_t(projectfile::forwardKeyByte(k))] = uint8_t(Tag(f.KeyEdits[2 * (k - 1)]) & 0xFF);
-        block[size_t(projectfile::reverseKeyByte(k))] = uint8_t(Tag(f.KeyEdits[2 * (k - 1) + 1]) & 0xFF);
+        block[size_t(projectfile::forwardKeyByte(k))] = uint8_t(project.KeyTable(2 * (k - 1)) & 0xFF);
+        block[size_t(projectfile::reverseKeyByte(k))] = uint8_t(project.KeyTable(2 * (k - 1) + 1) & 0xFF);
     }
     return block;
 }
@@ -147,10 +148,11 @@ void TForm1::ProgrammSND_ButtonClick(QObject*)
     if (platform::portBusy())
         return;
     // Without the image's two megabytes the program could not go on anyway.
-    if (!AllocDecoderImage())
+    SoundProject& project = session_.Project();
+    if (!project.AllocDecoderImage())
         std::exit(1);
     QString error;
-    const int n = CompileProject(&error);
+    const int n = project.CompileProject(&error);
     const QString programmer = QStringLiteral("Programmer");
     if (n == -2) {
         platform::dialogs::messageBox(QStringLiteral("Проект пуст. Нечего загружать"), QStringLiteral("Compile Project"));
@@ -166,11 +168,11 @@ void TForm1::ProgrammSND_ButtonClick(QObject*)
     const LinkSettings link = session_.ChosenLinkSettings();
     const int cvMode = chosenCvMode(*this);
     settings.writeCVSet = [&cvs, link, cvMode](PROG& p) { return WriteCVSetForUpload(cvs, p, link, cvMode); };
-    settings.generation = DecoderVersion;
+    settings.generation = project.DecoderVersion;
     settings.onlyHeaders = OnlyHeaders->isChecked();
-    settings.imageSize = DecoderImageSize;
-    settings.functionKeys = functionKeyBlock(*this);
-    const int r = ProgramSoundDecoder(&prog, DecoderImage, n, settings);
+    settings.imageSize = project.DecoderImageSize;
+    settings.functionKeys = functionKeyBlock(project);
+    const int r = ProgramSoundDecoder(&prog, project.DecoderImage, n, settings);
     platform::dialogs::messageBox(SoundUploadMessage(r), programmer);
     // The page shows what the decoder holds now, whatever became of the upload.
     if (prog.SyncDecoder() == 1)

@@ -9,8 +9,6 @@
 
 #include <QLabel>
 
-#include "app/file_helpers.h"
-#include "session/globals.h"
 #include "link/prog.h"
 #include "session/session.h"
 #include "platform/convert.h"
@@ -19,37 +17,31 @@
 #include "platform/pump.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
+#include "session/session.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
+#include "sound/ui/cv_grid_view.h"
 
 namespace {
 
-constexpr int kColDec = 1;
-constexpr int kColHex = 2;
-constexpr int kColBin = 3;
+constexpr int kColDec = CVGridView::ColDec;
 constexpr int kVkDelete = 46;
 constexpr char16_t kBackspace = 8;
 constexpr int kMaxDigits = 4;
 
 // The CV that grid row r shows, or null for a row outside the CVs in use.
-T_CV* rowCV(int r)
+T_CV* rowCV(T_CVs& cvs, int r)
 {
-    if (!CVs || r < 1 || r > CVs->Count || r > 1024)
+    if (r < 1 || r > cvs.Count || r > 1024)
         return nullptr;
-    return &CVs->Cv[r - 1];
-}
-
-// The Hex and Bin cells of a row for a value 0..255.
-void showHexBin(StringGrid* g, int r, int value)
-{
-    g->setCell(kColHex, r, QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper());
-    g->setCell(kColBin, r, ByteToBinString(uint8_t(value)));
+    return &cvs.Cv[r - 1];
 }
 
 } // namespace
 
 void TForm1::SetCVGridRow(int r)
 {
-    T_CV* cv = rowCV(r);
+    T_CV* cv = rowCV(session_.CVs(), r);
     if (!cv)
         return;
     int typed = 0;
@@ -58,7 +50,7 @@ void TForm1::SetCVGridRow(int r)
     const int stored = cv->SetValue(typed);
     if (stored >= 0 && stored != typed) {
         CVs_StringGrid->setCell(kColDec, r, QString::number(stored));
-        showHexBin(CVs_StringGrid, r, stored);
+        CVGridView::ShowHexBin(*CVs_StringGrid, r, uint8_t(stored));
     }
 }
 
@@ -66,7 +58,7 @@ void TForm1::CVs_StringGridKeyPress(QObject*, QChar& Key)
 {
     StringGrid* g = CVs_StringGrid;
     const int r = g->Row();
-    if (g->Col() != kColDec || !rowCV(r)) {
+    if (g->Col() != kColDec || !rowCV(session_.CVs(), r)) {
         Key = QChar();
         return;
     }
@@ -80,7 +72,7 @@ void TForm1::CVs_StringGridKeyUp(QObject*, int& Key)
 {
     StringGrid* g = CVs_StringGrid;
     const int r = g->Row();
-    T_CV* cv = rowCV(r);
+    T_CV* cv = rowCV(session_.CVs(), r);
     if (!cv)
         return;
     if (Key == kVkDelete) {
@@ -93,7 +85,7 @@ void TForm1::CVs_StringGridKeyUp(QObject*, int& Key)
     int typed = 0;
     if (!platform::TryStrToInt(g->Cell(kColDec, r), &typed) || typed < 0)
         return;
-    showHexBin(g, r, typed > 255 ? 255 : typed);
+    CVGridView::ShowHexBin(*g, r, uint8_t(typed > 255 ? 255 : typed));
 }
 
 void TForm1::CVs_StringGridSelectCell(QObject*, int, int ARow, bool&)
@@ -110,30 +102,36 @@ void TForm1::CVs_StringGridExit(QObject*)
 // A press that a running link command's pump delivered is ignored: the command holds the port.
 void TForm1::All_CVs_Read_ButtonClick(QObject*)
 {
-    if (CVs && !platform::portBusy())
-        CVs->ReadAll(&session_.Prog(), session_.ChosenLinkSettings(), 1, -1);
+    if (!platform::portBusy())
+        session_.CVs().ReadAll(&session_.Prog(), session_.ChosenLinkSettings(), 1, -1, session_.Project().DecoderVersion);
 }
 
 void TForm1::All_CVs_Write_ButtonClick(QObject*)
 {
-    if (!CVs || platform::portBusy())
+    if (platform::portBusy())
         return;
+    T_CVs& cvs = session_.CVs();
     int refused = 0;
-    if (CVs->WriteAll(&session_.Prog(), session_.ChosenLinkSettings(), &refused, 1) != -2)
+    if (cvs.WriteAll(&session_.Prog(), session_.ChosenLinkSettings(), &refused, 1) != -2)
         return;
-    platform::dialogs::messageBox(CVs->RefusalText(refused), QStringLiteral("Ошибка"));
+    platform::dialogs::messageBox(cvs.RefusalText(refused), QStringLiteral("Ошибка"));
     CV_Write_Status_Label->setText(QStringLiteral("Ошибка диапазона"));
+}
+
+void TForm1::ShowCVSetOnGrid()
+{
+    new CVGridView(session_.CVs(), *CVs_StringGrid, this);
 }
 
 void TForm1::connectCVGridHandlers()
 {
-    T_CVs::ShowStatusView = [](CVTransferStatus status, const QString& text, bool append) {
-        if (!Form1)
-            return;
-        QLabel* label = status == CVTransferStatus::Read ? Form1->CV_Read_Status_Label : Form1->CV_Write_Status_Label;
-        label->setText(append ? label->text() + text : text);
-        label->repaint();
-    };
+    // A transfer's status is painted at once: the link holds the GUI thread.
+    connect(&session_.CVs(), &T_CVs::statusChanged, this,
+            [this](CVTransferStatus status, const QString& text, bool append) {
+                QLabel* label = status == CVTransferStatus::Read ? CV_Read_Status_Label : CV_Write_Status_Label;
+                label->setText(append ? label->text() + text : text);
+                label->repaint();
+            });
     using platform::connectGuarded;
     StringGrid* g = CVs_StringGrid;
     g->setEditing(true);

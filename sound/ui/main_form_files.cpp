@@ -1,5 +1,6 @@
 // The main window's sound files: WAV and raw import, the sound list with its drag source and
-// volume dialog, deleting, the decoder memory variant, and playback.
+// volume dialog, deleting, the decoder memory variant, and playback. The sounds are the
+// project's (the session's); the list shows them as the project tells.
 #include "app/ui/main_form.h"
 
 #include <QCursor>
@@ -13,69 +14,23 @@
 #include <cstring>
 
 #include "app/file_helpers.h"
-#include "session/globals.h"
 #include "platform/convert.h"
-#include "platform/cp1251.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/widgets/drag_manager.h"
 #include "platform/ui/widgets/string_grid.h"
-#include "sound/ui/main_form_files.h"
-#include "sound/project_file.h"
+#include "session/session.h"
 #include "sound/sound_list.h"
-#include "sound/memory_variant.h"
-#include "sound/ui/pcmfile_params_form.h"
 #include "sound/sound_player.h"
+#include "sound/sound_project.h"
+#include "sound/ui/pcmfile_params_form.h"
 #include "sound/wav_file.h"
 
 namespace dlg = platform::dialogs;
 
-bool acceptSoundName(TForm1* form, const QString& name)
-{
-    if (name.isEmpty() || name == kEmptyRow || !platform::fitsCp1251(name)) {
-        dlg::messageBox(QStringLiteral("Недопустимое имя файла ") + name, QStringLiteral("Ошибка"));
-        return false;
-    }
-    for (const PCMFILE& f : form->Files) {
-        if (f.Data && projectfile::storedSoundName(f.Name) == projectfile::storedSoundName(name)) {
-            dlg::messageBox(QStringLiteral("Файл с именем ") + name + QStringLiteral(" уже есть в проекте"),
-                            QStringLiteral("Ошибка"));
-            return false;
-        }
-    }
-    return true;
-}
-
-void showFileRow(TForm1* form, int slot)
-{
-    const PCMFILE& f = form->Files[slot];
-    StringGrid* g = form->ListFiles_StringGrid;
-    g->setCell(0, slot + 1, f.Name);
-    g->setCell(1, slot + 1, QString::number(f.Size));
-    g->setCell(2, slot + 1, secondsText(f.Size));
-}
-
-void showFileCount(TForm1* form)
-{
-    form->NumFiles_Label->setText(QString::number(form->NumFiles));
-    form->FlashMemUsed_Label->setText(QString::number(form->TotalWavBytes));
-}
-
-// The free memory is negative when the project already holds more than the variant's room.
-bool fitsFreeMemory(TForm1* form, int64_t n)
-{
-    const int64_t freeMemory = int64_t(SoundMemSize) - int64_t(form->TotalWavBytes);
-    if (n <= freeMemory)
-        return true;
-    dlg::messageBox(QStringLiteral("Файл не может быть добавлен\n         размер файла :") + QString::number(n) +
-                        QStringLiteral("\n   свободно памяти :") + QString::number(freeMemory),
-                    QStringLiteral("Не хватает свободной памяти"));
-    return false;
-}
-
 // Asks for the file of a new sound with the open dialog as it is set up: its path (empty when
 // none was chosen), and the free slot it goes to (-1 when none was chosen, its name is refused
 // or no slot is free).
-static int chooseSoundFile(TForm1* form, QString* path)
+static int chooseSoundFile(TForm1* form, SoundProject& project, QString* path)
 {
     platform::FileDialog* d = form->OpenDialog1;
     d->FileName.clear();
@@ -83,26 +38,17 @@ static int chooseSoundFile(TForm1* form, QString* path)
     if (!d->Execute() || d->FileName.isEmpty())
         return -1;
     *path = d->FileName;
-    return acceptSoundName(form, QFileInfo(*path).fileName()) ? form->FindFreeFileSlot() : -1;
-}
-
-// Puts samples the project now owns into the slot, stored as the decoder keeps them, and
-// shows the slot's row and the totals.
-static PCMFILE& storeSound(TForm1* form, int slot, uint8_t* data, int size, const QString& name)
-{
-    PCMFILE& f = form->Files[slot];
-    f.Data = data;
-    f.Size = size;
-    XorWithKey(f.Data, f.Size, SoundDataKey);
-    f.Name = name;
-    showFileRow(form, slot);
-    form->TotalWavBytes += size;
-    ++form->NumFiles;
-    showFileCount(form);
-    return f;
+    return project.AcceptSoundName(QFileInfo(*path).fileName()) ? project.FindFreeFileSlot() : -1;
 }
 
 namespace {
+
+// Puts samples the project now owns into the slot, stored as the decoder keeps them.
+void storeSound(SoundProject& project, int slot, uint8_t* data, int size, const QString& name)
+{
+    XorWithKey(data, size, SoundDataKey);
+    project.StoreSound(slot, data, size, name);
+}
 
 // The caption of every refusal of a sound file.
 QString notLoadedCaption(const QString& path)
@@ -114,17 +60,18 @@ QString notLoadedCaption(const QString& path)
 
 void TForm1::AddWav_ButtonClick(QObject*)
 {
+    SoundProject& project = session_.Project();
     if (!LastWavPath.isEmpty())
         OpenDialog1->InitialDir = LastWavPath;
-    else if (!ProjectPath.isEmpty())
-        OpenDialog1->InitialDir = ProjectPath;
+    else if (!project.ProjectPath.isEmpty())
+        OpenDialog1->InitialDir = project.ProjectPath;
 
-    if (SchemeType < 0) {
+    if (project.SchemeType < 0) {
         dlg::messageBox(QStringLiteral("Для добавления файлов необходимо открыть проект или создать новый"),
                         QStringLiteral("Тип звуковой схемы не определен"));
         return;
     }
-    if (NumFiles >= 100) {
+    if (project.NumFiles >= 100) {
         dlg::messageBox(QStringLiteral("Максимальное количество файлов - ") + QString::number(100),
                         QStringLiteral("Невозможно добавить файл"));
         return;
@@ -132,7 +79,7 @@ void TForm1::AddWav_ButtonClick(QObject*)
 
     OpenDialog1->Filter = QStringLiteral("(*.wav)|*.wav");
     QString path;
-    const int slot = chooseSoundFile(this, &path);
+    const int slot = chooseSoundFile(this, project, &path);
     OpenDialog1->Filter.clear();
     if (!path.isEmpty())
         LastWavPath = path;
@@ -157,7 +104,7 @@ void TForm1::AddWav_ButtonClick(QObject*)
         return;
     }
 
-    if (!fitsFreeMemory(this, n)) {
+    if (!project.FitsFreeMemory(n)) {
         std::free(buffer);
         return;
     }
@@ -170,16 +117,17 @@ void TForm1::AddWav_ButtonClick(QObject*)
     std::memcpy(data, samples, n);
     std::free(buffer);
 
-    storeSound(this, slot, data, int(n), name).Volume = 100;
-    ListFiles_StringGrid->setCell(3, slot + 1, QStringLiteral("100%"));
+    storeSound(project, slot, data, int(n), name);
+    project.Files[slot].SetVolume(slot, 100);
 }
 
 void TForm1::AddFile_ButtonClick(QObject*)
 {
-    if (SchemeType < 0 || NumFiles >= 100)
+    SoundProject& project = session_.Project();
+    if (project.SchemeType < 0 || project.NumFiles >= 100)
         return;
     QString path;
-    const int slot = chooseSoundFile(this, &path);
+    const int slot = chooseSoundFile(this, project, &path);
     if (slot < 0)
         return;
     const QString name = QFileInfo(path).fileName();
@@ -192,34 +140,26 @@ void TForm1::AddFile_ButtonClick(QObject*)
             dlg::messageBox(FileRefusal(QString(), path, failure), notLoadedCaption(path));
         return;
     }
-    if (!fitsFreeMemory(this, size)) {
+    if (!project.FitsFreeMemory(size)) {
         std::free(buffer);
         return;
     }
-    storeSound(this, slot, buffer, size, name);
+    storeSound(project, slot, buffer, size, name);
 }
 
 void TForm1::DelFile_ButtonClick(QObject*)
 {
-    StringGrid* g = ListFiles_StringGrid;
-    const int r = g->Row();
+    const int r = ListFiles_StringGrid->Row();
     if (r < 1 || r > 100)
         return;
-    const QString name = g->Cell(0, r);
+    SoundProject& project = session_.Project();
+    const QString name = project.ListName(r - 1);
     if (name.isEmpty() || name == kEmptyRow)
         return;
     if (dlg::messageDlg(QStringLiteral("В самом деле удалить файл\n") + name, dlg::MsgType::Confirmation,
                         dlg::mbOK | dlg::mbNo) != dlg::mrOk)
         return;
-    TotalWavBytes -= Files[r - 1].Size;
-    g->setCell(0, r, kEmptyRow);
-    g->setCell(1, r, QString());
-    g->setCell(2, r, QString());
-    if (NumFiles > 0)
-        --NumFiles;
-    NumFiles_Label->setText(QString::number(NumFiles));
-    FreeFileSlot(r - 1);
-    FlashMemUsed_Label->setText(QString::number(TotalWavBytes));
+    project.RemoveSound(r - 1);
 }
 
 void TForm1::ListFiles_StringGridMouseDown(QObject*, Qt::MouseButton Button, int X, int Y)
@@ -235,7 +175,7 @@ void TForm1::ListFiles_StringGridMouseDown(QObject*, Qt::MouseButton Button, int
     const int r = g->rowAt(Y);
     if (r < 1 || r > 100 || r != g->Row())
         return;
-    const QString name = g->Cell(0, r);
+    const QString& name = session_.Project().ListName(r - 1);
     if (name.isEmpty() || name == kEmptyRow)
         return;
     g->BeginDrag(false, 1);
@@ -261,10 +201,10 @@ void TForm1::ListFiles_StringGridDblClick(QObject*)
     const int r = g->Row();
     if (r < 1 || r > 100 || !Form_PCMFILE_params)
         return;
-    const QString name = g->Cell(0, r);
+    const QString& name = session_.Project().ListName(r - 1);
     if (name.isEmpty() || name == kEmptyRow)
         return;
-    PCMFILE& f = Files[r - 1];
+    PCMFILE& f = session_.Project().Files[r - 1];
     TForm_PCMFILE_params* d = Form_PCMFILE_params;
     d->FileName_Label->setText(f.Name);
     d->Volume_Edit->setText(QString::number(f.Volume));
@@ -287,48 +227,54 @@ void TForm1::ListFiles_StringGridDblClick(QObject*)
 
 void TForm1::FxxMb_RadioButtonClick(QObject*)
 {
-    if (F16Mb_RadioButton->isChecked()) {
-        FlashSize = kFlashSize16Mb;
-        SoundMemSize = kSoundMemSize16Mb;
-    } else if (F8Mb_RadioButton->isChecked()) {
-        FlashSize = kFlashSize8Mb;
-        SoundMemSize = kSoundMemSize8Mb;
-    }
-    FLASH_MEM_Label->setText(QStringLiteral("из ") + QString::number(SoundMemSize) + QStringLiteral(" байт"));
+    // The project tells the variant back, and the memory label shows it.
+    SoundProject& project = session_.Project();
+    if (F16Mb_RadioButton->isChecked())
+        project.SetMemoryVariant(projectfile::MemoryVariant::Mb16);
+    else if (F8Mb_RadioButton->isChecked())
+        project.SetMemoryVariant(projectfile::MemoryVariant::Mb8);
+    else
+        ShowSoundMemory();
+}
+
+void TForm1::ShowSoundMemory()
+{
+    FLASH_MEM_Label->setText(QStringLiteral("из ") + QString::number(session_.Project().SoundMemSize) +
+                             QStringLiteral(" байт"));
 }
 
 // The slot of the selected row, when it holds a sound.
-static const PCMFILE* selectedSound(TForm1* form)
+static const PCMFILE* selectedSound(TForm1* form, const SoundProject& project)
 {
     const int r = form->ListFiles_StringGrid->Row();
     if (r < 1 || r > 100)
         return nullptr;
-    return &form->Files[r - 1];
+    return &project.Files[r - 1];
 }
 
-static void playSelected(TForm1* form, bool loop)
+static void playSelected(TForm1* form, Session& session, bool loop)
 {
-    const PCMFILE* f = selectedSound(form);
-    if (!f || !f->Data || f->Size <= 0 || !SoundPlayer)
+    const PCMFILE* f = selectedSound(form, session.Project());
+    if (!f || !f->Data || f->Size <= 0)
         return;
-    if (SoundPlayer->Play(f->Data, f->Size, loop) == 1) {
+    T_SoundPlayer& player = session.SoundPlayer();
+    if (player.Play(f->Data, f->Size, loop) == 1) {
         form->Play_BitBtn->setEnabled(false);
         form->PlayLoop_BitBtn->setEnabled(false);
         form->StopPlay_BitBtn->setEnabled(true);
-    } else if (SoundPlayer->Result != 0) {
+    } else if (player.Result != 0) {
         dlg::messageBox(QStringLiteral("Устройство вывода звука недоступно.\nЗвук не может быть воспроизведен."),
                         QStringLiteral("Ошибка"));
     }
 }
 
-void TForm1::Play_BitBtnClick(QObject*) { playSelected(this, false); }
+void TForm1::Play_BitBtnClick(QObject*) { playSelected(this, session_, false); }
 
-void TForm1::PlayLoop_BitBtnClick(QObject*) { playSelected(this, true); }
+void TForm1::PlayLoop_BitBtnClick(QObject*) { playSelected(this, session_, true); }
 
 void TForm1::StopPlay_BitBtnClick(QObject*)
 {
-    if (SoundPlayer)
-        SoundPlayer->Stop();
+    session_.SoundPlayer().Stop();
     OnPlayFinished();
 }
 

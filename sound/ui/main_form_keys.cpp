@@ -1,15 +1,14 @@
 // The main window's function-key map: the 46 key edits (drops of extra-sound panels, Delete),
 // the start-sound key, and the light-output tabs of the decoder-settings page.
 //
-// A binding lives in the edit's Tag for second-generation projects and in a project CV for
-// first-generation ones; without a project generation every change is refused with a box.
+// A binding lives in the project's key map for second-generation projects and in a project CV
+// for first-generation ones; without a project generation every change is refused with a box.
 #include "app/ui/main_form.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabBar>
 
-#include "session/globals.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/combo_box.h"
@@ -17,8 +16,11 @@
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/tag.h"
 #include "platform/ui/widgets/vcl.h"
+#include "session/session.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
+#include "sound/ui/cv_mirrors.h"
 
 namespace {
 
@@ -33,36 +35,45 @@ bool isExtraSoundPanel(const QObject* source)
     return t >= 2 && t <= 18;
 }
 
-T_CV* projectCV(int n)
+T_CV* projectCV(T_CVs& cvs, int n)
 {
-    if (!CVs || n < 1 || n > 1024)
+    if (n < 1 || n > 1024)
         return nullptr;
-    return &CVs->Cv[n - 1];
+    return &cvs.Cv[n - 1];
 }
 
-bool cvHolds(int n, int value)
+bool cvHolds(T_CVs& cvs, int n, int value)
 {
-    const T_CV* cv = projectCV(n);
+    const T_CV* cv = projectCV(cvs, n);
     return cv && cv->GetValue() == value;
 }
 
-void setCV(int n, int value)
+void setCV(T_CVs& cvs, int n, int value)
 {
-    if (T_CV* cv = projectCV(n))
+    if (T_CV* cv = projectCV(cvs, n))
         cv->SetValue(value);
 }
 
-// Refreshes a CV's controls from the set: a known value is stored again (its handler shows
-// it), an unknown one has its handler blank the controls.
-void refreshCV(int n)
+// Refreshes a CV's controls from the set: a known value is stored again (the set tells it),
+// an unknown one has its controls blanked.
+void refreshCV(TForm1& form, Session& session, int n)
 {
-    T_CV* cv = projectCV(n);
+    T_CV* cv = projectCV(session.CVs(), n);
     if (!cv)
         return;
     if (cv->Known)
         cv->SetValue(cv->GetValue());
-    else if (cv->OnChange && cv->Owner)
-        (cv->Owner->*(cv->OnChange))(*cv, -1);
+    else if (cv->OnChange)
+        ShowProjectCV(form, session, n, -1);
+}
+
+// The key index of a function-key edit, -1 for another control.
+int keyIndexOf(const TForm1& form, const QObject* edit)
+{
+    for (int i = 0; i < form.NumKeyEdits && i < SoundProject::NumKeys; ++i)
+        if (form.KeyEdits[i] == edit)
+            return i;
+    return -1;
 }
 
 // The light-output group of the decoder-settings page. The page's layout splits it into the
@@ -74,11 +85,11 @@ QGroupBox* outputGroup(TForm1* form)
     return form->Effect_GroupBox;
 }
 
-void refuseGeneration()
+void refuseGeneration(uint8_t decoderVersion)
 {
     platform::dialogs::messageBox(
         QStringLiteral("Эта программа не может создавать проекты для декодеров\nверсии ") +
-            QString::number(DecoderVersion) + QStringLiteral(".xx.xx\""),
+            QString::number(decoderVersion) + QStringLiteral(".xx.xx\""),
         QStringLiteral("Ошибка"));
 }
 
@@ -88,7 +99,7 @@ void refuseGeneration()
 // F1..F12 hold 154 + 2k forward and 155 + 2k reverse (F12: 178 / 179); F13..F20 have none.
 int TForm1::KeyEditCV(const QString& componentName)
 {
-    if (DecoderVersion != 1)
+    if (session_.Project().DecoderVersion != 1)
         return -1;
     static const char* const kStates[6] = {"STOP_F_Edit", "STOP_R_Edit", "DRIVE_F_Edit",
                                            "DRIVE_R_Edit", "HL_F_Edit", "HL_R_Edit"};
@@ -109,18 +120,19 @@ int TForm1::KeyEditCV(const QString& componentName)
 // 1..127 bind no table.
 int TForm1::UpdateKeyEditsForTable(int t)
 {
-    if (t < 1 || t > 127 || !SoundTable)
+    if (t < 1 || t > 127)
         return -1;
-    for (int i = 0; i < NumKeyEdits && i < 100; ++i)
-        if (KeyEdits[i] && Tag(KeyEdits[i]) == t)
-            KeyEdits[i]->setText(SoundTable[t].GetName());
+    const SoundProject& project = session_.Project();
+    for (int i = 0; i < NumKeyEdits && i < SoundProject::NumKeys; ++i)
+        if (KeyEdits[i] && project.KeyTable(i) == t)
+            KeyEdits[i]->setText(project.SoundTable[t].GetName());
     return 0;
 }
 
 int TForm1::StartKeyLocked(int t, int n)
 {
     (void)t;
-    return DecoderVersion == 1 && cvHolds(n, 1) ? -1 : 0;
+    return session_.Project().DecoderVersion == 1 && cvHolds(session_.CVs(), n, 1) ? -1 : 0;
 }
 
 void TForm1::F1_F_EditDragOver(QObject*, QObject* Source, int, int, bool& Accept)
@@ -133,18 +145,20 @@ void TForm1::F1_F_EditDragDrop(QObject* Sender, QObject* Source, int, int)
     auto* edit = qobject_cast<QLineEdit*>(Sender);
     if (!edit || vclClassName(edit) != QLatin1String("TEdit") || !isExtraSoundPanel(Source))
         return;
+    SoundProject& project = session_.Project();
     const int table = Tag(Source);
-    if (DecoderVersion == 1) {
+    if (project.DecoderVersion == 1) {
         const int n = KeyEditCV(edit->objectName());
         if (n < 1 || StartKeyLocked(table, n) != 0)
             return;
-        setCV(n, table);
-    } else if (DecoderVersion == 2) {
+        setCV(session_.CVs(), n, table);
+    } else if (project.DecoderVersion == 2) {
+        project.SetKeyTable(keyIndexOf(*this, edit), table);
+        // The edit names the table as the dropped panel does.
         const auto* panel = qobject_cast<const Panel*>(Source);
-        edit->setText(panel ? panel->Caption() : SoundTable[table].GetName());
-        SetTag(edit, table);
+        edit->setText(panel ? panel->Caption() : project.SoundTable[table].GetName());
     } else {
-        refuseGeneration();
+        refuseGeneration(project.DecoderVersion);
     }
 }
 
@@ -155,15 +169,15 @@ void TForm1::F1_F_EditKeyDown(QObject* Sender, int& Key)
     auto* edit = qobject_cast<QLineEdit*>(Sender);
     if (!edit)
         return;
-    if (DecoderVersion == 1) {
+    SoundProject& project = session_.Project();
+    if (project.DecoderVersion == 1) {
         const int n = KeyEditCV(edit->objectName());
-        if (n >= 1 && !cvHolds(n, 1))
-            setCV(n, 0);
-    } else if (DecoderVersion == 2) {
-        SetTag(edit, 0);
-        edit->clear();
+        if (n >= 1 && !cvHolds(session_.CVs(), n, 1))
+            setCV(session_.CVs(), n, 0);
+    } else if (project.DecoderVersion == 2) {
+        project.SetKeyTable(keyIndexOf(*this, edit), 0);
     } else {
-        refuseGeneration();
+        refuseGeneration(project.DecoderVersion);
     }
 }
 
@@ -172,27 +186,23 @@ void TForm1::Start_Sound_ComboBoxChange(QObject*)
     const int i = Start_Sound_ComboBox->ItemIndex();
     if (i < 0)
         return;
-    if (DecoderVersion == 1) {
+    SoundProject& project = session_.Project();
+    T_CVs& cvs = session_.CVs();
+    if (project.DecoderVersion == 1) {
         for (int n = 140; n <= 179; ++n)
-            if (cvHolds(n, 1))
-                setCV(n, 0);
-        setCV(156 + 2 * i, 1);
-        setCV(157 + 2 * i, 1);
-    } else if (DecoderVersion == 2) {
-        for (int k = 0; k < NumKeyEdits && k < 100; ++k) {
-            if (KeyEdits[k] && Tag(KeyEdits[k]) == 1) {
-                SetTag(KeyEdits[k], 0);
-                KeyEdits[k]->clear();
-            }
-        }
-        for (int k : {2 * i, 2 * i + 1}) {
-            if (k < NumKeyEdits && KeyEdits[k]) {
-                SetTag(KeyEdits[k], 1);
-                KeyEdits[k]->setText(SoundTable[1].GetName());
-            }
-        }
+            if (cvHolds(cvs, n, 1))
+                setCV(cvs, n, 0);
+        setCV(cvs, 156 + 2 * i, 1);
+        setCV(cvs, 157 + 2 * i, 1);
+    } else if (project.DecoderVersion == 2) {
+        for (int k = 0; k < SoundProject::NumKeys; ++k)
+            if (project.KeyTable(k) == 1)
+                project.SetKeyTable(k, 0);
+        for (int k : {2 * i, 2 * i + 1})
+            if (k < SoundProject::NumKeys)
+                project.SetKeyTable(k, 1);
     } else {
-        refuseGeneration();
+        refuseGeneration(project.DecoderVersion);
     }
 }
 
@@ -206,18 +216,19 @@ void TForm1::Fn_TabControlChange(QObject*)
 
     static const char* const kCaptions[6] = {"Выход \"Свет вперед\"", "Выход \"Свет назад\"",
                                              "Выход FL1", "Выход FL2", "Выход FL3", "Выход FL4"};
-    if (DecoderVersion == 1) {
+    const uint8_t decoderVersion = session_.Project().DecoderVersion;
+    if (decoderVersion == 1) {
         if (t < 0 || t > 3)
             return;
         group->setTitle(QString::fromUtf8(kCaptions[t]));
         for (int n = 60 + 10 * t; n <= 68 + 10 * t; ++n)
-            refreshCV(n);
-    } else if (DecoderVersion == 2) {
+            refreshCV(*this, session_, n);
+    } else if (decoderVersion == 2) {
         if (t < 0 || t > 5)
             return;
         group->setTitle(QString::fromUtf8(kCaptions[t]));
         for (int base : {60, 70, 80, 90, 150, 160, 170, 180, 190})
-            refreshCV(base + t);
+            refreshCV(*this, session_, base + t);
     }
 }
 

@@ -1,55 +1,41 @@
-// The main window's project model: the file slots, the fixed numbering of the sound tables
-// with their panels and default names, and clearing the whole model.
+// The main window's view of the project's scheme: the panel of each sound table, what the
+// scheme set-up and a loaded project show, and the sound type.
 #include "app/ui/main_form.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 
-#include "session/globals.h"
 #include "platform/ui/widgets/combo_box.h"
 #include "platform/ui/widgets/paint_box.h"
 #include "platform/ui/widgets/panel.h"
-#include "platform/ui/widgets/string_grid.h"
-#include "platform/ui/widgets/tag.h"
+#include "session/session.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
-#include "sound/ui/sound_table_form.h"
 
 namespace {
 
-struct FixedTable {
+struct TablePanel {
     int number;
     const char* panel;
-    const char* name;
 };
 
-// Speed step 1 with "M to S" and "S to M": listed and counted.
-const FixedTable kStep1[] = {
-    {1, "MS_Panel", "M to S"},          {20, "SM_Panel", "S to M"},
-    {21, "Stop_Panel", "Stop"},         {22, "StoD_Panel", "Stop to D1"},
-    {23, "DtoS_Panel", "D1 to Stop"},   {24, "D1_Panel", "D1"},
-    {25, "D1toA1_Panel", "D1 to A1"},   {26, "A1toD1_Panel", "A1 to D1"},
-    {27, "A1_Panel", "A1"},             {28, "D1toCX1_Panel", "D1 to CX1"},
-    {29, "CX1toD1_Panel", "CX1 to D1"}, {30, "CX1_Panel", "CX1"},
-    {31, "CX1toS_Panel", "CX1 to Stop"},
+// Speed step 1 with "M to S" and "S to M", then the extra scheme: the tables the list names.
+const TablePanel kStep1[] = {
+    {1, "MS_Panel"},        {20, "SM_Panel"},       {21, "Stop_Panel"},     {22, "StoD_Panel"},
+    {23, "DtoS_Panel"},     {24, "D1_Panel"},       {25, "D1toA1_Panel"},   {26, "A1toD1_Panel"},
+    {27, "A1_Panel"},       {28, "D1toCX1_Panel"},  {29, "CX1toD1_Panel"},  {30, "CX1_Panel"},
+    {31, "CX1toS_Panel"},
+};
+const TablePanel kExtraScheme[] = {
+    {85, "F_Start_Panel"},  {86, "F_End_Panel"},    {87, "F_S_Panel"},      {88, "F_StoD1_Panel"},
+    {89, "F_D1toS_Panel"},  {90, "F_D1_Panel"},     {91, "F_D1toD2_Panel"}, {92, "F_D2toD1_Panel"},
+    {93, "F_D2_Panel"},     {94, "F_D2toD3_Panel"}, {95, "F_D3toD2_Panel"}, {96, "F_D3_Panel"},
 };
 
-// The extra scheme: listed and counted.
-const FixedTable kExtraScheme[] = {
-    {85, "F_Start_Panel", "_Start"},      {86, "F_End_Panel", "_End"},
-    {87, "F_S_Panel", "_Stop"},           {88, "F_StoD1_Panel", "_Stop to D1"},
-    {89, "F_D1toS_Panel", "_D1 to Stop"}, {90, "F_D1_Panel", "_D1"},
-    {91, "F_D1toD2_Panel", "_D1 to D2"},  {92, "F_D2toD1_Panel", "_D2 to D1"},
-    {93, "F_D2_Panel", "_D2"},            {94, "F_D2toD3_Panel", "_D2 to D3"},
-    {95, "F_D3toD2_Panel", "_D3 to D2"},  {96, "F_D3_Panel", "_D3"},
-};
-
-// The ten tables of speed step k, in table order: name and panel-name patterns with
-// 'k' for the step and 'p' for the step below it.
-const char* const kStepNamePatterns[10] = {
-    "Dp to Dk", "Dk to Dp", "Dk", "Dk to Ak", "Ak to Dk", "Ak", "Ap to Ak", "Dk to CXk", "CXk to Dk", "CXk",
-};
+// The panels of the ten tables of speed step k, in table order: 'k' for the step and 'p' for
+// the step below it.
 const char* const kStepPanelPatterns[10] = {
     "DptoDk_Panel", "DktoDp_Panel", "Dk_Panel", "DktoAk_Panel", "AktoDk_Panel", "Ak_Panel",
     "AptoAk_Panel", "DktoCXk_Panel", "CXktoDk_Panel", "CXk_Panel",
@@ -63,125 +49,70 @@ QString expandStep(const char* pattern, int k)
     return s;
 }
 
-int stepBase(int k) { return k == 7 ? 102 : 32 + 10 * (k - 2); }
+// The table list as the scheme set-up makes it: speed step 1, then the extra scheme.
+void listFixedTables(TForm1& form, const SOUNDTABLE* tables)
+{
+    for (const TablePanel& t : kStep1)
+        form.SoundTables_ListBox->addItem(tables[t.number].GetName());
+    for (const TablePanel& t : kExtraScheme)
+        form.SoundTables_ListBox->addItem(tables[t.number].GetName());
+}
 
 } // namespace
 
-int TForm1::FindFreeFileSlot()
+void TForm1::BindTablePanels()
 {
-    for (int i = 0; i < 100; ++i)
-        if (!Files[i].Data)
-            return i;
-    return -1;
-}
-
-void TForm1::FreeFileSlot(int slot)
-{
-    if (slot < 0 || slot >= 100)
-        return;
-    PCMFILE& f = Files[slot];
-    f.Name.clear();
-    std::free(f.Data);
-    f.Data = nullptr;
-    f.Size = 0;
-}
-
-void TForm1::InitSoundScheme()
-{
-    auto bind = [this](int t, const QString& panelName, const QString& name) {
-        SOUNDTABLE& st = SoundTable[t];
-        st.Panel = findChild<Panel*>(panelName);
-        st.SetName(name);
-        return st.Panel;
-    };
-
-    for (int n = 1; n <= 127; ++n)
-        SoundTable[n].Number = n;
-
-    for (const FixedTable& t : kStep1) {
-        bind(t.number, QString::fromLatin1(t.panel), QString::fromUtf8(t.name));
-        SoundTables_ListBox->addItem(QString::fromUtf8(t.name));
-        ++NumSoundTables;
-    }
-
-    for (int k = 2; k <= 7; ++k) {
-        for (int i = 0; i < 10; ++i) {
-            if (Panel* p = bind(stepBase(k) + i, expandStep(kStepPanelPatterns[i], k),
-                                expandStep(kStepNamePatterns[i], k)))
-                p->hide();
-        }
-    }
-
+    auto bind = [this](int t, const QString& panelName) { TablePanels[t] = findChild<Panel*>(panelName); };
+    for (const TablePanel& t : kStep1)
+        bind(t.number, QString::fromLatin1(t.panel));
+    for (int k = 2; k <= 7; ++k)
+        for (int i = 0; i < 10; ++i)
+            bind(SoundProject::SpeedStepBase(k) + i, expandStep(kStepPanelPatterns[i], k));
     for (int t = 2; t <= 18; ++t)
-        bind(t, QStringLiteral("Panel") + QString::number(t - 1),
-             QStringLiteral("Доп. Звук ") + QString::number(t - 1));
-    bind(19, QStringLiteral("Bremse_Panel"), QStringLiteral("Тормозные колодки"));
-    bind(100, QStringLiteral("Gear_Panel"), QStringLiteral("Переключение передач"));
-    NumSoundTables += 19;
+        bind(t, QStringLiteral("Panel") + QString::number(t - 1));
+    bind(19, QStringLiteral("Bremse_Panel"));
+    bind(100, QStringLiteral("Gear_Panel"));
+    for (const TablePanel& t : kExtraScheme)
+        bind(t.number, QString::fromLatin1(t.panel));
+}
 
-    for (const FixedTable& t : kExtraScheme) {
-        bind(t.number, QString::fromLatin1(t.panel), QString::fromUtf8(t.name));
-        SoundTables_ListBox->addItem(QString::fromUtf8(t.name));
-        ++NumSoundTables;
-    }
-
-    NumSpeedSteps = 1;
-
+void TForm1::ShowSchemeSetUp()
+{
+    listFixedTables(*this, session_.SoundTable());
+    // Speed steps 2..7 come when the user adds them.
+    for (int k = 2; k <= 7; ++k)
+        for (int i = 0; i < 10; ++i)
+            if (Panel* p = TablePanels[SoundProject::SpeedStepBase(k) + i])
+                p->hide();
     PaintBox1->resize(800, SSheme_ScrollBox->height() - 20);
     SSheme_ScrollBox->horizontalScrollBar()->setValue(0);
     AddSpeedStep_Button->move(700, 100);
     DelSpeedStep_Button->move(700, 140);
 }
 
-void TForm1::ClearProjectData()
+void TForm1::ShowLoadedProject()
 {
-    // The table editor shows a table of the project that goes: closed first, so that nothing
-    // typed into it (nor a name it commits as it loses focus) lands in the next project.
-    if (SoundTable_Form)
-        SoundTable_Form->close();
-
+    const SoundProject& project = session_.Project();
+    ShowSoundType(project.SchemeType);
+    NumST_Label->setText(QString::number(project.NumSoundTables));
+    if (project.NumSpeedSteps == 7)
+        AddSpeedStep_Button->setEnabled(false);
+    // The table list as the scheme set-up makes it, with the loaded names; each further speed
+    // step appends its own tables when it is created below.
     SoundTables_ListBox->clear();
-
-    for (int i = 0; i < 100; ++i) {
-        Files[i].Clear();
-        ListFiles_StringGrid->setCell(0, i + 1, QStringLiteral("..."));
-        for (int c = 1; c <= 3; ++c)
-            ListFiles_StringGrid->setCell(c, i + 1, QString());
+    listFixedTables(*this, session_.SoundTable());
+    // The start key is the first function key bound to table 1.
+    for (int i = 0; i < 40 && i < NumKeyEdits; ++i) {
+        if (project.KeyTable(i) == 1) {
+            Start_Sound_ComboBox->setItemIndex(i / 2 < Start_Sound_ComboBox->count() ? i / 2 : -1);
+            break;
+        }
     }
-
-    NumFiles = 0;
-    NumFiles_Label->setText(QStringLiteral("0"));
-
-    // Table 127 belongs to no scheme and is left alone.
-    for (int t = 1; t <= 126; ++t)
-        SoundTable[t].Reset();
-
-    NumSoundTables = 0;
-    NumST_Label->setText(QStringLiteral("0"));
-
-    for (int r = 0; r < RND_StringGrid->RowCount() - 1; ++r) {
-        RND_StringGrid->setCell(0, r, QString());
-        RND_StringGrid->setCell(1, r, QString());
-    }
-    RND_StringGrid->setRowCount(1);
-
+    for (int k = 2; k <= project.NumSpeedSteps; ++k)
+        CreateSpeedStep(k);
     RedrawSchemeDiagrams();
-
-    for (int i = 0; i < NumKeyEdits && i < 100; ++i) {
-        if (!KeyEdits[i])
-            continue;
-        SetTag(KeyEdits[i], 0);
-        KeyEdits[i]->clear();
-    }
-
-    Start_Sound_ComboBox->setItemIndex(0);
-
-    // A new project binds F1, both directions, to table 1; its name arrives with the
-    // scheme set-up that follows.
-    SetTag(F1_F_Edit, 1);
-    F1_F_Edit->setText(SoundTable[1].GetName());
-    SetTag(F1_R_Edit, 1);
-    F1_R_Edit->setText(SoundTable[1].GetName());
+    FlashMemUsed_Label->setText(QString::number(project.TotalWavBytes));
+    ShowProjectPath();
 }
 
 void TForm1::ShowSoundType(int8_t type)

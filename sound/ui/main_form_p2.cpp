@@ -7,52 +7,50 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "session/globals.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/drag_manager.h"
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
-#include "sound/ui/main_form_files.h"
+#include "session/session.h"
 #include "sound/second_project.h"
 #include "sound/sound_list.h"
+#include "sound/sound_project.h"
 
 namespace dlg = platform::dialogs;
 
-uint32_t T_P2::Open()
+namespace {
+
+// Asks for the second project's file and loads it; the label names a file that opened, and a
+// file without a usable sound is said so.
+void openSecondProject(TForm1& form, Session& session)
 {
-    if (!Form1)
-        return 0;
-    platform::FileDialog* d = Form1->OpenDialog1;
+    platform::FileDialog* d = form.OpenDialog1;
     // The dialog opens on the project being edited, its file and folder.
-    d->FileName = Form1->ProjectPath;
+    d->FileName = session.Project().ProjectPath;
     d->Filter = QStringLiteral("(Sound projects)|*.kto; *.kt2");
     const bool chosen = d->Execute();
     d->Filter.clear();
     if (!chosen || d->FileName.isEmpty())
-        return 0;
+        return;
     const QString name = d->FileName;
+    T_P2& p2 = session.P2();
     FileFailure failure;
-    NumFiles = Load(name, &failure);
+    const uint32_t opened = p2.Open(name, &failure);
     // A file that did not open left the rows of the previous one: the label keeps naming it.
-    if (failure.error == 0 && failure.cap == 0) {
-        FileName = name;
-        Form1->P2_Name_Label->setText(FileName);
-    }
-    if (NumFiles != 0) {
-        Loaded = 1;
-        return 1;
-    }
+    if (failure.error == 0 && failure.cap == 0)
+        form.P2_Name_Label->setText(p2.FileName);
+    if (opened)
+        return;
     dlg::messageBox(FileRefusal(QStringLiteral("В проекте нет ни одного файла или он поврежден."), name, failure),
                     QStringLiteral("Second Project"));
-    Loaded = 0;
-    return 0;
 }
+
+} // namespace
 
 void TForm1::OpenProject2_ButtonClick(QObject*)
 {
-    if (P2)
-        P2->Open();
+    openSecondProject(*this, session_);
     // Shown whatever the outcome: a failed open leaves the rows it could read in view.
     Project2_Panel->resize(Project2_Panel->width(), ListFiles_Panel->height());
     Project2_Panel->show();
@@ -60,8 +58,7 @@ void TForm1::OpenProject2_ButtonClick(QObject*)
 
 void TForm1::CloseProject2_ButtonClick(QObject*)
 {
-    if (P2)
-        P2->Clear();
+    session_.P2().Clear();
     Project2_Panel->hide();
     P2_Name_Label->clear();
 }
@@ -88,36 +85,30 @@ void TForm1::ListFiles_StringGridDragOver(QObject*, QObject* Source, int, int, b
 
 void TForm1::ListFiles_StringGridDragDrop(QObject*, QObject* Source, int, int)
 {
-    if (SchemeType < 0) {
+    SoundProject& project = session_.Project();
+    if (project.SchemeType < 0) {
         dlg::messageBox(QStringLiteral("Сначала необходимо создать новый проект"),
                         QStringLiteral("Тип звуковой схемы не определен"));
         return;
     }
     int r = 0;
-    if (!P2 || !GetDragSourceRow(Source, &r))
+    if (!GetDragSourceRow(Source, &r))
         return;
     // A row whose samples were not read whole (a damaged second project) is not taken.
-    const PCMFILE& from = P2->Files[r - 1];
+    const PCMFILE& from = session_.P2().Files[r - 1];
     if (!from.Data || from.Size <= 0)
         return;
-    if (!acceptSoundName(this, from.Name))
+    if (!project.AcceptSoundName(from.Name))
         return;
-    const int s = FindFreeFileSlot();
-    if (s < 0 || !fitsFreeMemory(this, from.Size))
+    const int s = project.FindFreeFileSlot();
+    if (s < 0 || !project.FitsFreeMemory(from.Size))
         return;
     auto* data = static_cast<uint8_t*>(std::malloc(size_t(from.Size)));
     if (!data)
         return;
     // Both projects keep their samples scrambled with the same key: the bytes go over as they are.
     std::memcpy(data, from.Data, size_t(from.Size));
-    PCMFILE& to = Files[s];
-    to.Data = data;
-    to.Size = from.Size;
-    to.Name = from.Name;
-    showFileRow(this, s);
-    TotalWavBytes += from.Size;
-    ++NumFiles;
-    showFileCount(this);
+    project.StoreSound(s, data, from.Size, from.Name);
 }
 
 void TForm1::connectSecondProjectHandlers()
@@ -133,17 +124,16 @@ void TForm1::connectSecondProjectHandlers()
         },
         [this](QObject* source, int x, int y) { ListFiles_StringGridDragDrop(ListFiles_StringGrid, source, x, y); });
 
-    T_P2::ShowEntryView = [](int slot, const QString& name, uint32_t size) {
-        if (!Form1 || slot < 0 || slot >= T_P2::NumSlots)
+    T_P2& p2 = session_.P2();
+    connect(&p2, &T_P2::entryChanged, this, [this](int slot, const QString& name, uint32_t size) {
+        if (slot < 0 || slot >= T_P2::NumSlots)
             return;
-        StringGrid* g = Form1->ListFiles2_StringGrid;
+        StringGrid* g = ListFiles2_StringGrid;
         const bool used = !name.isEmpty();
         g->setCell(0, slot + 1, used ? name : kEmptyRow);
         g->setCell(1, slot + 1, used ? QString::number(size) : QString());
         g->setCell(2, slot + 1, used ? secondsText(size) : QString());
-    };
-    T_P2::ShowNumFilesView = [](int numFiles) {
-        if (Form1)
-            Form1->P2_NumFiles_Label->setText(QString::number(numFiles));
-    };
+    });
+    connect(&p2, &T_P2::numFilesChanged, this,
+            [this](int numFiles) { P2_NumFiles_Label->setText(QString::number(numFiles)); });
 }

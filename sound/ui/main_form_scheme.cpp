@@ -11,8 +11,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include "session/globals.h"
-#include "platform/convert.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/widgets/cached_item_delegate.h"
@@ -21,14 +19,13 @@
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
+#include "session/session.h"
 #include "sound/scheme_diagram.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
 #include "sound/ui/sound_table_form.h"
 
 namespace {
-
-// The first of the ten tables of speed step k (2..7).
-int stepBase(int k) { return k == 7 ? 102 : 32 + 10 * (k - 2); }
 
 // The left edge of the column of speed step n: 350-pixel columns with a 30-pixel gap.
 int columnLeft(int n) { return 310 + 380 * (n - 1); }
@@ -42,8 +39,6 @@ const StepPlace kStepPlaces[10] = {
     {85, 250, 20, 100},  {5, 130, 50, 120},   {5, 0, 20, 100},     {215, 250, 20, 100},
     {215, 130, 20, 100}, {265, 130, 50, 120},
 };
-
-constexpr int kRandomRowsMax = 18;  // 17 tables and the empty last row
 
 scheme::Box boxOf(const Panel* p, const QWidget* box)
 {
@@ -90,6 +85,7 @@ private:
 void TForm1::connectSchemeHandlers()
 {
     using platform::connectGuarded;
+    BindTablePanels();
     connectButtons({
         {AddSpeedStep_Button, &TForm1::AddSpeedStep_ButtonClick},
         {DelSpeedStep_Button, &TForm1::DelSpeedStep_ButtonClick},
@@ -143,17 +139,16 @@ int TForm1::CreateSpeedStep(int n)
 
 int TForm1::PlaceSpeedStepPanels(int n, int left, int top)
 {
-    if (n < 2 || n > 7 || !SoundTable)
+    if (n < 2 || n > 7)
         return -1;
-    const int b = stepBase(n);
+    const int b = SoundProject::SpeedStepBase(n);
     for (int i = 0; i < 10; ++i) {
-        SOUNDTABLE& st = SoundTable[b + i];
         const StepPlace& place = kStepPlaces[i];
-        if (st.Panel) {
-            st.Panel->setGeometry(left + place.dx, place.top - 135 + top, place.width, place.height);
-            st.Panel->show();
+        if (Panel* panel = TablePanels[b + i]) {
+            panel->setGeometry(left + place.dx, place.top - 135 + top, place.width, place.height);
+            panel->show();
         }
-        SoundTables_ListBox->addItem(st.GetName());
+        SoundTables_ListBox->addItem(session_.SoundTable()[b + i].GetName());
     }
     PaintBox1->resize(left + 550, PaintBox1->height());
     CreateDiagramBitmaps();
@@ -162,14 +157,15 @@ int TForm1::PlaceSpeedStepPanels(int n, int left, int top)
 
 void TForm1::AddSpeedStep_ButtonClick(QObject*)
 {
-    const int r = CreateSpeedStep(NumSpeedSteps + 1);
+    SoundProject& project = session_.Project();
+    const int r = CreateSpeedStep(project.NumSpeedSteps + 1);
     if (r < 0)
         return;
-    NumSoundTables = uint8_t(NumSoundTables + r);
-    NumSpeedSteps += 1;
-    if (NumSpeedSteps == 7)
+    project.NumSoundTables = uint8_t(project.NumSoundTables + r);
+    project.NumSpeedSteps += 1;
+    if (project.NumSpeedSteps == 7)
         AddSpeedStep_Button->setEnabled(false);
-    NumST_Label->setText(QString::number(NumSoundTables));
+    NumST_Label->setText(QString::number(project.NumSoundTables));
     RedrawSchemeDiagrams();
     keepStepButtonsInView();
 }
@@ -183,11 +179,12 @@ void TForm1::keepStepButtonsInView()
 
 void TForm1::DelSpeedStep_ButtonClick(QObject*)
 {
-    if (NumSpeedSteps <= 1 || NumSpeedSteps > 7 || !SoundTable)
+    SoundProject& project = session_.Project();
+    if (project.NumSpeedSteps <= 1 || project.NumSpeedSteps > 7)
         return;
-    const int b = stepBase(NumSpeedSteps);
+    const int b = SoundProject::SpeedStepBase(project.NumSpeedSteps);
     for (int i = 0; i < 10; ++i) {
-        SOUNDTABLE& st = SoundTable[b + i];
+        SOUNDTABLE& st = project.SoundTable[b + i];
         const QString name = st.GetName();
         // The step's rows were appended last: search from the end, so that another table
         // that happens to carry the same name keeps its row.
@@ -197,19 +194,19 @@ void TForm1::DelSpeedStep_ButtonClick(QObject*)
                 break;
             }
         }
-        if (st.Panel)
-            st.Panel->hide();
+        if (Panel* panel = TablePanels[b + i])
+            panel->hide();
         st.Reset();
         st.SetName(name);
-        NumSoundTables = uint8_t(NumSoundTables - 1);
+        project.NumSoundTables = uint8_t(project.NumSoundTables - 1);
     }
-    NumST_Label->setText(QString::number(NumSoundTables));
-    NumSpeedSteps -= 1;
+    NumST_Label->setText(QString::number(project.NumSoundTables));
+    project.NumSpeedSteps -= 1;
     QScrollBar* bar = SSheme_ScrollBox->horizontalScrollBar();
     const int scroll = bar->value();
     bar->setValue(0);
-    AddSpeedStep_Button->move(columnLeft(NumSpeedSteps) + 380, AddSpeedStep_Button->y());
-    DelSpeedStep_Button->move(columnLeft(NumSpeedSteps) + 380, DelSpeedStep_Button->y());
+    AddSpeedStep_Button->move(columnLeft(project.NumSpeedSteps) + 380, AddSpeedStep_Button->y());
+    DelSpeedStep_Button->move(columnLeft(project.NumSpeedSteps) + 380, DelSpeedStep_Button->y());
     AddSpeedStep_Button->setEnabled(true);
     bar->setValue(scroll);
     DrawSchemeDiagram();
@@ -242,10 +239,9 @@ void TForm1::CreateDiagramBitmaps()
 
 void TForm1::DrawSchemeDiagram()
 {
-    if (!SoundTable)
-        return;
-    auto visit = [this](int t) {
-        const SOUNDTABLE& st = SoundTable[t];
+    const SOUNDTABLE* tables = session_.SoundTable();
+    auto visit = [this, tables](int t) {
+        const SOUNDTABLE& st = tables[t];
         if (st.SMaxOver) DrawSMaxArrow(t, st.SMaxOver);
         if (st.SMinOver) DrawSMinArrow(t, st.SMinOver);
         if (st.AccTresholdOver) DrawAccArrow(t, st.AccTresholdOver);
@@ -283,10 +279,10 @@ namespace {
 
 void drawArrow(TForm1* form, scheme::Link link, int source, int target)
 {
-    if (!SoundTable || source < 1 || source > 127 || target < 1 || target > 127)
+    if (source < 1 || source > 127 || target < 1 || target > 127)
         return;
-    const Panel* s = SoundTable[source].Panel;
-    const Panel* t = SoundTable[target].Panel;
+    const Panel* s = form->TablePanels[source];
+    const Panel* t = form->TablePanels[target];
     if (!s || !t || !form->CurDiagramBitmap || !form->CurDiagramBox)
         return;
     const scheme::Arrow a = scheme::arrowFor(link, boxOf(s, form->CurDiagramBox), boxOf(t, form->CurDiagramBox));
@@ -329,14 +325,14 @@ void TForm1::FenPaintBoxPaint(QObject*)
 
 void TForm1::OpenTableEditor(int t)
 {
-    if (!SoundTable_Form || !SoundTable || t < 1 || t > 127)
+    if (!SoundTable_Form || t < 1 || t > 127)
         return;
     const int old = SoundTable_Form->TableNo;
-    if (old >= 1 && old <= 127 && SoundTable[old].Panel)
-        SoundTable[old].Panel->setColor(PanelColor);
+    if (old >= 1 && old <= 127 && TablePanels[old])
+        TablePanels[old]->setColor(PanelColor);
     SoundTable_Form->TableNo = uint8_t(t);
-    if (SoundTable[t].Panel)
-        SoundTable[t].Panel->setColor(SelPanelColor);
+    if (TablePanels[t])
+        TablePanels[t]->setColor(SelPanelColor);
     if (!(SoundTable_Form->windowFlags() & Qt::WindowStaysOnTopHint))
         SoundTable_Form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (!SoundTable_Form->isVisible()) {
@@ -353,6 +349,12 @@ void TForm1::OpenTableEditor(int t)
     // Load now rather than wait for the activation to arrive: the window may already be
     // active (another table is opened from it) or the platform may not activate it.
     SoundTable_Form->FormActivate(SoundTable_Form);
+}
+
+void TForm1::CloseTableEditor()
+{
+    if (SoundTable_Form)
+        SoundTable_Form->close();
 }
 
 void TForm1::Panelx_Click(QObject* Sender)
@@ -372,7 +374,7 @@ void TForm1::SoundTables_ListBoxDblClick(QObject*)
     QListWidgetItem* item = SoundTables_ListBox->currentItem();
     if (!item || !item->isSelected())
         return;
-    const int t = TSoundTable_Form::FindTableByName(item->text());
+    const int t = session_.Project().FindTableByName(item->text());
     if (t > 0)
         OpenTableEditor(t);
 }
@@ -382,7 +384,7 @@ void TForm1::SoundTables_ListBoxMouseDown(QObject*, Qt::MouseButton Button, int,
     if (Button != Qt::LeftButton || SoundTables_ListBox->count() == 0)
         return;
     if (QListWidgetItem* item = SoundTables_ListBox->currentItem(); item && item->isSelected()) {
-        const int t = TSoundTable_Form::FindTableByName(item->text());
+        const int t = session_.Project().FindTableByName(item->text());
         if (t >= 2 && t <= 19)
             return;
     }
@@ -404,50 +406,26 @@ void TForm1::RND_StringGridDragDrop(QObject* Sender, QObject* Source, int X, int
     if (!accept)
         return;
     const int t = Tag(Source);
-    if (CheckRandomTable(t) < 0)
+    if (session_.Project().CheckRandomTable(t) < 0)
         return;
-    AddRandomSound(t);
+    session_.Project().AddRandomSound(t);
 }
 
 void TForm1::RND_StringGridDblClick(QObject*)
 {
-    StringGrid* g = RND_StringGrid;
-    const int r = g->Row();
-    if (r < 0 || r >= g->RowCount())
+    // The list's last row is the empty one that takes drops.
+    const std::vector<int>& random = session_.Project().RandomSounds();
+    const int r = RND_StringGrid->Row();
+    if (r < 0 || r >= int(random.size()))
         return;
-    const int t = platform::StrToIntDef(g->Cell(0, r), 0);
+    const int t = random[size_t(r)];
     if (t >= 1 && t <= 127)
         OpenTableEditor(t);
 }
 
-// Appends table t to the random list in place of its empty last row; -1 when the list is
-// full (17 tables) or t names no table.
-int TForm1::AddRandomSound(int t)
-{
-    StringGrid* g = RND_StringGrid;
-    if (t < 1 || t > 127 || !SoundTable || g->RowCount() >= kRandomRowsMax)
-        return -1;
-    const int row = g->RowCount() - 1;
-    g->setCell(0, row, QString::number(t));
-    g->setCell(1, row, SoundTable[t].GetName());
-    g->setRowCount(g->RowCount() + 1);
-    return row;
-}
-
 void TForm1::Del_RND_ButtonClick(QObject*)
 {
-    StringGrid* g = RND_StringGrid;
-    const int r = g->Row();
-    const int last = g->RowCount() - 2;  // the last filled row
-    if (r < 0 || r > last)
-        return;
-    for (int i = r; i < last; ++i) {
-        g->setCell(0, i, g->Cell(0, i + 1));
-        g->setCell(1, i, g->Cell(1, i + 1));
-    }
-    g->setCell(0, last, QString());
-    g->setCell(1, last, QString());
-    g->setRowCount(g->RowCount() - 1);
+    session_.Project().DeleteRandomSound(RND_StringGrid->Row());
 }
 
 // Both diagrams are drawn for the page that shows them, so each is drawn with its own page

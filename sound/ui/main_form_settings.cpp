@@ -8,14 +8,15 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "session/globals.h"
 #include "platform/convert.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/check_list_box.h"
 #include "platform/ui/widgets/combo_box.h"
 #include "platform/ui/widgets/vcl.h"
-#include "sound/cv_handlers.h"
+#include "session/session.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
+#include "sound/ui/cv_mirrors.h"
 
 namespace {
 
@@ -78,10 +79,10 @@ constexpr int kMaxAddress = 9999;
 constexpr int kMaxShortAddress = 127;
 constexpr int kLongAddressBit = 0x20;   // CV29 bit 5
 
-void setCV(int n, int value)
+void setCV(T_CVs& cvs, int n, int value)
 {
-    if (CVs && n >= 1 && n <= 1024)
-        CVs->Cv[n - 1].SetValue(value);
+    if (n >= 1 && n <= 1024)
+        cvs.Cv[n - 1].SetValue(value);
 }
 
 // The value of an edit: its number, def for text that is none, at most cap.
@@ -91,17 +92,14 @@ int editValue(const QLineEdit* e, int def, int cap)
     return v > cap ? cap : v;
 }
 
-// The check-box groups are those of the handler tables, which already say which box shows
-// which bit of which CV (CV29 in the basic set; CV30, CV50 and CV53 in the type-2 set, which
-// holds every group). fn(row, box) for each box of each group.
+// The check-box groups are those of the CV mirrors, which already say which box shows which
+// bit of which CV (CV29, CV30, CV50 and CV53). fn(mirror, box) for each box of each group.
 template <class Fn>
 void forEachCVCheckBox(const TForm1* form, Fn fn)
 {
-    for (const std::vector<CVHandlerRow>* rows : {&BasicHandlerRows(), &HandlerRows(2)})
-        for (const CVHandlerRow& row : *rows)
-            if (row.form == CVForm::Checks || row.form == CVForm::Config)
-                for (const CVBitBox& b : row.boxes)
-                    fn(row, form->*b.box);
+    for (const CVMirror* mirror : CheckBoxMirrors())
+        for (const CVBitBox& b : mirror->boxes)
+            fn(*mirror, form->*b.box);
 }
 
 } // namespace
@@ -110,7 +108,7 @@ void TForm1::CVEdit_Exit(QObject* Sender)
 {
     for (const CVEdit& e : kCVEdits) {
         if (this->*e.edit == Sender) {
-            setCV(e.cv, editValue(this->*e.edit, e.def, kByteCap));
+            setCV(session_.CVs(), e.cv, editValue(this->*e.edit, e.def, kByteCap));
             return;
         }
     }
@@ -119,9 +117,9 @@ void TForm1::CVEdit_Exit(QObject* Sender)
     for (int p = 0; p < EffectParamCount; ++p) {
         QLineEdit* e = OutputParamEdit(this, p);
         if (e && e == Sender) {
-            const int n = OutputCV(p, FnTabIndex);
+            const int n = OutputCV(p, FnTabIndex, session_.Project().DecoderVersion);
             if (n > 0)
-                setCV(n, editValue(e, 0, kByteCap));
+                setCV(session_.CVs(), n, editValue(e, 0, kByteCap));
             return;
         }
     }
@@ -130,22 +128,23 @@ void TForm1::CVEdit_Exit(QObject* Sender)
 void TForm1::LocAddr_EditExit(QObject*)
 {
     int address = platform::StrToIntDef(LocAddr_Edit->text(), 3);
-    if (address < 0 || !CVs)
+    if (address < 0)
         return;   // no address at all: no CV is touched
     if (address > kMaxAddress) {
         address = kMaxAddress;
         LocAddr_Edit->setText(QString::number(address));
     }
     // The other bits of CV29 are kept; a CV29 not known yet counts as 0, never as its 255.
-    const T_CV& cv29 = CVs->Cv[28];
+    T_CVs& cvs = session_.CVs();
+    const T_CV& cv29 = cvs.Cv[28];
     const int config = cv29.Known ? cv29.GetValue() : 0;
     if (address > kMaxShortAddress) {
-        setCV(18, address % 256);
-        setCV(17, (address / 256) | 0xC0);
-        setCV(29, config | kLongAddressBit);
+        setCV(cvs, 18, address % 256);
+        setCV(cvs, 17, (address / 256) | 0xC0);
+        setCV(cvs, 29, config | kLongAddressBit);
     } else {
-        setCV(1, address);
-        setCV(29, config & ~kLongAddressBit);
+        setCV(cvs, 1, address);
+        setCV(cvs, 29, config & ~kLongAddressBit);
     }
 }
 
@@ -156,8 +155,8 @@ void TForm1::TimeEdit_Exit(QObject* Sender)
             continue;
         const int time = editValue(this->*t.edit, -1, kMaxTime);
         if (time >= 0) {
-            setCV(t.highCV, time >> 8);
-            setCV(t.highCV + 1, time & 0xFF);
+            setCV(session_.CVs(), t.highCV, time >> 8);
+            setCV(session_.CVs(), t.highCV + 1, time & 0xFF);
         }
         return;
     }
@@ -165,30 +164,30 @@ void TForm1::TimeEdit_Exit(QObject* Sender)
 
 void TForm1::CVCheckBox_MouseUp(QObject* Sender)
 {
-    const CVHandlerRow* row = nullptr;
-    forEachCVCheckBox(this, [&](const CVHandlerRow& r, QCheckBox* box) {
+    const CVMirror* group = nullptr;
+    forEachCVCheckBox(this, [&](const CVMirror& m, QCheckBox* box) {
         if (box == Sender)
-            row = &r;
+            group = &m;
     });
-    if (!row)
+    if (!group)
         return;
     // The whole CV is rebuilt from the group's boxes; bits without a box become 0.
     int value = 0;
-    for (const CVBitBox& b : row->boxes)
+    for (const CVBitBox& b : group->boxes)
         if ((this->*b.box)->isChecked())
             value |= 1 << b.bit;
-    setCV(row->first, value);
+    setCV(session_.CVs(), group->first, value);
 }
 
 void TForm1::EffectRadio_MouseUp(QObject*)
 {
-    const int n = OutputCV(-1, FnTabIndex);
+    const int n = OutputCV(-1, FnTabIndex, session_.Project().DecoderVersion);
     if (n < 0)
         return;
     // With no effect chosen there is nothing to send.
     for (int effect = 0; effect < EffectCount; ++effect) {
         if (QRadioButton* r = EffectRadio(this, effect); r && r->isChecked()) {
-            setCV(n, effect);
+            setCV(session_.CVs(), n, effect);
             return;
         }
     }
@@ -203,20 +202,21 @@ void TForm1::CV100_CheckListBoxClickCheck(QObject* Sender)
     for (int k = 0; k < 8; ++k)
         if (list->Checked(k))
             value |= 1 << k;
-    setCV(100 + list->Tag(), value);
+    setCV(session_.CVs(), 100 + list->Tag(), value);
 }
 
 void TForm1::CVComboBox_Change(QObject* Sender)
 {
-    if (DecoderVersion > 2)
+    const uint8_t decoderVersion = session_.Project().DecoderVersion;
+    if (decoderVersion > 2)
         return;
     for (const CVCombo& c : kCVCombos) {
         ComboBox* combo = this->*c.combo;
         if (combo != Sender)
             continue;
         const int i = combo->ItemIndex();
-        if (i >= 0 && c.cv[DecoderVersion] > 0)
-            setCV(c.cv[DecoderVersion], i);
+        if (i >= 0 && c.cv[decoderVersion] > 0)
+            setCV(session_.CVs(), c.cv[decoderVersion], i);
         return;
     }
 }
@@ -239,7 +239,7 @@ void TForm1::connectSettingsHandlers()
     }
     // The boxes and radio buttons act on the user's click only, once it has changed their state
     // (keyboard included); the handlers show stored values through setChecked without a click.
-    forEachCVCheckBox(this, [this](const CVHandlerRow&, QCheckBox* box) {
+    forEachCVCheckBox(this, [this](const CVMirror&, QCheckBox* box) {
         platform::connectGuarded(box, &QAbstractButton::clicked, this, [this, box] { CVCheckBox_MouseUp(box); });
     });
     for (int effect = 0; effect < EffectCount; ++effect) {

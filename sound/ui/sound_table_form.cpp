@@ -6,8 +6,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "session/globals.h"
-#include "app/ui/main_form.h"
 #include "platform/convert.h"
 #include "platform/cp1251.h"
 #include "platform/ui/dialogs.h"
@@ -17,17 +15,13 @@
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
 #include "platform/ui/widgets/vcl.h"
+#include "session/session.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
 
 TSoundTable_Form* SoundTable_Form = nullptr;
 
 namespace {
-
-// The five links in the order of the form's rows.
-uint8_t SOUNDTABLE::* const kLinks[5] = {
-    &SOUNDTABLE::SMaxOver, &SOUNDTABLE::SMinOver, &SOUNDTABLE::AccTresholdOver,
-    &SOUNDTABLE::DecTresholdOver, &SOUNDTABLE::NextSound,
-};
 
 constexpr int VK_BACK = 8;
 constexpr int VK_DELETE = 46;
@@ -42,14 +36,14 @@ void setTextIfDifferent(QLineEdit* e, const QString& text)
 
 } // namespace
 
-TSoundTable_Form::TSoundTable_Form(QWidget* parent) : QDialog(parent)
+TSoundTable_Form::TSoundTable_Form(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
-    // A table's flags shown while the editor holds that table.
-    SOUNDTABLE::ShowFlagsView = [](const SOUNDTABLE& t) {
-        if (SoundTable_Form && SoundTable_Form->TableNo == t.Number)
-            vcl::setChecked(SoundTable_Form->RequireEngine_CheckBox, (t.Flags & 0x80) != 0);
-    };
     setupUi(this);
+    // A table's flags shown while the editor holds that table.
+    connect(&session.Project(), &SoundProject::tableFlagsChanged, this, [this](const SOUNDTABLE& t) {
+        if (TableNo == t.Number)
+            vcl::setChecked(RequireEngine_CheckBox, (t.Flags & 0x80) != 0);
+    });
     using platform::connectGuarded;
 
     QLineEdit* const slotList[12] = {Init1_Edit, Loop1_Edit, End1_Edit, Init2_Edit, Loop2_Edit, End2_Edit,
@@ -97,23 +91,12 @@ bool TSoundTable_Form::event(QEvent* e)
 
 SOUNDTABLE* TSoundTable_Form::table() const
 {
-    if (!SoundTable || TableNo < 1 || TableNo > 127)
+    if (TableNo < 1 || TableNo > 127)
         return nullptr;
-    return &SoundTable[TableNo];
+    return &session_.SoundTable()[TableNo];
 }
 
 // ------------------------------------------------------------------------------ helpers
-
-uint8_t TSoundTable_Form::FindTableByName(const QString& name)
-{
-    // Unused tables have no name: an empty name names no table.
-    if (!SoundTable || name.isEmpty())
-        return 0;
-    for (int t = 1; t <= 126; ++t)
-        if (SoundTable[t].GetName() == name)
-            return uint8_t(t);
-    return 0;
-}
 
 uint8_t TSoundTable_Form::ClampText(const QString& text, int min, int max)
 {
@@ -125,7 +108,7 @@ uint8_t TSoundTable_Form::ClampText(const QString& text, int min, int max)
     return uint8_t(v);
 }
 
-bool TSoundTable_Form::GetDraggedName(QObject* source, QString& name, int& index)
+bool TSoundTable_Form::GetDraggedName(QObject* source, QString& name, int& index) const
 {
     const QString cls = vclClassName(source);
     if (cls == QLatin1String("TStringGrid")) {
@@ -143,9 +126,9 @@ bool TSoundTable_Form::GetDraggedName(QObject* source, QString& name, int& index
     }
     if (cls == QLatin1String("TPanel")) {
         const int t = Tag(source);
-        if (t < 1 || (t >= 2 && t <= 18) || t > 127 || !SoundTable)
+        if (t < 1 || (t >= 2 && t <= 18) || t > 127)
             return false;
-        name = SoundTable[t].GetName();
+        name = session_.SoundTable()[t].GetName();
         return true;
     }
     return false;
@@ -170,8 +153,8 @@ void TSoundTable_Form::FormActivate(QObject*)
     AccTreshold_Edit->setText(QString::number(st->AccTreshold));
     DecTreshold_Edit->setText(QString::number(int8_t(st->DecTreshold)));
     for (int l = 0; l < 5; ++l) {
-        const int target = st->*kLinks[l];
-        linkEdits_[l]->setText(target <= 127 ? SoundTable[target].GetName() : QString());
+        const int target = st->*kLinkBytes[l];
+        linkEdits_[l]->setText(target <= 127 ? session_.SoundTable()[target].GetName() : QString());
         linkLabels_[l]->setText(QString::number(target));
     }
     ASpeed_Edit->setText(QString::number(st->ASpeed));
@@ -290,15 +273,8 @@ void TSoundTable_Form::Name_EditChange(QObject*)
     // A name the project file cannot hold is not taken; leaving the edit says so.
     if (oldName == newName || !platform::fitsCp1251(newName))
         return;
-    QListWidgetItem* row = nullptr;
-    if (Form1) {
-        const QList<QListWidgetItem*> rows = Form1->SoundTables_ListBox->findItems(oldName, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (!rows.isEmpty())
-            row = rows.first();
-    }
-    st->SetName(newName);
-    if (row)
-        row->setText(newName);
+    // The main window renames the table where it lists it.
+    session_.Project().RenameTable(TableNo, newName);
 }
 
 void TSoundTable_Form::Name_EditExit(QObject*)
@@ -321,7 +297,7 @@ void TSoundTable_Form::Name_EditExit(QObject*)
     }
     const QString name = st->GetName();
     for (int other = 1; other <= 126; ++other) {
-        if (other == t || SoundTable[other].GetName() != name)
+        if (other == t || session_.SoundTable()[other].GetName() != name)
             continue;
         platform::dialogs::messageBox(QStringLiteral("Имя таблицы \"") + name + QStringLiteral("\" уже есть\nИзмените имя"),
                                       QStringLiteral("Ошибка"));
@@ -340,14 +316,12 @@ void TSoundTable_Form::SoundTableOver_EditDragOver(QObject*, QObject* Source, in
 
 void TSoundTable_Form::setLink(int l, int t)
 {
-    SOUNDTABLE* st = table();
-    if (!st)
+    if (!table())
         return;
-    st->*kLinks[l] = uint8_t(t);
-    linkEdits_[l]->setText(t > 0 ? SoundTable[t].GetName() : QString());
+    linkEdits_[l]->setText(t > 0 ? session_.SoundTable()[t].GetName() : QString());
     linkLabels_[l]->setText(QString::number(t));
-    if (Form1)
-        Form1->DrawSchemeDiagram();
+    // The main window draws the scheme's arrows anew.
+    session_.Project().SetTableLink(TableNo, l, t);
 }
 
 void TSoundTable_Form::LinkEdit_DragDrop(int l, QObject* Source)

@@ -1,7 +1,8 @@
 #pragma once
-// TSoundTable_Form: the editor of one sound table. Modeless and on top; every change goes into
-// the SOUNDTABLE record at once (there is no OK or Cancel). It reloads the record each time it
-// becomes active, so switching back to it shows the record as it is now.
+// TSoundTable_Form: the editor of one sound table of the project (the session's). Modeless and
+// on top; every change goes into the SOUNDTABLE record at once (there is no OK or Cancel). It
+// reloads the record each time it becomes active, so switching back to it shows the record as
+// it is now.
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -10,21 +11,20 @@
 
 class QLineEdit;
 class QLabel;
+class Session;
 
 class TSoundTable_Form : public QDialog, public Ui::TSoundTable_Form {
     Q_OBJECT
 public:
-    explicit TSoundTable_Form(QWidget* parent = nullptr);
+    explicit TSoundTable_Form(Session& session, QWidget* parent = nullptr);
 
     uint8_t TableNo = 0;  // the table being edited (1..127); kept after the window is hidden
 
-    // The first table 1..126 carrying exactly this name; 0 when none does (or name is empty).
-    static uint8_t FindTableByName(const QString& name);
     // The text's integer value (0 when it is none), raised to min, lowered to max, as a byte.
     static uint8_t ClampText(const QString& text, int min, int max);
     // What a drop from source carries: a sound-list row (name and row in index) or a scheme
     // panel (the table's name). False for anything else or an empty sound row.
-    static bool GetDraggedName(QObject* source, QString& name, int& index);
+    bool GetDraggedName(QObject* source, QString& name, int& index) const;
 
     // The edits in record order: the twelve sound slots and the five links.
     QLineEdit* slotEdit(int k) const { return k >= 0 && k < 12 ? slotEdits_[k] : nullptr; }
@@ -60,6 +60,7 @@ private:
     void parameterChange(QLineEdit* edit, int min, int max, bool isSigned, uint8_t& field);
     void setLink(int l, int t);
 
+    Session& session_;
     QLineEdit* slotEdits_[12] = {};
     QLineEdit* linkEdits_[5] = {};
     QLabel* linkLabels_[5] = {};

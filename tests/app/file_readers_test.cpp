@@ -22,6 +22,7 @@
 #include "support/fifo_guard.h"
 #include "support/file_trouble.h"
 #include "support/main_window_fixture.h"
+#include "sound/sound_project.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_F(FileReadersTest, WhatCannotBeReadIsRefusedWithItsReasonOrItsSize)
                                                           : r.caption);
         }
     }
-    EXPECT_EQ(Form1->NumFiles, 0) << "no sound was taken";
+    EXPECT_EQ(session().Project().NumFiles, 0) << "no sound was taken";
 }
 
 } // namespace

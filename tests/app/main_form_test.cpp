@@ -23,6 +23,7 @@
 #include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
 #include "station/station.h"
+#include "sound/sound_project.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(g->item(200, 0)->text(), QStringLiteral("200"));
     EXPECT_EQ(g->item(201, 0), nullptr);
     EXPECT_EQ(CVs->Count, 200);
-    EXPECT_EQ(CVs->Grid, g);
+    EXPECT_EQ(g->Cell(1, 29), QStringLiteral("6")) << "the grid shows the project CV set";
     EXPECT_EQ(Form1->ListFiles_StringGrid->item(0, 3)->text(), QStringLiteral("Vol"));
     EXPECT_EQ(Form1->RND_StringGrid->columnWidth(0), 3);
     EXPECT_EQ(Form1->RND_StringGrid->columnWidth(1), 144);
@@ -215,7 +216,7 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(Form1->KeyEdits[40], Form1->STOP_F_Edit);
     EXPECT_EQ(Form1->KeyEdits[45], Form1->HL_R_Edit);
     for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(Form1->Files[i].Index, i);
+        ASSERT_EQ(session->Project().Files[i].Index, i);
 }
 
 TEST_F(MainFormTest, MissingStatusBitmapIsReportedAndStartUpRunsOn)

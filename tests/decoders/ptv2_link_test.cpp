@@ -21,6 +21,7 @@
 #include "link/prog.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "support/link_fixture.h"
 #include "support/sim_window_fixture.h"
 
@@ -209,7 +210,7 @@ TEST_F(PTV2LinkFormTest, ConnectingShowsItsProgressInTheWindowAndLeavesTheProjec
 {
     ResidentDecoder& d = onTrack();
     // A project of another generation is open: that concerns sound decoders only.
-    DecoderVersion = 1;
+    env.session->Project().DecoderVersion = 1;
     const int count = env.session->CVs().Count;
     const int rows = Form1->CVs_StringGrid->rowCount();
     std::vector<QString> mainLine;

@@ -6,6 +6,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/my_dialog.h"
 #include "app/ui/options.h"
+#include "sound/sound_project.h"
 #include "sound/ui/pcmfile_params_form.h"
 #include "sound/ui/sound_table_form.h"
 #include "sound/ui/sound_type_form.h"
@@ -34,7 +35,7 @@ TEST_F(WindowLayout, MainWindowWithAFullSchemeAndASecondProject)
     Form1->show();
     for (int step = 2; step <= 7; ++step)
         Form1->AddSpeedStep_ButtonClick();
-    ASSERT_EQ(Form1->NumSpeedSteps, 7);
+    ASSERT_EQ(session().Project().NumSpeedSteps, 7);
     Form1->Project2_Panel->show();
     EXPECT_TRUE(layoutFits(Form1, kMainWindow));
 }

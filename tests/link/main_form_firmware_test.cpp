@@ -23,6 +23,7 @@
 #include "firmware_sim.h"
 #include "link/prog.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "support/file_trouble.h"
 #include "support/layout_check.h"
 #include "support/sim_window_fixture.h"
@@ -350,7 +351,7 @@ TEST_F(FirmwareButtonsTest, AnUpdateToANewGenerationIsLoaded)
 {
     const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
     const Firmware next = nextFirmware(config, 3);
-    DecoderVersion = config.header.version[0];
+    env.session->Project().DecoderVersion = config.header.version[0];
     connect(config);
     writeFile(loaderPath(env.programDir(), 1), loaderFor(config));
     open(QStringLiteral("fw.bim"), firmwareFileFor(config, next));

@@ -15,6 +15,7 @@
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
@@ -165,7 +166,7 @@ TEST_F(ProgFormLinkTest, AConnectedSoundDecoderIsShownOnTheProgrammingPage)
 {
     auto& d = linkDecoder(devsim::soundDecoderConfig(16));
     d.setFlash(0x1840, {'D', 'e', 'm', 'o', 0});
-    DecoderVersion = 2;
+    env.session->Project().DecoderVersion = 2;
     env.session->CVs().Count = 200;
     Form1->CVs_StringGrid->setRowCount(202);
     for (const char* name : kDecoderControls)

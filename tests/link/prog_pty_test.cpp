@@ -31,6 +31,7 @@
 #include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
 #include "support/link_recorder.h"
+#include "sound/sound_project.h"
 #include "support/stretched_clock.h"
 
 namespace {
@@ -204,7 +205,6 @@ protected:
         delete Form1;
         Form1 = nullptr;
         session.reset();
-        DecoderVersion = 0;
         programmer.setDecoder(nullptr);
         ProgPtyTest::TearDown();
     }
@@ -239,16 +239,13 @@ TEST_F(LinkPtyTest, TheUploadButtonPutsTheProjectIntoTheSoundDecoder)
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
 
     // A second-generation project with one sound of 5000 bytes.
-    DecoderVersion = 2;
-    PCMFILE& f = Form1->Files[0];
-    f.Size = 5000;
-    f.Data = static_cast<uint8_t*>(std::malloc(5000));
-    for (int k = 0; k < f.Size; ++k)
-        f.Data[k] = uint8_t(k * 7);
-    XorWithKey(f.Data, f.Size, SoundDataKey);
-    f.Name = QStringLiteral("s.wav");
-    Form1->ListFiles_StringGrid->setCell(0, 1, f.Name);
-    Form1->NumFiles = 1;
+    SoundProject& project = session->Project();
+    project.DecoderVersion = 2;
+    auto* data = static_cast<uint8_t*>(std::malloc(5000));
+    for (int k = 0; k < 5000; ++k)
+        data[k] = uint8_t(k * 7);
+    XorWithKey(data, 5000, SoundDataKey);
+    project.StoreSound(0, data, 5000, QStringLiteral("s.wav"));
     session->CVs().Cv[30].SetValue(90);
 
     dialogs.shown.clear();
@@ -258,9 +255,9 @@ TEST_F(LinkPtyTest, TheUploadButtonPutsTheProjectIntoTheSoundDecoder)
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Programmer"));
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Загрузка звукового файла успешно завершена."));
     const int n = 0x10000 + 5000;
-    EXPECT_EQ(sound().flash(0, size_t(n)), Bytes(Form1->DecoderImage, Form1->DecoderImage + n));
+    EXPECT_EQ(sound().flash(0, size_t(n)), Bytes(project.DecoderImage, project.DecoderImage + n));
     EXPECT_EQ(sound().cv(31), 90);
-    EXPECT_EQ(sound().memory(0xDC00, 32), Bytes(Form1->DecoderImage + 0x800, Form1->DecoderImage + 0x820));
+    EXPECT_EQ(sound().memory(0xDC00, 32), Bytes(project.DecoderImage + 0x800, project.DecoderImage + 0x820));
     // The page shows the decoder read again, and the project it now holds.
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("no name (new project)"));
     EXPECT_EQ(Form1->Loaded_Label->text(), QString::number(n));

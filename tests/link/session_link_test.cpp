@@ -12,6 +12,7 @@
 #include "link/prog.h"
 #include "session/session.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "support/link_fixture.h"
 
 namespace {
@@ -19,7 +20,6 @@ namespace {
 class SessionLinkTest : public testsupport::LinkTest {
 protected:
     SessionLinkTest() : LinkTest(true) {}
-    ~SessionLinkTest() override { DecoderVersion = 0; }
     Session& session() { return *env.session; }
 };
 
@@ -69,7 +69,7 @@ TEST_F(SessionLinkTest, AConnectedSoundDecoderIsCheckedAgainstTheProjectAndGives
     for (const Case c : {Case{0, 1, 256, false}, Case{2, 1, 256, false}, Case{1, 0, 200, true}}) {
         SCOPED_TRACE(c.generation);
         linkDecoder(devsim::soundDecoderConfig(16));
-        DecoderVersion = uint8_t(c.generation);
+        session().Project().DecoderVersion = uint8_t(c.generation);
         session().CVs().Count = 200;
         int boxes = 0;
         QObject context;

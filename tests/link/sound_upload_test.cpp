@@ -34,10 +34,10 @@ class SoundUploadTest : public testsupport::LinkTest {
 protected:
     void SetUp() override
     {
-        T_CVs::ShowStatusView = [this](CVTransferStatus s, const QString& text, bool append) {
+        QObject::connect(cvs.get(), &T_CVs::statusChanged, [this](CVTransferStatus s, const QString& text, bool append) {
             QString& shown = status[s];
             shown = append ? shown + text : text;
-        };
+        });
         cvs->SetHandlersForType(9);
         cvs->Count = 200;
         cvs->Cv[30].SetValue(77);   // CV31
@@ -95,8 +95,6 @@ protected:
                 out.push_back(s);
         return out;
     }
-
-    void TearDown() override { T_CVs::ShowStatusView = nullptr; }
 
     std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
     int cvMode = 1;   // the CV set's write mode, as "Параметры загрузки" chooses it

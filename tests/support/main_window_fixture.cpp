@@ -8,7 +8,6 @@
 #include "app/ui/main_form.h"
 #include "app/ui/my_dialog.h"
 #include "platform/ui/widgets/drag_manager.h"
-#include "sound/project_cv_set.h"
 #include "sound/ui/sound_table_form.h"
 #include "sound/ui/sound_type_form.h"
 
@@ -56,7 +55,7 @@ void SoundEditorTest::SetUp()
     MainWindowTest::SetUp();
     makeForm();
     ASSERT_NE(Form1, nullptr);
-    SoundTable_Form = new TSoundTable_Form;
+    SoundTable_Form = new TSoundTable_Form(session());
 }
 
 void SoundEditorTest::TearDown()
@@ -82,7 +81,6 @@ void ProjectWindowTest::TearDown()
     MyDialog = nullptr;
     delete SoundType_Form;
     SoundType_Form = nullptr;
-    DecoderVersion = 0;
     MainWindowTest::TearDown();
 }
 

@@ -12,13 +12,11 @@
 #include "decoders/ui/ptv2_form.h"
 #include "devsim/programmer.h"
 #include "link/prog.h"
-#include "sound/project_cv_set.h"
 
 namespace testsupport {
 
 void SimWindowTest::SetUp()
 {
-    DecoderVersion = 0;
     ASSERT_TRUE(QDir(env.programDir()).mkpath(QStringLiteral("Imgs")));
     QImage img(20, 20, QImage::Format_RGB32);
     img.fill(Qt::green);
@@ -41,7 +39,6 @@ void SimWindowTest::TearDown()
     Options = nullptr;
     delete Form1;
     Form1 = nullptr;
-    DecoderVersion = 0;
 }
 
 void SimWindowTest::switchStationOn()

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/main_form.h"
 #include "platform/ui/dialogs.h"

@@ -8,7 +8,6 @@
 
 #include <QLineEdit>
 
-#include "session/globals.h"
 #include "session/session.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/create_decoder_form.h"

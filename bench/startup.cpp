@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/main_form.h"
 #include "app/main/startup.h"

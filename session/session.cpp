@@ -8,7 +8,6 @@
 #include "decoders/qrm_cvs.h"
 #include "link/prog.h"
 #include "platform/port_list.h"
-#include "session/globals.h"
 #include "sound/project_cv_set.h"
 #include "sound/second_project.h"
 #include "sound/sound_player.h"
@@ -54,39 +53,10 @@ Session::Session(const QString& programDir)
             Qt::DirectConnection);
     // The port links ports/COMn live in the program folder.
     platform::setPortsFolder(config_->ProgramDir);
-    ::AppConfig = config_.get();
-    ::SoundTable = soundTables_.get();
-    ::P2 = p2_.get();
-    ::CVs = cvs_.get();
-    ::Project = project_.get();
-    ::SoundPlayer = player_.get();
-    ::Locs = locs_.get();
-    ::DCC_Queue = queue_.get();
-    ::AccDecoders = accessories_.get();
 }
 
-Session::~Session()
-{
-    ::AccDecoders = nullptr;
-    ::DCC_Queue = nullptr;
-    ::Locs = nullptr;
-    ::SoundPlayer = nullptr;
-    ::Project = nullptr;
-    ::CVs = nullptr;
-    ::P2 = nullptr;
-    ::SoundTable = nullptr;
-    ::AppConfig = nullptr;
-}
+Session::~Session() = default;
 
-T_Config* AppConfig = nullptr;
-SOUNDTABLE* SoundTable = nullptr;
-T_P2* P2 = nullptr;
-T_CVs* CVs = nullptr;
-SoundProject* Project = nullptr;
-T_SoundPlayer* SoundPlayer = nullptr;
-T_Locs* Locs = nullptr;
-T_DCC_Queue* DCC_Queue = nullptr;
-T_AccDecoders* AccDecoders = nullptr;
 
 void Session::OpenConfiguredPort()
 {

@@ -7,7 +7,6 @@
 #include <exception>
 
 #include "app/config.h"
-#include "session/globals.h"
 #include "app/ui/main_form.h"
 #include "app/main/startup.h"
 #include "session/session.h"
@@ -44,7 +43,7 @@ int main(int argc, char** argv)
         Session* session = new Session(QCoreApplication::applicationDirPath());
         createWindows(*session);
         Form1->installEventFilter(&watch);
-        QDir::setCurrent(AppConfig->ProgramDir);
+        QDir::setCurrent(session->AppConfig().ProgramDir);
         Form1->OpenCommandLineProjects();
         QCoreApplication::exec();
     } catch (const std::exception& e) {

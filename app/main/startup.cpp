@@ -1,8 +1,7 @@
 #include "app/main/startup.h"
 
-#include "app/ui/about.h"
 #include "app/config.h"
-#include "session/globals.h"
+#include "app/ui/about.h"
 #include "app/ui/main_form.h"
 #include "app/ui/my_dialog.h"
 #include "app/ui/options.h"
@@ -13,6 +12,7 @@
 #include "decoders/ui/ptv_form.h"
 #include "decoders/ui/qrm_form.h"
 #include "platform/ui/dialogs.h"
+#include "session/session.h"
 #include "sound/ui/pcmfile_params_form.h"
 #include "sound/ui/sound_table_form.h"
 #include "sound/ui/sound_type_form.h"
@@ -23,9 +23,10 @@ void createWindows(Session& session)
     Form1->FormCreate();
     Form1->show();
     // Said once, before the options dialog can show the settings in use.
-    if (AppConfig && !AppConfig->ReadFailure.isEmpty())
-        platform::dialogs::messageBox(QStringLiteral("Настройки не прочитаны из ") + AppConfig->Path()
-                                          + QStringLiteral(": ") + AppConfig->ReadFailure
+    const T_Config& config = session.AppConfig();
+    if (!config.ReadFailure.isEmpty())
+        platform::dialogs::messageBox(QStringLiteral("Настройки не прочитаны из ") + config.Path()
+                                          + QStringLiteral(": ") + config.ReadFailure
                                           + QStringLiteral(". Используются настройки по умолчанию."),
                                       QStringLiteral("Ошибка"));
     Options = new TOptions(session);

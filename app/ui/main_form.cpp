@@ -19,7 +19,6 @@
 #include "app/ui/about.h"
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/options.h"
 #include "link/prog.h"
@@ -276,7 +275,7 @@ void TForm1::loadStatusBitmap(QImage*& bitmap, const QString& fileName)
 {
     delete bitmap;
     bitmap = new QImage();
-    const QString dir = AppConfig ? AppConfig->ProgramDir : QCoreApplication::applicationDirPath();
+    const QString dir = session_.AppConfig().ProgramDir;
     const QString path = dir + QStringLiteral("/Imgs/") + fileName;
     if (!bitmap->load(path, "BMP"))
         platform::dialogs::messageBox(QStringLiteral("Не найден файл ") + path, QStringLiteral("ОШИБКА"));
@@ -325,16 +324,14 @@ void TForm1::About_ToolButtonClick(QObject*)
 
 void TForm1::Help_ToolButtonClick(QObject*)
 {
-    if (!AppConfig)
-        return;
     // The manual: the first file the folder yields for the pattern; none is not an error.
-    const QDir dir(AppConfig->ProgramDir);
+    const QDir dir(session_.AppConfig().ProgramDir);
     const QStringList found = dir.entryList({QStringLiteral("Описание KT prog*.pdf")},
                                             QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     if (found.isEmpty())
         return;
     if (openDocument)
-        openDocument(AppConfig->ProgramDir + QLatin1Char('/') + found.first());
+        openDocument(session_.AppConfig().ProgramDir + QLatin1Char('/') + found.first());
 }
 
 void TForm1::ExitProgrammClick(QObject*)

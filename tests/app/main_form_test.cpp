@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/main_form.h"
 #include "link/prog.h"
@@ -182,7 +181,7 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(g->item(1, 0)->text(), QStringLiteral("1"));
     EXPECT_EQ(g->item(200, 0)->text(), QStringLiteral("200"));
     EXPECT_EQ(g->item(201, 0), nullptr);
-    EXPECT_EQ(CVs->Count, 200);
+    EXPECT_EQ(session->CVs().Count, 200);
     EXPECT_EQ(g->Cell(1, 29), QStringLiteral("6")) << "the grid shows the project CV set";
     EXPECT_EQ(Form1->ListFiles_StringGrid->item(0, 3)->text(), QStringLiteral("Vol"));
     EXPECT_EQ(Form1->RND_StringGrid->columnWidth(0), 3);
@@ -204,7 +203,7 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(session->Station().DCC_Timer().interval(), 50);
     EXPECT_FALSE(session->Station().DCC_Timer().isActive());
     EXPECT_EQ(session->Station().DCC_Timer().timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(SoundPlayer->OpenCalls, 0) << "the sound output waits for the first playback";
+    EXPECT_EQ(session->SoundPlayer().OpenCalls, 0) << "the sound output waits for the first playback";
     // COM number 0: no port, the disconnected state is shown.
     ASSERT_EQ(&Form1->session().Prog(), &session->Prog());
     EXPECT_EQ(Form1->session().Prog().Connected, 0);
@@ -261,7 +260,7 @@ TEST_F(MainFormTest, ClosingStopsPlaybackWaitsAndReleasesTheEvent)
     Form1->show();
     Form1->ExitProgrammClick(nullptr);
     EXPECT_FALSE(Form1->isVisible());
-    EXPECT_EQ(SoundPlayer->StopCalls, 1);
+    EXPECT_EQ(session->SoundPlayer().StopCalls, 1);
     EXPECT_EQ(clock.nowMs() - before, 100);
     // After closing, the end-of-play event is no longer the frame's.
     QEvent done(QEvent::Type(1025));

@@ -13,7 +13,6 @@
 
 #include "app/ui/about.h"
 #include "app/config.h"
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/main_form.h"
 #include "app/ui/my_dialog.h"
@@ -140,7 +139,7 @@ TEST(Startup, ClosingThePortInTheOptionsShowsTheMainWindowDisconnected)
     Options->COMn_ComboBoxChange();
 
     EXPECT_EQ(Form1->session().Prog().Connected, 0);
-    EXPECT_EQ(AppConfig->ComPort, 0);
+    EXPECT_EQ(s.env.session->AppConfig().ComPort, 0);
     EXPECT_EQ(Form1->Programmer_Edit->text(),
               QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
     EXPECT_FALSE(Form1->Station_Panel->isEnabled());

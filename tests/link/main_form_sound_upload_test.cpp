@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "app/file_helpers.h"
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"

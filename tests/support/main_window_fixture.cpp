@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QImage>
 
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/main_form.h"
 #include "app/ui/my_dialog.h"

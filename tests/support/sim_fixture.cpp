@@ -1,7 +1,6 @@
 #include "support/sim_fixture.h"
 
 #include "app/config.h"
-#include "session/globals.h"
 #include "session/session.h"
 
 namespace testsupport {
@@ -13,7 +12,7 @@ SimEnvironment::SimEnvironment(int comPort, devsim::ProgrammerConfig config)
         sim.setAvailable({comPort});
     platform::dialogs::setScript(&dialogs);
     session = std::make_unique<Session>(dir_.path());
-    AppConfig->ComPort = static_cast<uint8_t>(comPort);
+    session->AppConfig().ComPort = static_cast<uint8_t>(comPort);
 }
 
 SimEnvironment::~SimEnvironment()

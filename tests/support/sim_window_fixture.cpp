@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "session/globals.h"
 #include "session/session.h"
 #include "app/ui/main_form.h"
 #include "app/ui/options.h"

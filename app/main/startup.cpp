@@ -31,17 +31,12 @@ void createWindows(Session& session)
                                       QStringLiteral("Ошибка"));
     Options = new TOptions(session);
     Options->FormCreate();
-    SoundTable_Form = new TSoundTable_Form(session);
-    SoundType_Form = new TSoundType_Form;
-    MyDialog = new TMyDialog;
+    // The QRM and PTV forms say at once when their template folder is missing, and the PTV2
+    // window is there from the start (a linked PTV2 or WZN Micro opens it); every other window
+    // is made when it is first opened.
     Form_QRM = new TForm_QRM(session);
-    Form_CreateDecoder = new TForm_CreateDecoder(session);
-    Form_AllDecoders = new TForm_AllDecoders(session);
     Form_PTV = new TForm_PTV(session);
-    Form_About = new TForm_About;
-    Form_PCMFILE_params = new TForm_PCMFILE_params;
     Form_PTV2 = new TForm_PTV2(session);
-    Form_CreateCVsHelp = new TForm_CreateCVsHelp;
 }
 
 namespace {

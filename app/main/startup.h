@@ -1,13 +1,13 @@
 #pragma once
 class Session;
 
-// The program's windows, made once at start-up in their fixed order and reached through their
-// globals (Form1, Options, SoundTable_Form, ...).
+// The program's windows, reached through their globals (Form1, Options, SoundTable_Form, ...).
 
-// Creates the thirteen windows in order. The main window is on screen before the options
-// dialog is made, and the options dialog shows itself modally at once when no port is open,
-// before the remaining windows exist.
+// Creates the windows the start needs, in order: the main window, on screen before the options
+// dialog is made (which shows itself modally at once when no port is open, before the rest
+// exist), then the QRM, PTV and PTV2 forms. The others are made when first opened
+// (app/ui/opened_window.h).
 void createWindows(Session& session);
-// Deletes them again in reverse order and clears their globals (tests; the program keeps its
-// windows to the end).
+// Deletes every window made so far, in the reverse of the start's order, and clears their
+// globals (tests; the program keeps its windows to the end).
 void destroyWindows();

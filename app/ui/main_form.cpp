@@ -19,6 +19,7 @@
 #include "app/ui/about.h"
 #include "app/config.h"
 #include "app/file_helpers.h"
+#include "app/ui/opened_window.h"
 #include "session/session.h"
 #include "app/ui/options.h"
 #include "link/prog.h"
@@ -318,8 +319,7 @@ void TForm1::ToolButton2Click(QObject*)
 
 void TForm1::About_ToolButtonClick(QObject*)
 {
-    if (Form_About)
-        platform::dialogs::showModal(Form_About);
+    platform::dialogs::showModal(&OpenedWindow(Form_About));
 }
 
 void TForm1::Help_ToolButtonClick(QObject*)

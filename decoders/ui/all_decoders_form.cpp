@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "app/config.h"
+#include "app/ui/opened_window.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/create_decoder_form.h"
 #include "decoders/ui/cvs_form_parts.h"
@@ -94,9 +95,7 @@ void TForm_AllDecoders::SaveAsClick()
 
 void TForm_AllDecoders::CreateNewClick()
 {
-    // The editor is made when it is first asked for.
-    if (!Form_CreateDecoder)
-        Form_CreateDecoder = new TForm_CreateDecoder(session_);
+    OpenedWindow(Form_CreateDecoder, session_);
     Form_CreateDecoder->show();
     Form_CreateDecoder->raise();
     Form_CreateDecoder->activateWindow();

@@ -15,6 +15,7 @@
 
 #include "app/config.h"
 #include "app/ui/my_dialog.h"
+#include "app/ui/opened_window.h"
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/create_cvs_help_form.h"
 #include "decoders/ui/cvs_form_parts.h"
@@ -244,9 +245,7 @@ int TForm_CreateDecoder::AskSaveChanges()
     if (image == SavedImage)
         return 0;
 
-    TMyDialog* dialog = MyDialog;
-    if (!dialog)
-        return -1;   // no way to ask: nothing is dropped unasked
+    TMyDialog* dialog = &OpenedWindow(MyDialog);
     dialog->StaticText->setText(IsNew ? QStringLiteral("Новый CV-файл не сохранен.\nСохранить изменения ?")
                                       : QStringLiteral("Открытый файл \n") + FileName
                                             + QStringLiteral("\nбыл изменен.\nСохранить ?"));
@@ -324,10 +323,7 @@ void TForm_CreateDecoder::ExitClick()
 
 void TForm_CreateDecoder::HelpClick()
 {
-    // The help is made when it is first asked for.
-    if (!Form_CreateCVsHelp)
-        Form_CreateCVsHelp = new TForm_CreateCVsHelp;
-    dlg::showModal(Form_CreateCVsHelp);
+    dlg::showModal(&OpenedWindow(Form_CreateCVsHelp));
 }
 
 bool TForm_CreateDecoder::FormClose()

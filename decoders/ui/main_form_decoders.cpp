@@ -1,6 +1,7 @@
 // The main window's buttons that open the decoder forms, and what the main window shows of the
 // PTV2 window's decoder link.
 #include "app/ui/main_form.h"
+#include "app/ui/opened_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,8 +20,7 @@ namespace {
 template <class Form>
 void showDecoderForm(Form*& form, Session& session)
 {
-    if (!form)
-        form = new Form(session);
+    OpenedWindow(form, session);
     form->show();
     form->raise();
     form->activateWindow();

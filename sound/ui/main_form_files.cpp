@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "app/file_helpers.h"
+#include "app/ui/opened_window.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/widgets/drag_manager.h"
@@ -199,13 +200,13 @@ void TForm1::ListFiles_StringGridDblClick(QObject*)
     SkipNextDrag = 1;
     StringGrid* g = ListFiles_StringGrid;
     const int r = g->Row();
-    if (r < 1 || r > 100 || !Form_PCMFILE_params)
+    if (r < 1 || r > 100)
         return;
     const QString& name = session_.Project().ListName(r - 1);
     if (name.isEmpty() || name == kEmptyRow)
         return;
     PCMFILE& f = session_.Project().Files[r - 1];
-    TForm_PCMFILE_params* d = Form_PCMFILE_params;
+    TForm_PCMFILE_params* d = &OpenedWindow(Form_PCMFILE_params);
     d->FileName_Label->setText(f.Name);
     d->Volume_Edit->setText(QString::number(f.Volume));
     d->PCMData = f.Data;

@@ -19,6 +19,7 @@
 
 #include "app/config.h"
 #include "app/ui/my_dialog.h"
+#include "app/ui/opened_window.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/check_list_box.h"
@@ -167,12 +168,7 @@ int TForm1::AskSaveChanges()
     if (same)
         return 0;
 
-    std::unique_ptr<TMyDialog> local;
-    TMyDialog* dialog = MyDialog;
-    if (!dialog) {
-        local = std::make_unique<TMyDialog>();
-        dialog = local.get();
-    }
+    TMyDialog* dialog = &OpenedWindow(MyDialog);
     dialog->StaticText->setText(project.ProjectIsNew
                                     ? QStringLiteral("Новый проект не сохранен.\nСохранить изменения ?")
                                     : QStringLiteral("Открытый проект \n") + project.ProjectPath +
@@ -236,7 +232,7 @@ void TForm1::CreateNewClick(QObject*)
     project.DecoderVersion = 0;
     ResetProject();
     repaint();
-    const int r = SoundType_Form ? dlg::showModal(SoundType_Form) : -1;
+    const int r = dlg::showModal(&OpenedWindow(SoundType_Form));
     if (r == -1)
         return;
     const int8_t schemeType = int8_t((r & 0xFF) - 1);

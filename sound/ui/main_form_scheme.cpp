@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
+#include "app/ui/opened_window.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/widgets/cached_item_delegate.h"
@@ -325,8 +326,9 @@ void TForm1::FenPaintBoxPaint(QObject*)
 
 void TForm1::OpenTableEditor(int t)
 {
-    if (!SoundTable_Form || t < 1 || t > 127)
+    if (t < 1 || t > 127)
         return;
+    OpenedWindow(SoundTable_Form, session_);
     const int old = SoundTable_Form->TableNo;
     if (old >= 1 && old <= 127 && TablePanels[old])
         TablePanels[old]->setColor(PanelColor);

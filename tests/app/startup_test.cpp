@@ -4,6 +4,8 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,24 +72,48 @@ TEST(Startup, WithoutPortTheOptionsDialogComesBeforeTheRemainingWindows)
     EXPECT_EQ(Form1->session().Prog().Connected, 0);
     EXPECT_EQ(s.env.sim.ports().opens, 0);  // COM 0: no attempt to open a port
 
-    const struct { QDialog* window; const char* title; } windows[] = {
+    // The windows the start makes, hidden; the others come when they are first opened.
+    const struct { QDialog* window; const char* title; } made[] = {
         {Options, "Options"},
-        {SoundTable_Form, "Sound Table"},
-        {SoundType_Form, "Тип звуковой схемы"},
-        {MyDialog, "Внимание !!!"},
         {Form_QRM, "Файл : не открыт"},
-        {Form_CreateDecoder, "Файл : новый (без имени)"},
-        {Form_AllDecoders, "Файл : не открыт"},
         {Form_PTV, "Файл : не открыт"},
-        {Form_About, "О программе"},
-        {Form_PCMFILE_params, "Параметры звука"},
         {Form_PTV2, "Файл : не открыт"},
-        {Form_CreateCVsHelp, "Help"},
     };
-    for (const auto& w : windows) {
+    for (const auto& w : made) {
         ASSERT_NE(w.window, nullptr) << w.title;
         EXPECT_EQ(w.window->windowTitle(), QString::fromUtf8(w.title));
         EXPECT_FALSE(w.window->isVisible()) << w.title;
+    }
+    for (QDialog* later : std::initializer_list<QDialog*>{SoundTable_Form, SoundType_Form, MyDialog, Form_CreateDecoder,
+                                                         Form_AllDecoders, Form_About, Form_PCMFILE_params,
+                                                         Form_CreateCVsHelp})
+        EXPECT_EQ(later, nullptr);
+}
+
+// Each window the start leaves out is made by what opens it, with its title, when first asked.
+TEST(Startup, TheOtherWindowsAreMadeWhenFirstOpened)
+{
+    Startup s(3);
+    createWindows(*s.env.session);
+    const struct {
+        std::function<QDialog*()> window;
+        const char* title;
+        std::function<void()> open;
+    } windows[] = {
+        {[] { return static_cast<QDialog*>(SoundTable_Form); }, "Sound Table", [] { Form1->OpenTableEditor(21); }},
+        {[] { return static_cast<QDialog*>(SoundType_Form); }, "Тип звуковой схемы", [] { Form1->CreateNewClick(Form1->CreateNew); }},
+        {[] { return static_cast<QDialog*>(Form_About); }, "О программе", [] { Form1->About_ToolButtonClick(); }},
+        {[] { return static_cast<QDialog*>(Form_AllDecoders); }, "Файл : не открыт", [] { Form1->AllDecoders_ButtonClick(); }},
+        {[] { return static_cast<QDialog*>(Form_CreateDecoder); }, "Файл : новый (без имени)",
+         [] { Form_AllDecoders->CreateNewClick(); }},
+        {[] { return static_cast<QDialog*>(Form_CreateCVsHelp); }, "Help", [] { Form_CreateDecoder->HelpClick(); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.title);
+        ASSERT_EQ(w.window(), nullptr);
+        w.open();
+        ASSERT_NE(w.window(), nullptr);
+        EXPECT_EQ(w.window()->windowTitle(), QString::fromUtf8(w.title));
     }
 }
 
@@ -124,7 +150,7 @@ TEST(Startup, WithThePortOpenNoDialogIsShown)
     createWindows(*s.env.session);
     EXPECT_EQ(Form1->session().Prog().Connected, 1);
     EXPECT_EQ(s.env.dialogs.count(dlg::Shown::Modal), 0);
-    EXPECT_NE(Form_CreateCVsHelp, nullptr);
+    EXPECT_NE(Form_PTV2, nullptr);
 }
 
 TEST(Startup, ClosingThePortInTheOptionsShowsTheMainWindowDisconnected)

@@ -354,10 +354,11 @@ TEST_F(SchemeTest, RandomListTakesExtraSoundPanelsWithPlays)
 TEST_F(SchemeTest, EditorOpensFromPanelsListsAndMovesTheHighlight)
 {
     TForm1* f = Form1;
-    TSoundTable_Form* form = SoundTable_Form;
-    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(SoundTable_Form, nullptr) << "made when a table is first opened";
 
     f->Panelx_Click(f->D1_Panel);
+    TSoundTable_Form* form = SoundTable_Form;
+    ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->TableNo, 24);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);

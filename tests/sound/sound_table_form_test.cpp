@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/ui/main_form.h"
+#include "app/ui/opened_window.h"
 #include "platform/ui/widgets/drag_manager.h"
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         testsupport::SoundEditorTest::SetUp();
-        form = SoundTable_Form;
+        form = &OpenedWindow(SoundTable_Form, session());
     }
     void open(int t) { Form1->OpenTableEditor(t); }
     SOUNDTABLE* tables() { return session().SoundTable(); }

@@ -5,10 +5,8 @@
 
 #include "session/session.h"
 #include "app/ui/main_form.h"
-#include "app/ui/my_dialog.h"
+#include "app/main/startup.h"
 #include "platform/ui/widgets/drag_manager.h"
-#include "sound/ui/sound_table_form.h"
-#include "sound/ui/sound_type_form.h"
 
 namespace testsupport {
 
@@ -22,8 +20,9 @@ void MainWindowTest::SetUp()
 
 void MainWindowTest::TearDown()
 {
-    delete Form1;
-    Form1 = nullptr;
+    DragManager::cancel();
+    // The main window and every window opened from it.
+    destroyWindows();
     session_.reset();
     platform::setClock(nullptr);
     platform::dialogs::setScript(previousScript_);
@@ -53,34 +52,12 @@ void SoundEditorTest::SetUp()
 {
     MainWindowTest::SetUp();
     makeForm();
-    ASSERT_NE(Form1, nullptr);
-    SoundTable_Form = new TSoundTable_Form(session());
-}
-
-void SoundEditorTest::TearDown()
-{
-    DragManager::cancel();
-    delete SoundTable_Form;
-    SoundTable_Form = nullptr;
-    MainWindowTest::TearDown();
 }
 
 void ProjectWindowTest::SetUp()
 {
     MainWindowTest::SetUp();
     makeForm();
-    MyDialog = new TMyDialog;
-    SoundType_Form = new TSoundType_Form;
-}
-
-void ProjectWindowTest::TearDown()
-{
-    DragManager::cancel();
-    delete MyDialog;
-    MyDialog = nullptr;
-    delete SoundType_Form;
-    SoundType_Form = nullptr;
-    MainWindowTest::TearDown();
 }
 
 void ProjectWindowTest::createProject(int result)

@@ -47,20 +47,18 @@ private:
     platform::dialogs::Script* previousScript_ = nullptr;
 };
 
-// The main window made, with the sound-table editor beside it (SoundTable_Form); any drag left
-// open is cancelled before they go.
+// The main window made; the sound-table editor comes when a table is opened. Any drag left open is
+// cancelled before the windows go.
 class SoundEditorTest : public MainWindowTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 };
 
-// The main window made, with the two dialogs the project commands ask (MyDialog and
-// SoundType_Form); no project type is left behind.
+// The main window made; the dialogs the project commands ask (MyDialog, SoundType_Form) come when
+// they are first asked.
 class ProjectWindowTest : public MainWindowTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
     // Creates a new project through the menu, the scheme-type question answered with result
     // (steam, second generation by default).
     void createProject(int result = 1 + 2 * 256);

@@ -2,6 +2,8 @@
 // scheme set-up and a loaded project show, and the sound type.
 #include "app/ui/main_form.h"
 
+#include <QHash>
+
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -62,7 +64,12 @@ void listFixedTables(TForm1& form, const SOUNDTABLE* tables)
 
 void TForm1::BindTablePanels()
 {
-    auto bind = [this](int t, const QString& panelName) { TablePanels[t] = findChild<Panel*>(panelName); };
+    // One walk over the window's panels: a search by name for each of them would walk the
+    // whole window a hundred times at every start.
+    QHash<QString, Panel*> byName;
+    for (Panel* p : findChildren<Panel*>())
+        byName.insert(p->objectName(), p);
+    auto bind = [&](int t, const QString& panelName) { TablePanels[t] = byName.value(panelName); };
     for (const TablePanel& t : kStep1)
         bind(t.number, QString::fromLatin1(t.panel));
     for (int k = 2; k <= 7; ++k)

@@ -44,14 +44,6 @@ const char* const kStepNamePatterns[10] = {
     "Dp to Dk", "Dk to Dp", "Dk", "Dk to Ak", "Ak to Dk", "Ak", "Ap to Ak", "Dk to CXk", "CXk to Dk", "CXk",
 };
 
-QString expandStep(const char* pattern, int k)
-{
-    QString s = QString::fromLatin1(pattern);
-    s.replace(QLatin1Char('k'), QString::number(k));
-    s.replace(QLatin1Char('p'), QString::number(k - 1));
-    return s;
-}
-
 
 // Position of the function-key byte of key i (NumKeys order).
 int keyByteOf(int i)
@@ -75,6 +67,14 @@ const char* const kBrakeDefaults[4] = {"120", "31", "16", "31"};
 const char* const kInitialTexts[SoundProject::NumTextFields] = {"0", "0", "0", "0", "16", "224", "230", "0", "0"};
 
 } // namespace
+
+QString SoundProject::StepName(const char* pattern, int k)
+{
+    QString s = QString::fromLatin1(pattern);
+    s.replace(QLatin1Char('k'), QString::number(k));
+    s.replace(QLatin1Char('p'), QString::number(k - 1));
+    return s;
+}
 
 SoundProject::SoundProject(SOUNDTABLE* tables, T_CVs& cvs) : SoundTable(tables), CVs(cvs)
 {
@@ -382,7 +382,7 @@ void SoundProject::InitSoundScheme()
     }
     for (int k = 2; k <= 7; ++k)
         for (int i = 0; i < 10; ++i)
-            SoundTable[SpeedStepBase(k) + i].SetName(expandStep(kStepNamePatterns[i], k));
+            SoundTable[SpeedStepBase(k) + i].SetName(StepName(kStepNamePatterns[i], k));
     for (int t = 2; t <= 18; ++t)
         SoundTable[t].SetName(QStringLiteral("Доп. Звук ") + QString::number(t - 1));
     SoundTable[19].SetName(QStringLiteral("Тормозные колодки"));

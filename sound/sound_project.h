@@ -130,6 +130,9 @@ public:
     void SetTableLink(int t, int link, int target);
     // The first of the ten tables of speed step k (2..7).
     static int SpeedStepBase(int k) { return k == 7 ? 102 : 32 + 10 * (k - 2); }
+    // A name of speed step k (2..7) from its pattern: 'k' stands for the step, 'p' for the step
+    // below it ("Dp to Dk" is "D2 to D3" in step 3).
+    static QString StepName(const char* pattern, int k);
 
     // ---------------------------------------------------------------- project steps
     // Empties the sound slots, the tables 1..126 (127 belongs to no scheme), the random list and

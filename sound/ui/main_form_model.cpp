@@ -43,14 +43,6 @@ const char* const kStepPanelPatterns[10] = {
     "AptoAk_Panel", "DktoCXk_Panel", "CXktoDk_Panel", "CXk_Panel",
 };
 
-QString expandStep(const char* pattern, int k)
-{
-    QString s = QString::fromLatin1(pattern);
-    s.replace(QLatin1Char('k'), QString::number(k));
-    s.replace(QLatin1Char('p'), QString::number(k - 1));
-    return s;
-}
-
 // The table list as the scheme set-up makes it: speed step 1, then the extra scheme.
 void listFixedTables(TForm1& form, const SOUNDTABLE* tables)
 {
@@ -74,7 +66,7 @@ void TForm1::BindTablePanels()
         bind(t.number, QString::fromLatin1(t.panel));
     for (int k = 2; k <= 7; ++k)
         for (int i = 0; i < 10; ++i)
-            bind(SoundProject::SpeedStepBase(k) + i, expandStep(kStepPanelPatterns[i], k));
+            bind(SoundProject::SpeedStepBase(k) + i, SoundProject::StepName(kStepPanelPatterns[i], k));
     for (int t = 2; t <= 18; ++t)
         bind(t, QStringLiteral("Panel") + QString::number(t - 1));
     bind(19, QStringLiteral("Bremse_Panel"));

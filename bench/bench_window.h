@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the benchmark programs: offscreen, every box answered by a script, and a
 // temporary program folder with the four status bitmaps, as the program's own folder has them.
+#include <memory>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -8,9 +9,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/dialogs.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/dialogs.h"
 
 class BenchProgramFolder {
 public:
@@ -39,24 +40,27 @@ inline QApplication& benchApplication(int& argc, char** argv)
     return app;
 }
 
-// The globals and the main window (Form1) for a program folder, made as the program makes
+// The session and the main window (Form1) for a program folder, made as the program makes
 // them and gone again with this object.
 class BenchMainWindow {
 public:
     explicit BenchMainWindow(const QString& programDir)
     {
-        createGlobals(programDir);
-        Form1 = new TForm1;
+        session = std::make_unique<Session>(programDir);
+        Form1 = new TForm1(*session);
         Form1->FormCreate(Form1);
     }
     ~BenchMainWindow()
     {
         delete Form1;
         Form1 = nullptr;
-        destroyGlobals();
+        session.reset();
     }
     BenchMainWindow(const BenchMainWindow&) = delete;
     BenchMainWindow& operator=(const BenchMainWindow&) = delete;
+
+private:
+    std::unique_ptr<Session> session;
 };
 
 // Runs the benchmarks the command line selects.

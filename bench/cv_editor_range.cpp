@@ -1,15 +1,16 @@
 // The CV description editor adding the whole range CV1..CV3000 to a new list, offscreen: the
 // grid is laid out once for the range, not once per CV.
 // Informational: the figure goes into the README, it is never a gate.
+#include <memory>
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_window.h"
 
 #include <QLineEdit>
 
-#include "app/globals.h"
+#include "session/session.h"
 #include "decoders/basic_cvs.h"
-#include "decoders/create_decoder_form.h"
+#include "decoders/ui/create_decoder_form.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ QString programDir;
 
 void BM_EditorAddsRange1To3000(benchmark::State& state)
 {
-    createGlobals(programDir);
+    auto session = std::make_unique<Session>(programDir);
     {
-        TForm_CreateDecoder editor;
+        TForm_CreateDecoder editor(*session);
         editor.show();
         editor.From_Edit->setText(QStringLiteral("1"));
         editor.To_Edit->setText(QStringLiteral("3000"));
@@ -32,7 +33,7 @@ void BM_EditorAddsRange1To3000(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    destroyGlobals();
+    session.reset();
 }
 BENCHMARK(BM_EditorAddsRange1To3000)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -18,7 +18,6 @@
 #include "devsim/in_process_port.h"
 #include "devsim/service_decoder.h"
 #include "link/prog.h"
-#include "platform/widgets/string_grid.h"
 
 namespace {
 
@@ -28,8 +27,7 @@ struct Machine {
     devsim::InProcessSim sim;
     devsim::PlainDecoder& decoder = sim.putOnTrack<devsim::PlainDecoder>();
     PROG prog {1};
-    StringGrid grid;
-    T_BASIC_CVs list {&grid};
+    T_BASIC_CVs list;
 
     Machine()
     {
@@ -42,7 +40,7 @@ struct Machine {
     }
 };
 
-void run(benchmark::State& state, int (PROG::*operation)(T_BASIC_CVs*, QLabel*))
+void run(benchmark::State& state, int (PROG::*operation)(T_BASIC_CVs*, const Programmer::ListStatus&))
 {
     Machine m;
     int64_t lineMs = 0;
@@ -51,7 +49,7 @@ void run(benchmark::State& state, int (PROG::*operation)(T_BASIC_CVs*, QLabel*))
         QElapsedTimer wall;
         wall.start();
         const int64_t before = m.sim.now();
-        const int n = (m.prog.*operation)(&m.list, nullptr);
+        const int n = (m.prog.*operation)(&m.list, {});
         wallNs += wall.nsecsElapsed();
         lineMs += m.sim.now() - before;
         if (n != kCVs)

@@ -32,6 +32,7 @@
 #include "platform/port_list.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cv_set.h"
+#include "sound/project_cv_upload.h"
 #include "tests/support/compiled_project.h"
 
 namespace {
@@ -76,14 +77,14 @@ void BM_SoundUpload256KBAt115200(benchmark::State& state)
     T_CVs cvs;
     cvs.Count = 200;
     cvs.SetDefaultValues(2);
+    const LinkSettings link = {SciBaud::B115200, 976};
     SoundUploadSettings settings;
-    settings.cvs = &cvs;
+    settings.writeCVSet = [&](PROG& p) { return WriteCVSetForUpload(cvs, p, link, 3); };
     settings.imageSize = kFlashSize16Mb;
     settings.functionKeys.fill(0);
-    settings.link = {SciBaud::B115200, 976};
 
     PROG prog(7);
-    if (prog.ConnectAtChosenBaud(settings.link) != 0) {
+    if (prog.ConnectAtChosenBaud(link) != 0) {
         state.SkipWithError("the decoder did not link");
         return;
     }

@@ -2,15 +2,16 @@
 // folder), the thirteen windows in their order, the first paint of the main window. The options
 // dialog, which opens by itself without a port, is answered at once by the script.
 // Informational: the figure goes into the README, it is never a gate.
+#include <memory>
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_window.h"
 
 #include <QCoreApplication>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/startup.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "app/main/startup.h"
 
 namespace {
 
@@ -19,15 +20,15 @@ QString programDir;
 void BM_StartUpToMainWindowShown(benchmark::State& state)
 {
     for (auto _ : state) {
-        createGlobals(programDir);
-        createWindows();
+        auto session = std::make_unique<Session>(programDir);
+        createWindows(*session);
         Form1->repaint();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(Form1->isVisible());
 
         state.PauseTiming();
         destroyWindows();
-        destroyGlobals();
+        session.reset();
         state.ResumeTiming();
     }
 }

@@ -5,6 +5,7 @@
 // Informational only: nothing here is a gate.
 #include "bench/bench_window.h"
 
+#include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -20,11 +21,12 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
 #include "devsim/in_process_port.h"
-#include "platform/guard.h"
+#include "platform/ui/guard.h"
 #include "station/locs.h"
+#include "station/station.h"
 
 namespace stationbench {
 
@@ -152,15 +154,15 @@ public:
         : app(argc, argv), seconds(argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultSeconds)
     {
         sim.setAvailable({1});
-        createGlobals(folder.path());
-        AppConfig->ComPort = 1;
-        Form1 = new TForm1;
+        session = std::make_unique<Session>(folder.path());
+        session->AppConfig().ComPort = 1;
+        Form1 = new TForm1(*session);
         Form1->FormCreate(Form1);
         Form1->show();
         Form1->activateWindow();
         QApplication::processEvents();
         Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);
-        if (StationOn != 1)
+        if (session->Station().StationOn() != 1)
             std::printf("station did not switch on\n");
         sim.programmer().clearLogs();
         sim.programmer().setLogObserver([this](const devsim::LogEntry& e) {
@@ -173,12 +175,12 @@ public:
         sim.programmer().setLogObserver({});
         delete Form1;
         Form1 = nullptr;
-        destroyGlobals();
+        session.reset();
     }
     StationBench(const StationBench&) = delete;
     StationBench& operator=(const StationBench&) = delete;
 
-    bool stationOn() const { return StationOn == 1; }
+    bool stationOn() const { return session->Station().StationOn() == 1; }
 
 private:
     OffscreenUnlessSet platform_;
@@ -188,6 +190,7 @@ public:
     const int seconds;
     BenchProgramFolder folder;
     devsim::InProcessSim sim;
+    std::unique_ptr<Session> session;
     std::vector<qint64> packetsNs;
 
 private:
@@ -195,15 +198,16 @@ private:
 };
 
 // Runs the event loop for the given seconds; returns the times the station timer was delivered.
-inline std::vector<qint64> runFor(int seconds)
+inline std::vector<qint64> runFor(StationBench& bench)
 {
+    QTimer& timer = bench.session->Station().DCC_Timer();
     TickRecorder recorder;
-    Form1->DCC_Timer->installEventFilter(&recorder);
+    timer.installEventFilter(&recorder);
     // A loop of its own: quitting the application would close the window, and the port with it.
     QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(bench.seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
-    Form1->DCC_Timer->removeEventFilter(&recorder);
+    timer.removeEventFilter(&recorder);
     return recorder.deliveriesNs;
 }
 
@@ -257,9 +261,10 @@ inline double largestGapMs(const std::vector<qint64>& t)
 // The lines both benches print about the ticks and the packets.
 inline void printTicks(const std::vector<qint64>& deliveriesNs, const StationBench& station)
 {
-    const TickFigures f = tickFigures(deliveriesNs, qint64(Form1->DCC_Timer->interval()) * 1000000);
+    const CommandStation& cs = station.session->Station();
+    const TickFigures f = tickFigures(deliveriesNs, qint64(cs.DCC_Timer().interval()) * 1000000);
     std::printf("ticks %zu, packets sent %zu, station on %d, schedule restarts %d\n", deliveriesNs.size(),
-                station.packetsNs.size(), StationOn, f.restarts);
+                station.packetsNs.size(), cs.StationOn(), f.restarts);
     std::printf("tick lateness: p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", percentile(f.latenessMs, 0.50),
                 percentile(f.latenessMs, 0.99), maxOf(f.latenessMs));
     std::printf("tick interval: p1 %.3f ms  p50 %.3f ms  p99 %.3f ms\n", percentile(f.intervalMs, 0.01),

@@ -17,7 +17,7 @@
 #include <QCheckBox>
 #include <QToolButton>
 
-#include "platform/widgets/track_bar.h"
+#include "platform/ui/widgets/track_bar.h"
 
 using namespace stationbench;
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         return 1;
     for (int n = 2; n <= 7; ++n)
         Form1->AddSpeedStep_ButtonClick(Form1->AddSpeedStep_Button);
-    Locs->Add(1000);  // a second locomotive in the refresh
+    bench.session->Locs().Add(1000);  // a second locomotive in the refresh
     QCoreApplication::processEvents();
     bench.app.paintMs.clear();
     bench.app.heaviest.clear();
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     hand.setTimerType(Qt::PreciseTimer);
     QObject::connect(&hand, &QTimer::timeout, [&] { driver.frame(); });
     hand.start(16);
-    const std::vector<qint64> ticks = runFor(bench.seconds);
+    const std::vector<qint64> ticks = runFor(bench);
     hand.stop();
 
     std::printf("station driven for %d s: %d speed-bar moves, %d function toggles, %d page switches; "

@@ -16,9 +16,9 @@ int main(int argc, char** argv)
     StationBench bench(argc, argv, 10);
     if (!bench.stationOn())
         return 1;
-    Locs->Add(1000);
-    Locs->SetFunction(1000, 5, 1);
-    Locs->SetFunction(1000, 14, 1);
+    bench.session->Locs().Add(1000);
+    bench.session->Locs().SetFunction(1000, 5, 1);
+    bench.session->Locs().SetFunction(1000, 14, 1);
 
     std::vector<double> paintMs;
     QTimer painter;
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
         paintMs.push_back(double(wall().nsecsElapsed() - start) / 1e6);
     });
     painter.start(16);
-    const std::vector<qint64> ticks = runFor(bench.seconds);
+    const std::vector<qint64> ticks = runFor(bench);
     painter.stop();
 
     std::printf("station timer over %d s with the main window repainted every 16 ms (%zu repaints, "

@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/file_helpers.h"
-#include "decoders/cvs_grid.h"
-#include "platform/dialogs.h"
-#include "platform/widgets/string_grid.h"
-
 // ------------------------------------------------------------------------------- T_BASIC_CV
 
 int16_t T_BASIC_CV::SetValue(int value)
@@ -38,13 +33,8 @@ int16_t T_BASIC_CV::SetValue(int value)
 
 void T_BASIC_CV::ShowInGrid()
 {
-    if (!Grid || Row < 1)
-        return;
-    if (Defined)
-        CVs_ShowValueCells(Grid, Row, Value);
-    else
-        CVs_ClearValueCells(Grid, Row);
-    Grid->setCell(kCVColDescription, Row, CVs_FirstLine(Description));
+    if (List && Row >= 1)
+        emit List->cvChanged(*this);
 }
 
 void T_BASIC_CV::SetUndef()
@@ -55,30 +45,19 @@ void T_BASIC_CV::SetUndef()
     ReadOnly = 0;
     if (OnChange)
         OnChange(*this, -1);
-    if (Grid && Row >= 1)
-        CVs_ClearValueCells(Grid, Row);
+    if (List && Row >= 1)
+        emit List->cvUndefined(*this);
 }
 
 // ------------------------------------------------------------------------------- T_BASIC_CVs
 
-T_BASIC_CVs::T_BASIC_CVs(StringGrid* grid) : pSG(grid)
+T_BASIC_CVs::T_BASIC_CVs()
 {
-    if (!pSG)
-        platform::dialogs::messageBox(QStringLiteral("T_BASIC_CVs::T_BASIC_CVs-> ERROR pSG==NULL"),
-                                      QString());
-    // Numbered in any case: the CV number is what the grid, the file and the link use.
+    // The CV number is what the view, the file and the link use.
     for (int i = 0; i < kMaxCVs; ++i) {
         Cv[i].Number = i + 1;
-        Cv[i].Grid = pSG;
+        Cv[i].List = this;
     }
-    if (!pSG)
-        return;
-    pSG->setTag(1);
-    pSG->setRowCount(2);
-    for (int c = 0; c < kCVColumns; ++c)
-        pSG->setCell(c, 1, QString());
-    // The plain move: the form's list pointer still names the list being replaced.
-    pSG->setCurrentCell(1, std::max(pSG->Col(), pSG->FixedCols()));
 }
 
 T_BASIC_CV* T_BASIC_CVs::CV(int number)
@@ -86,10 +65,27 @@ T_BASIC_CV* T_BASIC_CVs::CV(int number)
     return number >= 1 && number <= kMaxCVs ? &Cv[number - 1] : nullptr;
 }
 
+void T_BASIC_CVs::Reset()
+{
+    for (T_BASIC_CV& cv : Cv) {
+        cv.Value = 255;
+        cv.Defined = 0;
+        cv.Flag2 = 0;
+        cv.ReadOnly = 0;
+        cv.Description.clear();
+        cv.Row = -1;
+    }
+    First = -1;
+    Count = 0;
+    DecoderName.clear();
+    Manufacturer.clear();
+    Author.clear();
+    emit listReset();
+}
+
 int T_BASIC_CVs::ShowInGrid()
 {
-    if (pSG)
-        pSG->setRow(1);
+    emit aboutToLayOut();
 
     int first = -1;
     for (int i = 0; i < kMaxCVs && first < 0; ++i)
@@ -103,25 +99,10 @@ int T_BASIC_CVs::ShowInGrid()
     First = int16_t(first);
     Count = uint16_t(first < 0 ? 0 : last - first + 1);
 
-    if (pSG) {
-        pSG->setRowCount(Count + 1 < 2 ? 2 : Count + 1);
-        // An empty list keeps no trace of a CV in its one row.
-        if (Count == 0)
-            for (int c = 0; c < kCVColumns; ++c)
-                pSG->setCell(c, 1, QString());
-    }
     int row = 1;
-    for (int i = 0; i < kMaxCVs; ++i) {
-        T_BASIC_CV& cv = Cv[i];
-        if (Count > 0 && i >= First && i < First + Count) {
-            cv.Row = row++;
-            if (pSG)
-                pSG->setCell(kCVColNumber, cv.Row, QString::number(cv.Number));
-            cv.ShowInGrid();
-        } else {
-            cv.Row = -1;
-        }
-    }
+    for (int i = 0; i < kMaxCVs; ++i)
+        Cv[i].Row = Count > 0 && i >= First && i < First + Count ? row++ : -1;
+    emit laidOut();
     return 0;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // A decoder's CV list as the decoder forms and the service-mode list operations see it:
-// T_BASIC_CV (one CV) and T_BASIC_CVs (CV1..CV3000), shown row by row in a form's string grid.
-// The grid helpers are in decoders/cvs_grid.h, the .cvs file operations in decoders/cvs_list_io.h.
+// T_BASIC_CV (one CV) and T_BASIC_CVs (CV1..CV3000). The list knows which run of CVs a view
+// shows row by row; it shows nothing itself but says what changed through its signals, and
+// a form's grid adapter (decoders/ui/cvs_grid.h) puts that into the grid. The .cvs file
+// operations are in decoders/cvs_list_io.h.
 //
-// Grid layout shared by every CV form: column 0 "CV #", 1 "Dec", 2 "Hex", 3 "Bin",
-// 4 "Описание"; row 0 is the header; rows 1..Count show the records First .. First + Count - 1
-// (undefined ones inside the run keep a row with their number and empty value columns).
+// The rows a view shows: row 0 is the header; rows 1..Count show the records First ..
+// First + Count - 1 (undefined ones inside the run keep a row with their number and empty
+// value columns); each row shows a CV's number, its value in decimal, hex and binary, and the
+// first line of its description.
 //
 // Change hooks
 //   A record may carry a hook, a method of the owning list bound to that list. SetValue hands
@@ -14,18 +17,20 @@
 //     below 0     a refusal: nothing is stored;
 //     above 255   also a refusal.
 //   After a refusal the hook is called once more, with the stored value (or -1 when the record
-//   is undefined), so that it puts its controls back; that result is not used. SetUndef calls
-//   the hook with -1: it then blanks its controls. A hook keeps a form's controls in step with
-//   its CV and may call SetValue on other records of the same list.
+//   is undefined), so that what it shows is put back; that result is not used. SetUndef calls
+//   the hook with -1: what it shows then goes blank. A hook holds its CV to the decoder's
+//   rules, says through the derived list's signals what a form's controls should show, and
+//   may call SetValue on other records of the same list.
 //   Controls write back only through SetValue, so a control always ends up showing the stored
 //   value, wherever it came from: a control, the grid, a .cvs file or the decoder.
 //
-// Derived lists add no data and no virtual functions: their constructor builds the base list
-// on the form's grid and installs hooks with SetHook, the list itself being the hook's object:
+// A derived list's constructor installs its hooks with SetHook, the list itself being the
+// hook's object; the list adds the signals its hooks emit:
 //
 //   class T_QRM_CVs : public T_BASIC_CVs {
+//       Q_OBJECT
 //   public:
-//       explicit T_QRM_CVs(StringGrid* grid) : T_BASIC_CVs(grid)
+//       T_QRM_CVs()
 //       {
 //           SetHook(513, &T_QRM_CVs::OnCV513Change);
 //           for (int n = 515; n <= 518; ++n)
@@ -33,16 +38,19 @@
 //       }
 //       int16_t OnCV513Change(T_BASIC_CV& cv, int16_t value);   // returns the value to store
 //       int16_t OnOutputChange(T_BASIC_CV& cv, int16_t value);
+//   signals:
+//       void outputChanged(int output, int value);
 //   };
 //
-// A form owns its list through a pointer of the list's own type, creates it with new on its
-// grid and, for an empty list, deletes it and creates a new one. A list is never copied: its
-// hooks are bound to its address.
+// The session owns one list per decoder form, for the program's whole run; a form shows it
+// and starts it over (Reset) for a new, empty list. A list is never copied: its hooks are
+// bound to its address.
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
-class StringGrid;
+class T_BASIC_CVs;
 struct T_BASIC_CV;
 
 // A hook with its object bound: (record, value asked for; -1 on undefining) -> result.
@@ -55,9 +63,9 @@ struct T_BASIC_CV {
     uint8_t Flag2 = 0;          // a second mark the file carries; only undefining clears it
     uint8_t ReadOnly = 0;       // the grid drops typed values; the list write skips it
     QString Description;        // free text, lines separated by CR LF
-    StringGrid* Grid = nullptr; // the grid the record shows itself in (not owned)
-    int Row = -1;               // its grid row, -1 for none
+    int Row = -1;               // its row in the list's view, -1 for none
     T_CVChangeHook OnChange;    // empty when none
+    T_BASIC_CVs* List = nullptr;   // the list that holds the record, which tells its view
 
     // Stores value through the hook (see above); without a hook a value outside 0..255 is
     // refused. A value stored marks the record defined. The row is shown afterwards in every
@@ -66,24 +74,22 @@ struct T_BASIC_CV {
     int16_t SetValue(int value);
     uint8_t GetValue() const { return Value; }
 
-    // Writes columns 1..3 (decimal, two hex digits, eight binary digits; empty when undefined)
-    // and column 4 (the description's first line) of the record's row, when it has one.
+    // Has the record's row, when it has one, show it again (T_BASIC_CVs::cvChanged): its value
+    // (empty when undefined) and its description's first line.
     void ShowInGrid();
 
-    // Forgets the value and both marks, lets the hook blank its controls, empties columns 1..3
-    // of the row. The description stays.
+    // Forgets the value and both marks, lets the hook blank what it shows, has the row's value
+    // columns emptied (T_BASIC_CVs::cvUndefined). The description stays.
     void SetUndef();
 };
 
-class T_BASIC_CVs {
+class T_BASIC_CVs : public QObject {
+    Q_OBJECT
 public:
     static constexpr int kMaxCVs = 3000;
 
-    // Builds the 3000 records numbered 1..3000 on the form's grid: grid Tag 1, RowCount 2, row 1
-    // emptied and selected (without asking the form's OnSelectCell, whose list pointer is being
-    // replaced). Without a grid it shows the programming error "T_BASIC_CVs::T_BASIC_CVs->
-    // ERROR pSG==NULL".
-    explicit T_BASIC_CVs(StringGrid* pSG);
+    // The 3000 records numbered 1..3000, none defined.
+    T_BASIC_CVs();
     T_BASIC_CVs(const T_BASIC_CVs&) = delete;
     T_BASIC_CVs& operator=(const T_BASIC_CVs&) = delete;
 
@@ -93,12 +99,16 @@ public:
     QString DecoderName;
     QString Manufacturer;
     QString Author;
-    StringGrid* pSG = nullptr;  // the form's grid (not owned)
+
+    // A new, empty list in place of this one: every record without value, marks, description
+    // and row (its hook stays), First -1, Count 0, the three texts empty. Then listReset, so
+    // that the view starts over; nothing is asked of the hooks.
+    void Reset();
 
     // First and Count are brought up to date only here (and cleared by SetUndefAll): call it
-    // after defining or undefining records whenever the run may have changed. Selects row 1
-    // (asking the form's OnSelectCell, which takes a typed value first), numbers the rows of the
-    // run and shows every record of it. An empty list shows one empty row. Returns 0.
+    // after defining or undefining records whenever the run may have changed. Says
+    // aboutToLayOut first (the view selects row 1, taking a value typed there), then numbers
+    // the rows of the run and says laidOut. Returns 0.
     int ShowInGrid();
 
     // First -1, Count 0, the three texts empty, then SetUndef on every record in index order.
@@ -110,6 +120,24 @@ public:
 
     // The record of CV number, or nullptr outside 1..3000.
     T_BASIC_CV* CV(int number);
+
+signals:
+    // A record with a row is to be shown again: its value columns (empty while it is
+    // undefined) and its description's first line.
+    void cvChanged(const T_BASIC_CV& cv);
+    // A record with a row was undefined: its value columns go empty, the description stays.
+    void cvUndefined(const T_BASIC_CV& cv);
+    // The rows are about to be laid out again. The view selects row 1 now, asking the form
+    // first as a user's move does: a value typed into the row selected last is taken then and
+    // may define a CV, so this comes before the run is worked out.
+    void aboutToLayOut();
+    // The rows were laid out: Count rows from First, each record of the run with its Row set
+    // (the others -1), or one empty row while Count is 0. The view shows every row again.
+    void laidOut();
+    // Reset made this a new, empty list: the view starts over with one empty row 1, selected
+    // without asking the form anything (the form's handlers must not take what the grid held
+    // into the new list).
+    void listReset();
 
 protected:
     // Installs method of the derived list as the hook of CV number (1..3000).

@@ -7,14 +7,9 @@
 #include <memory>
 #include <new>
 
-#include "app/config.h"
 #include "app/file_helpers.h"
 #include "decoders/basic_cvs.h"
-#include "platform/dialogs.h"
 #include "platform/cp1251.h"
-#include "platform/file_dialog.h"
-
-namespace dlg = platform::dialogs;
 
 cvsfile::Content CVs_Content(const T_BASIC_CVs& list)
 {
@@ -63,7 +58,7 @@ void CVs_Apply(const cvsfile::Content& c, T_BASIC_CVs& list)
     list.ShowInGrid();
 }
 
-int SaveCVsToBuff(QByteArray& image, const T_BASIC_CVs* list)
+int CVs_BuildImage(QByteArray& image, const T_BASIC_CVs* list, T_CVsNotes& notes)
 {
     image.clear();
     if (!list || list->Count == 0 || list->First < 0)
@@ -72,8 +67,8 @@ int SaveCVsToBuff(QByteArray& image, const T_BASIC_CVs* list)
         image = cvsfile::write(CVs_Content(*list));
     } catch (const std::bad_alloc&) {
         image.clear();
-        dlg::messageBox(QStringLiteral("Ошибка malloc"),
-                        QStringLiteral("TForm_CreateDecoder::SaveCVsToBuff ERROR"));
+        notes.push_back({T_CVsNote::Kind::Message, QStringLiteral("Ошибка malloc"),
+                         QStringLiteral("TForm_CreateDecoder::SaveCVsToBuff ERROR")});
         return -1;
     }
     return int(image.size());
@@ -109,26 +104,26 @@ QString unencodableText(const T_BASIC_CVs& list)
 
 } // namespace
 
-int Write_File(const QString& path, const T_BASIC_CVs* list)
+int CVs_WriteFile(const QString& path, const T_BASIC_CVs* list, T_CVsNotes& notes)
 {
     if (!list || list->Count == 0) {
-        dlg::messageBox(QStringLiteral("Файл пуст - нечего сохранять"), QString());
+        notes.push_back({T_CVsNote::Kind::Message, QStringLiteral("Файл пуст - нечего сохранять"), QString()});
         return 0;
     }
     // The file holds cp1251 only: a character it cannot hold would come back as '?'.
     if (const QString refusal = unencodableText(*list); !refusal.isEmpty()) {
-        dlg::messageDlg(QStringLiteral("Ошибка сохранения CV-файла\n") + refusal
-                            + QStringLiteral("\nФайл '") + path + QStringLiteral("' не записан"),
-                        dlg::MsgType::Error, dlg::mbOK);
+        notes.push_back({T_CVsNote::Kind::Error,
+                         QStringLiteral("Ошибка сохранения CV-файла\n") + refusal + QStringLiteral("\nФайл '")
+                             + path + QStringLiteral("' не записан"),
+                         QString()});
         return -1;
     }
     QByteArray image;
-    const int length = SaveCVsToBuff(image, list);
+    const int length = CVs_BuildImage(image, list, notes);
     if (length == 0)
         return 0;
     if (length < 0) {
-        dlg::messageDlg(QStringLiteral("Ошибка сохранения CV-файла #1"), dlg::MsgType::Error,
-                        dlg::mbOK);
+        notes.push_back({T_CVsNote::Kind::Error, QStringLiteral("Ошибка сохранения CV-файла #1"), QString()});
         return -1;
     }
     // Through a temporary file: a failed write never leaves a short file in place of a good one.
@@ -140,15 +135,14 @@ int Write_File(const QString& path, const T_BASIC_CVs* list)
                                                  + QStringLiteral("' не открывается")
                                            : QStringLiteral("Ошибка сохранения CV-файла #3\nФайл '") + path
                                                  + QStringLiteral("' не записан");
-        dlg::messageDlg(FileRefusal(text, path, failure), dlg::MsgType::Error, dlg::mbOK);
+        notes.push_back({T_CVsNote::Kind::Error, FileRefusal(text, path, failure), QString()});
         return -1;
     }
-    dlg::messageDlg(QStringLiteral("CV-файл сохранен в \n\n") + path, dlg::MsgType::Information,
-                    dlg::mbOK);
+    notes.push_back({T_CVsNote::Kind::Information, QStringLiteral("CV-файл сохранен в \n\n") + path, QString()});
     return 0;
 }
 
-int Read_File(const QString& path, T_BASIC_CVs* list)
+int CVs_ReadFile(const QString& path, T_BASIC_CVs* list, T_CVsNotes& notes)
 {
     if (!list)
         return -1;
@@ -160,9 +154,10 @@ int Read_File(const QString& path, T_BASIC_CVs* list)
     // A scratch description first: the list changes only for a file that passed every check.
     cvsfile::Content c;
     if (!buffer || cvsfile::read(buffer.get(), size_t(size), c) != cvsfile::ReadError::None) {
-        dlg::messageBox(FileRefusal(QStringLiteral("Файл\n") + path + QStringLiteral("\nповрежден и не может быть открыт"),
-                                    path, failure),
-                        QStringLiteral("ERROR"));
+        notes.push_back({T_CVsNote::Kind::Message,
+                         FileRefusal(QStringLiteral("Файл\n") + path + QStringLiteral("\nповрежден и не может быть открыт"),
+                                     path, failure),
+                         QStringLiteral("ERROR")});
         return -1;
     }
     CVs_Apply(c, *list);
@@ -197,27 +192,4 @@ bool CVs_InTemplateFolder(const QString& path, const QString& templatesDir)
     if (templatesDir.isEmpty() || path.isEmpty())
         return false;
     return resolvedFolder(QFileInfo(path).absolutePath()).startsWith(resolvedFolder(templatesDir));
-}
-
-bool CVs_RefuseTemplatePath(const QString& path, const T_Config& config, QString& fileName)
-{
-    if (!CVs_InTemplateFolder(path, config.TemplatesCVsDir))
-        return false;
-    dlg::messageBox(QStringLiteral("Пожалуйста, не изменяйте файлы в папке:\n") + config.TemplatesCVsDir
-                        + QStringLiteral("\nэто исходные описания, они могут еще пригодиться.\n")
-                        + QStringLiteral("\nсохраняйте измененные файлы в папке:\n") + config.MyCVsDir,
-                    QStringLiteral("Предупреждение. Файл не сохранен"));
-    fileName = config.MyCVsDir + QLatin1Char('/') + QFileInfo(path).fileName();
-    return true;
-}
-
-QString CVs_ChooseSaveAsPath(platform::FileDialog& dialog, const T_Config& config, QString& fileName)
-{
-    if (!dialog.Execute() || dialog.FileName.isEmpty())
-        return QString();
-    const QString path = CVs_WithCvsExtension(dialog.FileName);
-    if (CVs_RefuseTemplatePath(path, config, fileName))
-        return QString();
-    fileName = path;
-    return path;
 }

@@ -1,14 +1,25 @@
 #pragma once
 // A CV list and its .cvs file (decoders/cvs_file.h): building the image, writing and reading
-// it with the program's messages, and the save-as procedure the CV forms share.
+// it, and the naming rules of the forms' save-as. Nothing here asks or shows anything: what a
+// file operation has to tell the user comes back as notes in the program's words, which the
+// forms show (decoders/ui/cvs_list_dialogs.h) in the order given.
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 #include "decoders/cvs_file.h"
 
 class T_BASIC_CVs;
-class T_Config;
-namespace platform { class FileDialog; }
+
+// What a file operation tells the user: a message box with its caption, or an error or
+// information dialog (no caption of its own).
+struct T_CVsNote {
+    enum class Kind { Message, Error, Information };
+    Kind kind;
+    QString text;
+    QString caption;   // Message only
+};
+using T_CVsNotes = std::vector<T_CVsNote>;
 
 // The file's description of list: the run First .. First + Count - 1 (what lies beyond CV3000
 // is left out) with every record's marks, value, row and description.
@@ -21,19 +32,19 @@ cvsfile::Content CVs_Content(const T_BASIC_CVs& list);
 void CVs_Apply(const cvsfile::Content& c, T_BASIC_CVs& list);
 
 // The .cvs image of list into image. Returns its length; 0 for a missing or empty list (image
-// emptied, nothing built); -1 when no memory could be had (box "Ошибка malloc").
-int SaveCVsToBuff(QByteArray& image, const T_BASIC_CVs* list);
+// emptied, nothing built); -1 when no memory could be had (note "Ошибка malloc").
+int CVs_BuildImage(QByteArray& image, const T_BASIC_CVs* list, T_CVsNotes& notes);
 
-// Writes list to path through a temporary file that replaces path only when complete, with
-// the program's messages: "Файл пуст - нечего сохранять" for an empty list (result 0, no file
-// made), the error dialogs #1 (image), #2 (cannot create), #3 (not written), the information
-// "CV-файл сохранен в ..." on success. Returns 0 (written, or nothing to write) or -1.
-int Write_File(const QString& path, const T_BASIC_CVs* list);
+// Writes list to path through a temporary file that replaces path only when complete. Notes:
+// "Файл пуст - нечего сохранять" for an empty list (result 0, no file made), the errors #1
+// (image), #2 (cannot create), #3 (not written) and a text cp1251 cannot hold (result -1, the
+// file at path untouched), the information "CV-файл сохранен в ..." on success (result 0).
+int CVs_WriteFile(const QString& path, const T_BASIC_CVs* list, T_CVsNotes& notes);
 
 // Reads path into list. A file that cannot be read or fails any check of the reader gets the
-// box "Файл\n<path>\nповрежден и не может быть открыт" (caption "ERROR") and leaves the list
+// note "Файл\n<path>\nповрежден и не может быть открыт" (caption "ERROR") and leaves the list
 // exactly as it was. Returns 0 (read) or -1.
-int Read_File(const QString& path, T_BASIC_CVs* list);
+int CVs_ReadFile(const QString& path, T_BASIC_CVs* list, T_CVsNotes& notes);
 
 // The extension rule of the save dialogs: kept when the file name's extension contains ".cvs",
 // else ".cvs" is appended.
@@ -41,16 +52,3 @@ QString CVs_WithCvsExtension(const QString& path);
 
 // True when path lies inside the template folder (canonical folder prefix followed by '/').
 bool CVs_InTemplateFolder(const QString& path, const QString& templatesDir);
-
-// The template folder holds the descriptions that come with the program and is never written:
-// for a path inside it, shows the warning ("Предупреждение. Файл не сохранен"), sets fileName
-// to the user's folder + '/' + the path's file name (so that the next save-as proposes a place
-// that works) and returns true. Otherwise false, nothing changes.
-bool CVs_RefuseTemplatePath(const QString& path, const T_Config& config, QString& fileName);
-
-// The save-as procedure up to the write: runs the form's save dialog (set up by the form),
-// applies the extension rule and the template refusal. Returns the path to write, which then
-// is also fileName; an empty string when nothing is to be written (cancelled, or refused).
-// The form then shows the path in its caption and writes (CVs_SaveListAs of
-// decoders/cvs_form_parts.h does all of it for the decoder forms).
-QString CVs_ChooseSaveAsPath(platform::FileDialog& dialog, const T_Config& config, QString& fileName);

@@ -193,21 +193,7 @@ QString PTV2_CVDescription(int number)
 
 // ------------------------------------------------------------------------------- T_PTV2_CVs
 
-namespace {
-
-// Stands in for a window when the list has none: the hooks then only hold the limits.
-class NoView final : public T_PTV2_View {
-public:
-    int OutputOnDisplay() const override { return -1; }
-    void ShowEdit(int, const QString&) override {}
-    void ShowConfigBits(int, uint8_t) override {}
-    void ShowEffect(int) override {}
-    void ShowFunctionMap(int, uint8_t) override {}
-};
-
-} // namespace
-
-T_PTV2_CVs::T_PTV2_CVs(StringGrid* grid, T_PTV2_View* view) : T_BASIC_CVs(grid), view_(view)
+T_PTV2_CVs::T_PTV2_CVs()
 {
     SetHook(1, &T_PTV2_CVs::OnCV1Change);
     SetHook(17, &T_PTV2_CVs::OnCV17Change);
@@ -231,21 +217,20 @@ int T_PTV2_CVs::OutputIndex(int number)
     return -1;
 }
 
-T_PTV2_View& T_PTV2_CVs::View() const
-{
-    static NoView none;
-    return view_ ? *view_ : none;
-}
-
 bool T_PTV2_CVs::LongAddressInUse() const
 {
     const T_BASIC_CV& cv29 = Cv[28];
     return cv29.Defined && (cv29.Value & kLongAddressBit);
 }
 
-void T_PTV2_CVs::ShowLongAddress(int cv17, int cv18) const
+void T_PTV2_CVs::ShowAddress(const QString& text)
 {
-    View().ShowEdit(kPTV2AddressEdit, QString::number(((cv17 & 63) << 8) + (cv18 & 0xFF)));
+    emit editChanged(kPTV2AddressEdit, -1, text);
+}
+
+void T_PTV2_CVs::ShowLongAddress(int cv17, int cv18)
+{
+    ShowAddress(QString::number(((cv17 & 63) << 8) + (cv18 & 0xFF)));
 }
 
 // A negative value is an undefining (the record is then undefined: blank the control) or an
@@ -254,7 +239,7 @@ void T_PTV2_CVs::ShowLongAddress(int cv17, int cv18) const
 int16_t T_PTV2_CVs::OnCV1Change(T_BASIC_CV& cv, int16_t value)
 {
     if (value < 0 && !cv.Defined) {
-        View().ShowEdit(kPTV2AddressEdit, QString());
+        ShowAddress(QString());
         return value;
     }
     if (value < 1 || value > 127)
@@ -262,9 +247,9 @@ int16_t T_PTV2_CVs::OnCV1Change(T_BASIC_CV& cv, int16_t value)
     const T_BASIC_CV& cv29 = Cv[28];
     // Without CV29 nobody knows whether the short address is the one in use.
     if (!cv29.Defined)
-        View().ShowEdit(kPTV2AddressEdit, QString());
+        ShowAddress(QString());
     else if (!(cv29.Value & kLongAddressBit))
-        View().ShowEdit(kPTV2AddressEdit, QString::number(value));
+        ShowAddress(QString::number(value));
     return value;
 }
 
@@ -300,15 +285,15 @@ int16_t T_PTV2_CVs::OnConfigChange(T_BASIC_CV&, int16_t value)
     if (value < 0) {
         // Undefined (or no entry): the boxes go blank, but nothing is stored, so an empty cell
         // never turns into a configuration of 0.
-        View().ShowConfigBits(29, 0);
+        emit configBitsChanged(29, 0);
         return -1;
     }
-    View().ShowConfigBits(29, uint8_t(value));
+    emit configBitsChanged(29, uint8_t(value));
     if (value & kLongAddressBit) {
         if (Cv[16].Defined && Cv[17].Defined)
             ShowLongAddress(Cv[16].Value, Cv[17].Value);
     } else if (Cv[0].Defined) {
-        View().ShowEdit(kPTV2AddressEdit, QString::number(Cv[0].Value));
+        ShowAddress(QString::number(Cv[0].Value));
     }
     return value;
 }
@@ -318,7 +303,7 @@ int16_t T_PTV2_CVs::OnCV50Change(T_BASIC_CV&, int16_t value)
     // Undefining leaves the boxes as they are.
     if (value < 0 || value > 255)
         return -1;
-    View().ShowConfigBits(50, uint8_t(value));
+    emit configBitsChanged(50, uint8_t(value));
     return value;
 }
 
@@ -326,12 +311,11 @@ int16_t T_PTV2_CVs::OnEffectChange(T_BASIC_CV& cv, int16_t value)
 {
     if (value > 9)
         value = 0;   // an unknown effect is none
-    if (OutputIndex(cv.Number) != View().OutputOnDisplay())
-        return value;
+    const int output = OutputIndex(cv.Number);
     if (value >= 0)
-        View().ShowEffect(value);
+        emit effectChanged(output, value);
     else if (!cv.Defined)
-        View().ShowEffect(-1);
+        emit effectChanged(output, -1);
     return value;
 }
 
@@ -340,18 +324,17 @@ int16_t T_PTV2_CVs::OnEditChange(T_BASIC_CV& cv, int16_t value)
     const T_PTV2_EditRule* rule = PTV2_EditRule(cv.Number);
     if (!rule)
         return -1;
-    const bool shown = !rule->perOutput || OutputIndex(cv.Number) == View().OutputOnDisplay();
+    const int output = rule->perOutput ? OutputIndex(cv.Number) : -1;
     if (value < 0) {
-        if (!cv.Defined && shown)
-            View().ShowEdit(rule->cv, QString());
+        if (!cv.Defined)
+            emit editChanged(rule->cv, output, QString());
         return -1;
     }
     if (rule->clampHigh && value > rule->max)
         value = rule->max;
     if (value < rule->min || value > rule->max)
         return -1;
-    if (shown)
-        View().ShowEdit(rule->cv, QString::number(value));
+    emit editChanged(rule->cv, output, QString::number(value));
     return value;
 }
 
@@ -361,12 +344,12 @@ int16_t T_PTV2_CVs::OnFunctionMapChange(T_BASIC_CV& cv, int16_t value)
         return 0;
     if (value < 0) {
         if (!cv.Defined)
-            View().ShowFunctionMap(cv.Number, 0);
+            emit functionMapChanged(cv.Number, 0);
         return -1;
     }
     if (value > 255)
         return -1;
     // Bits 6 and 7 are kept with the value but belong to no output.
-    View().ShowFunctionMap(cv.Number, uint8_t(value & 0x3F));
+    emit functionMapChanged(cv.Number, uint8_t(value & 0x3F));
     return value;
 }

@@ -2,17 +2,16 @@
 // The CV list of the maker's PTV2 and WZN Micro locomotive decoders (one set, "WZN & PTV2"):
 // which 114 CVs they have, their descriptions and read-only marks, how the six function
 // outputs and the function map lie over the CVs, and the hooks that hold every CV to its
-// limits and keep the PTV2 window's controls in step with the stored values, whether a value
+// limits and say what the PTV2 window's controls show of the stored values, whether a value
 // comes from a control, the grid, a .cvs file or the decoder.
 //
-// The hooks show values through a T_PTV2_View, which the window installs; without one they
-// only hold the limits.
+// The hooks tell through the list's signals; an output's signals name the output, and the
+// window shows them only while that output's tab is the one chosen. Nobody listening, the
+// hooks only hold the limits.
 #include <QString>
 #include <cstdint>
 
 #include "decoders/basic_cvs.h"
-
-class StringGrid;
 
 // The set's name, as a .cvs file of it carries it; a file is of this set when its decoder
 // name contains it.
@@ -82,27 +81,10 @@ bool PTV2_IsReadOnly(int number);
 // The description of a CV of the set; empty for CV14 and for CVs the decoders do not have.
 QString PTV2_CVDescription(int number);
 
-// What the hooks show; the PTV2 window implements it.
-class T_PTV2_View {
-public:
-    virtual ~T_PTV2_View() = default;
-    // The output (0..5) whose parameters the window shows.
-    virtual int OutputOnDisplay() const = 0;
-    // The edit of a CV of kPTV2EditRules (output edits by their group's first CV), or the
-    // address edit (kPTV2AddressEdit); an empty text blanks it.
-    virtual void ShowEdit(int cv, const QString& text) = 0;
-    // The check boxes of CV29 or CV50 take the bits of value.
-    virtual void ShowConfigBits(int cv, uint8_t value) = 0;
-    // The effect code's radio button checked and the parameter labels and edits set for it;
-    // -1: no radio button checked, every parameter unused.
-    virtual void ShowEffect(int code) = 0;
-    // The check list of a function map CV shows the six output bits of mask.
-    virtual void ShowFunctionMap(int cv, uint8_t mask) = 0;
-};
-
 class T_PTV2_CVs : public T_BASIC_CVs {
+    Q_OBJECT
 public:
-    explicit T_PTV2_CVs(StringGrid* grid, T_PTV2_View* view = nullptr);
+    T_PTV2_CVs();
 
     // The output (0..5) of a CV of the nine output parameter groups, -1 for any other CV.
     static int OutputIndex(int number);
@@ -117,10 +99,21 @@ public:
     int16_t OnEditChange(T_BASIC_CV& cv, int16_t value);     // every CV of kPTV2EditRules
     int16_t OnFunctionMapChange(T_BASIC_CV& cv, int16_t value);
 
-private:
-    T_PTV2_View& View() const;
-    bool LongAddressInUse() const;
-    void ShowLongAddress(int cv17, int cv18) const;
+signals:
+    // The edit of a CV of kPTV2EditRules (output edits by their group's first CV) or the
+    // address edit (kPTV2AddressEdit) is to show text; an empty text blanks it. output: the
+    // output (0..5) the value belongs to, -1 for an edit that shows one CV of its own.
+    void editChanged(int cv, int output, const QString& text);
+    // The check boxes of CV29 or CV50 take the bits of value.
+    void configBitsChanged(int cv, uint8_t value);
+    // Output 0..5's effect code: its radio button checked and the parameter labels and edits
+    // set for it; -1: no radio button checked, every parameter unused.
+    void effectChanged(int output, int code);
+    // The check list of a function map CV shows the six output bits of mask.
+    void functionMapChanged(int cv, uint8_t mask);
 
-    T_PTV2_View* view_;
+private:
+    bool LongAddressInUse() const;
+    void ShowLongAddress(int cv17, int cv18);
+    void ShowAddress(const QString& text);
 };

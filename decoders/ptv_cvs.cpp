@@ -3,36 +3,33 @@
 #include <algorithm>
 #include <limits>
 
-#include "decoders/ptv_form.h"
-
 namespace {
 
 constexpr int kNoLimit = std::numeric_limits<int16_t>::max();
 
-// A hook that limits its CV to lo..hi and shows it in one edit. An output parameter's row
+// A hook that limits its CV to lo..hi and has it shown in one edit. An output parameter's row
 // stands for the same parameter of both outputs of its kind (CV61 for CV61 and CV71).
 struct LimitedCV {
     int cv;
     int lo, hi;
-    QLineEdit* Ui::TForm_PTV::*edit;
 };
 
 constexpr LimitedCV kLimited[] = {
-    {3, 1, kNoLimit, &Ui::TForm_PTV::Acceleration_Edit},     // OnCV3Change
-    {4, 1, kNoLimit, &Ui::TForm_PTV::Decceleration_Edit},    // OnCV4Change
-    {5, 16, kNoLimit, &Ui::TForm_PTV::MaxSpeed_Edit},        // OnCV5Change
-    {19, 0, 127, &Ui::TForm_PTV::CV_ConsistAddr_Edit},       // OnCV19Change
-    {61, 0, 127, &Ui::TForm_PTV::CV61_Edit},                 // OnLightParam1Change .. 6
-    {62, 0, 127, &Ui::TForm_PTV::CV62_Edit},
-    {63, 1, 64, &Ui::TForm_PTV::CV63_Edit},
-    {64, 1, kNoLimit, &Ui::TForm_PTV::CV64_Edit},
-    {65, 1, kNoLimit, &Ui::TForm_PTV::CV65_Edit},
-    {66, 0, 120, &Ui::TForm_PTV::CV66_Edit},
-    {81, 0, 127, &Ui::TForm_PTV::CV81_Edit},                 // OnFLParam1Change .. 5
-    {82, 0, 127, &Ui::TForm_PTV::CV82_Edit},
-    {83, 0, 127, &Ui::TForm_PTV::CV83_Edit},
-    {84, 0, 255, &Ui::TForm_PTV::CV84_Edit},
-    {85, 0, 255, &Ui::TForm_PTV::CV85_Edit},
+    {3, 1, kNoLimit},     // OnCV3Change
+    {4, 1, kNoLimit},     // OnCV4Change
+    {5, 16, kNoLimit},    // OnCV5Change
+    {19, 0, 127},         // OnCV19Change
+    {61, 0, 127},         // OnLightParam1Change .. 6
+    {62, 0, 127},
+    {63, 1, 64},
+    {64, 1, kNoLimit},
+    {65, 1, kNoLimit},
+    {66, 0, 120},
+    {81, 0, 127},         // OnFLParam1Change .. 5
+    {82, 0, 127},
+    {83, 0, 127},
+    {84, 0, 255},
+    {85, 0, 255},
 };
 
 // The row of CV number (the first output's number for an output parameter), or nullptr.
@@ -57,7 +54,7 @@ int limited(int value, int lo, int hi)
 
 } // namespace
 
-T_PTV_CVs::T_PTV_CVs(StringGrid* grid) : T_BASIC_CVs(grid)
+T_PTV_CVs::T_PTV_CVs()
 {
     SetHook(kShortAddressCV, &T_PTV_CVs::OnCV1Change);
     SetHook(kLongAddressHighCV, &T_PTV_CVs::OnCV17Change);
@@ -87,8 +84,7 @@ int T_PTV_CVs::Stored(int number)
 
 void T_PTV_CVs::showAddress(int cv1, int cv17, int cv18, int cv29)
 {
-    if (Form_PTV)
-        Form_PTV->ShowAddress(PTV_Address(cv1, cv17, cv18, cv29), cv29 >= 0);
+    emit addressChanged(PTV_Address(cv1, cv17, cv18, cv29), cv29 >= 0);
 }
 
 int16_t T_PTV_CVs::OnCV1Change(T_BASIC_CV&, int16_t value)
@@ -115,8 +111,7 @@ int16_t T_PTV_CVs::OnCV18Change(T_BASIC_CV&, int16_t value)
 int16_t T_PTV_CVs::OnCV29Change(T_BASIC_CV&, int16_t value)
 {
     const int r = limited(value, 0, kNoLimit);
-    if (Form_PTV)
-        Form_PTV->ShowConfig(r);
+    emit configChanged(r);
     showAddress(Stored(kShortAddressCV), Stored(kLongAddressHighCV), Stored(kLongAddressLowCV), r);
     return int16_t(r);
 }
@@ -124,8 +119,7 @@ int16_t T_PTV_CVs::OnCV29Change(T_BASIC_CV&, int16_t value)
 int16_t T_PTV_CVs::OnCV50Change(T_BASIC_CV&, int16_t value)
 {
     const int r = limited(value, 0, kNoLimit);
-    if (Form_PTV)
-        Form_PTV->ShowConfig2(r);
+    emit config2Changed(r);
     return int16_t(r);
 }
 
@@ -133,8 +127,7 @@ int16_t T_PTV_CVs::onEffectChange(T_BASIC_CV& cv, int16_t value, int effects)
 {
     // An effect the decoder does not know is no effect at all.
     const int r = value < 0 ? -1 : value < effects ? value : 0;
-    if (Form_PTV)
-        Form_PTV->ShowEffect(OutputIndex(this, cv.Number), r, *this);
+    emit effectChanged(OutputIndex(this, cv.Number), r);
     return int16_t(r);
 }
 
@@ -154,13 +147,11 @@ int16_t T_PTV_CVs::OnLimitedChange(T_BASIC_CV& cv, int16_t value)
     if (!row)
         return -1;
     const int r = limited(value, row->lo, row->hi);
-    if (!Form_PTV)
-        return int16_t(r);
     const int output = OutputIndex(this, cv.Number);
     if (output < 0)
-        Form_PTV->ShowEdit(Form_PTV->*row->edit, r, r >= 0);
+        emit limitedChanged(cv.Number, r);
     else
-        Form_PTV->ShowParam(output, cv.Number - EffectCV(output), r, Stored(EffectCV(output)));
+        emit paramChanged(output, cv.Number - EffectCV(output), r, Stored(EffectCV(output)));
     return int16_t(r);
 }
 

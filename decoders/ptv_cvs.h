@@ -1,6 +1,6 @@
 #pragma once
 // The first-generation PTV locomotive decoder's CV list: the base list with hooks that limit
-// each value the PTV form's "Настройка" page shows and keep the page in step with it.
+// each value the PTV form's "Настройка" page shows and say what the page shows of it.
 //
 //   CV1            short address 1..127 (in use while CV29 bit 5 is clear)
 //   CV17, CV18     long address: CV17 = 0xC0 | high byte, CV18 = low byte (CV29 bit 5 set)
@@ -12,12 +12,14 @@
 //
 // The hooks follow the contract of decoders/basic_cvs.h. A limit replaces a value outside it
 // by the limit; a hook without an upper limit refuses a value above 255. A hook called with -1
-// (the CV is undefined) blanks what it shows and returns -1, so it never defines a CV. The
-// hooks reach the page through the global Form_PTV (nothing is shown while it does not
-// exist); an output's hooks change the page only while that output is on display.
+// (the CV is undefined) has what it shows blanked and returns -1, so it never defines a CV.
+// The hooks tell through the signals below (nothing is shown while nobody listens); an
+// output's signals name the output, and the page shows them only while that output is on
+// display.
 #include "decoders/basic_cvs.h"
 
 class T_PTV_CVs : public T_BASIC_CVs {
+    Q_OBJECT
 public:
     static constexpr int kShortAddressCV = 1;
     static constexpr int kLongAddressHighCV = 17;
@@ -32,7 +34,7 @@ public:
     static constexpr int kLightEffects = 6;
     static constexpr int kFLEffects = 4;
 
-    explicit T_PTV_CVs(StringGrid* grid);
+    T_PTV_CVs();
 
     // 0 for CV60..69, 1 for CV70..79, 2 for CV80..89, 3 for CV90..99, -1 for any other CV.
     static int OutputIndex(const T_BASIC_CVs* list, int number);
@@ -54,6 +56,20 @@ public:
 
     // The stored value of CV number, -1 when it is undefined.
     int Stored(int number);
+
+signals:
+    // The address the page shows (-1: none) and whether its edit takes input (CV29 defined).
+    void addressChanged(int address, bool enabled);
+    // The CV29 check boxes, the CV50 check box (-1: undefined).
+    void configChanged(int cv29);
+    void config2Changed(int cv50);
+    // Output 0..3 has effect (-1: undefined): its radio buttons and parameter captions.
+    void effectChanged(int output, int effect);
+    // CV3, CV4, CV5 or CV19 holds value (-1: undefined), for its edit.
+    void limitedChanged(int cv, int value);
+    // Parameter k (1..6 or 1..5) of output 0..3 holds value (-1: undefined); effect is the
+    // output's effect (-1: undefined), which says whether the parameter is used.
+    void paramChanged(int output, int k, int value, int effect);
 
 private:
     int16_t onEffectChange(T_BASIC_CV& cv, int16_t value, int effects);

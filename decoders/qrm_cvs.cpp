@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "decoders/qrm_form.h"
-
-T_QRM_CVs::T_QRM_CVs(StringGrid* grid) : T_BASIC_CVs(grid)
+T_QRM_CVs::T_QRM_CVs()
 {
     SetHook(kAddressLowCV, &T_QRM_CVs::OnCV513Change);
     for (int k = 0; k < kOutputs; ++k)
@@ -27,8 +25,7 @@ int T_QRM_CVs::stored(int number)
 int16_t T_QRM_CVs::OnCV513Change(T_BASIC_CV&, int16_t value)
 {
     const int r = value < 0 ? -1 : std::min<int>(value, 63);
-    if (Form_QRM)
-        Form_QRM->ShowAddress(r, stored(kAddressHighCV), stored(kConfigCV));
+    emit addressChanged(r, stored(kAddressHighCV), stored(kConfigCV));
     return int16_t(r);
 }
 
@@ -38,8 +35,7 @@ int16_t T_QRM_CVs::OnOutputChange(T_BASIC_CV& cv, int16_t value)
     if (value > 255)
         return -1;
     const int r = value < 0 ? -1 : value;
-    if (Form_QRM && OutputIndex(this, cv.Number) == Form_QRM->OutputOnDisplay)
-        Form_QRM->ShowOutput(r);
+    emit outputChanged(OutputIndex(this, cv.Number), r);
     return int16_t(r);
 }
 
@@ -48,8 +44,7 @@ int16_t T_QRM_CVs::OnCV541Change(T_BASIC_CV&, int16_t value)
     if (value > 255)
         return -1;
     const int r = value < 0 ? -1 : value;
-    if (Form_QRM)
-        Form_QRM->ShowAddress(stored(kAddressLowCV), stored(kAddressHighCV), r);
+    emit addressChanged(stored(kAddressLowCV), stored(kAddressHighCV), r);
     return int16_t(r);
 }
 

@@ -14,7 +14,6 @@
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "platform/dialogs.h"
 #include "platform/pump.h"
 
 namespace {
@@ -270,10 +269,8 @@ int PROG::SyncDecoder()
     if (good >= kPollsGood)
         return 1;
     DecoderLinked = 0;
-    if (View) {
-        View->setEnabled(LinkField::SoundUpload, false);
-        View->setEnabled(LinkField::FirmwareUpload, false);
-    }
+    emit enabledChanged(LinkField::SoundUpload, false);
+    emit enabledChanged(LinkField::FirmwareUpload, false);
     return 0;
 }
 
@@ -281,8 +278,7 @@ void PROG::ShowDecoderLost()
 {
     const QString text = QStringLiteral("Нет связи с декодером");
     DecoderLinked = 0;
-    if (View)
-        View->setEnabled(LinkField::SoundUpload, false);
+    emit enabledChanged(LinkField::SoundUpload, false);
     Show(LinkField::UpInfo, text);
     Show(LinkField::DnInfo, text);
     EnableDecoderControls(false);
@@ -335,10 +331,9 @@ int PROG::ConnectSoundDecoder()
     // The CV set of a project is the sound decoders' own: a controller decoder's firmware
     // generation says nothing about it. An update that links the decoder again has just
     // written the generation it finds.
-    const int generation = View && CheckProjectGeneration ? View->projectGeneration() : 0;
+    const int generation = ProjectGeneration && CheckProjectGeneration ? ProjectGeneration() : 0;
     if (sound && generation != 0 && generation != Info.HdrBytes[T_DecoderInfo::hbVersion]) {
-        platform::dialogs::messageBox(decoderinfo::generationMismatchText(Info, generation),
-                                      QString::fromUtf8(decoderinfo::kGenerationCaption));
+        Message(decoderinfo::generationMismatchText(Info, generation), QString::fromUtf8(decoderinfo::kGenerationCaption));
         Show(LinkField::UpInfo, QStringLiteral("не совпадение версии проекта и декодера"));
         return 0;
     }
@@ -351,8 +346,8 @@ int PROG::ConnectSoundDecoder()
                 return 0;
             }
             // Fewer than a project keeps would give it a count its own file refuses.
-            if (cvCount >= kMinProjectCVs && View)
-                View->takeDecoderCvCount(cvCount);
+            if (cvCount >= kMinProjectCVs)
+                emit decoderCvCount(cvCount);
         }
         Show(LinkField::UpInfo, header.upInfo);
         Show(LinkField::DnAssembly, header.assemblies);

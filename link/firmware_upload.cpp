@@ -23,7 +23,6 @@
 #include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/cp1251.h"
-#include "platform/dialogs.h"
 #include "platform/pump.h"
 
 namespace {
@@ -80,11 +79,6 @@ QString infoPageCopyPath(const QString& folder)
 
 const QString kCaption = QStringLiteral("Programmer");
 
-void message(const QString& text)
-{
-    platform::dialogs::messageBox(text, kCaption);
-}
-
 // The file's name without its folder, as the narrow status line shows it.
 QString shortName(const QString& path)
 {
@@ -96,8 +90,7 @@ QString shortName(const QString& path)
 void PROG::ShowStatus(const QString& text)
 {
     Show(LinkField::Status, text);
-    if (View)
-        View->repaint(LinkField::Status);
+    emit paintRequested(LinkField::Status);
 }
 
 bool PROG::ReadLoaderFile(const QString& path, FileFailure* failure)
@@ -152,8 +145,7 @@ int PROG::ProgramRecords(const uint8_t* image, int size, const UploadProgress& p
     platform::PortOperation op;
     if (!op)
         return 0;
-    if (View)
-        View->setProgress(progress.bar, progress.minimum);
+    emit progressChanged(progress.bar, progress.minimum);
     if (!image || size <= 0)
         return 0;
     const firmwarefile::Records read = firmwarefile::readRecords(image, size_t(size));
@@ -167,11 +159,9 @@ int PROG::ProgramRecords(const uint8_t* image, int size, const UploadProgress& p
         lastEnd = PrepareRecordPage(r.address, r.count, lastEnd);
         if (lastEnd == 0 || ProgramAndVerify(r.dataLength, r.address, r.data) != 1)
             return 0;
-        if (View)
-            View->setProgress(progress.bar, r.address);
+        emit progressChanged(progress.bar, r.address);
     }
-    if (View)
-        View->setProgress(progress.bar, progress.maximum);
+    emit progressChanged(progress.bar, progress.maximum);
     return 1;
 }
 
@@ -179,17 +169,15 @@ void PROG::ShowUpdateStart()
 {
     ShowStatus(QStringLiteral("Инициализация загрузки"));
     Show(LinkField::LoaderGroup, QString());
-    if (View) {
-        View->setProgress(LinkField::LoaderProgress, 0);
-        View->setProgress(LinkField::CodeProgress, 0);
-    }
+    emit progressChanged(LinkField::LoaderProgress, 0);
+    emit progressChanged(LinkField::CodeProgress, 0);
 }
 
 int PROG::CheckOpenedFirmware()
 {
     if (BimSize() < kMinImage) {
         ShowStatus(QStringLiteral("Перед загрузкой необходимо открыть .bim файл."));
-        message(QStringLiteral("Перед загрузкой необходимо открыть .bim файл"));
+        Message(QStringLiteral("Перед загрузкой необходимо открыть .bim файл"), kCaption);
         return 0;
     }
     // The file was opened against the decoder linked then. That may have been another one, or
@@ -204,16 +192,17 @@ int PROG::CheckOpenedFirmware()
     T_DecoderInfo header;
     if (firmwarefile::CheckFirmwareFile(BimImage.data(), BimImage.size(), now, header) != firmwarefile::Refusal::None) {
         ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" не подходит для этого декодера"));
-        message(QStringLiteral("Файл ") + BimFileName + QStringLiteral("\nневозможно загрузить в подключенный декодер"));
+        Message(QStringLiteral("Файл ") + BimFileName + QStringLiteral("\nневозможно загрузить в подключенный декодер"),
+                kCaption);
         return 0;
     }
     const firmwarefile::TitleCheck title = firmwarefile::CheckFirmwareTitle(BimTitle.data(), BimTitle.size(), now);
     if (title.result == -1) {
-        platform::dialogs::messageBox(title.message, title.caption);
+        Message(title.message, title.caption);
         return 0;
     }
     if (title.result != 0) {
-        message(firmwarefile::oldFileText(BimFileName));
+        Message(firmwarefile::oldFileText(BimFileName), kCaption);
         return 0;
     }
     ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" проверен - OK"));
@@ -236,19 +225,20 @@ int PROG::BringLoader()
                          + QStringLiteral(".bil");
     if (!QFileInfo(path).isFile()) {
         ShowStatus(QStringLiteral("Загрузчик ") + path + QStringLiteral(" не найден."));
-        message(QStringLiteral("Загрузчик ") + path + QStringLiteral(" не найден\n отмена"));
+        Message(QStringLiteral("Загрузчик ") + path + QStringLiteral(" не найден\n отмена"), kCaption);
         return 0;
     }
     Show(LinkField::LoaderGroup, QStringLiteral("Use Loader '") + QFileInfo(path).fileName() + QStringLiteral("'"));
     FileFailure failure;
     if (!ReadLoaderFile(path, &failure) || LoaderSize() < kMinImage) {
         ShowStatus(QStringLiteral("Загрузчик ") + path + QStringLiteral(" отсутствует или поврежден"));
-        message(FileRefusal(QStringLiteral("Загрузчик ") + path + QStringLiteral("\n отсутствует или поврежден"), path,
-                            failure));
+        Message(FileRefusal(QStringLiteral("Загрузчик ") + path + QStringLiteral("\n отсутствует или поврежден"), path,
+                            failure),
+                kCaption);
         return 0;
     }
     if (CheckLoaderFile(LoaderImage.data(), LoaderSize()) != 1) {
-        message(QStringLiteral("Загрузчик ") + path + QStringLiteral("\n не подходит для этого декодера"));
+        Message(QStringLiteral("Загрузчик ") + path + QStringLiteral("\n не подходит для этого декодера"), kCaption);
         ShowStatus(QStringLiteral("Загрузчик ") + path + QStringLiteral(" не подходит для этого декодера"));
         return 0;
     }
@@ -257,8 +247,7 @@ int PROG::BringLoader()
     // here still leaves the decoder its old code.
     ShowStatus(QStringLiteral("Подготовка к загрузке"));
     const int start = Info.Words[Info::wApplicationStart];
-    if (View)
-        View->setProgressRange(LinkField::LoaderProgress, start, kProgressEnd);
+    emit progressRangeChanged(LinkField::LoaderProgress, start, kProgressEnd);
     if (ProgramRecords(LoaderImage.data(), LoaderSize(), {LinkField::LoaderProgress, start, kProgressEnd}) != 1) {
         ShowStatus(QStringLiteral("Ошибка загрузки загрузчика."));
         return 0;
@@ -293,8 +282,7 @@ int PROG::WriteCode()
     Show(LinkField::UpInfo, QStringLiteral("В процессе загрузки"));
     ShowStatus(QStringLiteral("Загрузка кода"));
     const int start = Info.Words[Info::wApplicationStart];
-    if (View)
-        View->setProgressRange(LinkField::CodeProgress, start, kProgressEnd);
+    emit progressRangeChanged(LinkField::CodeProgress, start, kProgressEnd);
     if (ProgramRecords(BimImage.data(), BimSize(), {LinkField::CodeProgress, start, kProgressEnd}) != 1) {
         ShowStatus(QStringLiteral("Ошибка загрузки кода ") + shortName(BimFileName));
         return 0;
@@ -359,7 +347,7 @@ int PROG::UpdateFirmware(const LinkSettings& settings)
         return 0;
     ShowUpdateStart();
     if (firmwarefile::residentRefusesUpdate(Info)) {
-        message(QStringLiteral("Этот декодер не позволяет загружать новый софт"));
+        Message(QStringLiteral("Этот декодер не позволяет загружать новый софт"), kCaption);
         return 0;
     }
     if (CheckOpenedFirmware() != 1)

@@ -7,7 +7,6 @@
 
 #include "link/prog.h"
 #include "platform/pump.h"
-#include "platform/wait_cursor.h"
 
 namespace {
 
@@ -109,8 +108,7 @@ int PROG::Exchange(const uint8_t* frame, int n, int timeoutMs)
 void PROG::ShowProgress(LinkField field, const QString& text, bool pump)
 {
     Append(field, text);
-    if (View)
-        View->repaint(field);
+    emit paintRequested(field);
     if (pump)
         platform::pumpMessages(1);
 }
@@ -125,23 +123,20 @@ int PROG::LinkFailed(LinkField field, uint16_t dccTimeOut)
 
 int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut, LinkField progress, LinkEnd end)
 {
-    platform::WaitCursor wait;
+    const BusyScope busy(*this);
     platform::PortOperation op;
     if (!op)
         return -1;
     Show(LinkField::Status, QString());
     Show(LinkField::LoadMCRez, QString());
     Show(LinkField::ProgrammerText, QString());
-    if (View) {
-        View->repaint(LinkField::Window);
-        View->stopStation();
-    }
+    emit paintRequested(LinkField::Window);
+    emit stopStation();
     if (IdentifyProgrammer(&ProgrammerName, &ProgrammerVerMajor, &ProgrammerVerMinor, baud) != 0) {
         Show(progress, QStringLiteral("программер не опознан"));
         return -1;
     }
-    if (View)
-        View->repaint(LinkField::Window);
+    emit paintRequested(LinkField::Window);
     platform::pumpMessages(1);
 
     // The maker's decoders say 255 in CV8.
@@ -180,7 +175,7 @@ int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut, Li
     int good = 0;
     int bad = 0;
     for (;;) {
-        const bool ticked = View && View->endlessPolaritySearch();
+        const bool ticked = EndlessPolaritySearch;
         if (!((polls < kSearchPolls && good < kGoodInARow) || (LoopRunning && ticked)))
             break;
         if (StopRequest)
@@ -236,8 +231,8 @@ int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut, Li
     // The connection shows its own texts when it fails.
     if (ConnectSoundDecoder() == 0)
         return -1;
-    if (Info.Kind == 1 && View)
-        View->showPtv2Form();
+    if (Info.Kind == 1)
+        emit controllerDecoderLinked();
     return 0;
 }
 

@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/cp1251.h"
-#include "platform/dialogs.h"
 #include "platform/pump.h"
 
 namespace {
@@ -82,9 +81,9 @@ void PROG::OpenPort(int comPort)
     std::string error;
     if (!hPort->open(name.toStdString(), &error)) {
         LastError = QString::fromStdString(error);
-        platform::dialogs::messageBox(QStringLiteral("Не возможно открыть последовательный порт ") + name
-                                          + QStringLiteral("\nвозможно он занят другой программой"),
-                                      QStringLiteral("ОШИБКА"));
+        Message(QStringLiteral("Не возможно открыть последовательный порт ") + name
+                    + QStringLiteral("\nвозможно он занят другой программой"),
+                QStringLiteral("ОШИБКА"));
         Connected = 0;
         ShowConnected(false);
         return;
@@ -118,47 +117,44 @@ void PROG::ShowConnected(bool on)
 {
     if (!on)
         DecoderLinked = 0;
-    if (!View)
-        return;
     if (on) {
         ShowProgrammerText(QString());
     } else {
-        View->stationLost();
+        emit stationLost();
         ShowProgrammerText(QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
     }
-    View->setEnabled(LinkField::PortControls, on);
+    emit enabledChanged(LinkField::PortControls, on);
 }
 
 void PROG::ShowProgrammerText(const QString& text)
 {
-    if (!View)
-        return;
-    View->setText(LinkField::ProgrammerText, text);
-    View->repaint(LinkField::ProgrammerText);
+    emit textChanged(LinkField::ProgrammerText, text);
+    emit paintRequested(LinkField::ProgrammerText);
 }
 
 void PROG::ShowBaud(const QString& text)
 {
-    if (View)
-        View->setText(LinkField::Baud, text);
+    emit textChanged(LinkField::Baud, text);
 }
 
 void PROG::Show(LinkField field, const QString& text)
 {
-    if (View)
-        View->setText(field, text);
+    emit textChanged(field, text);
 }
 
 void PROG::Append(LinkField field, const QString& text)
 {
-    if (View)
-        View->appendText(field, text);
+    emit textAppended(field, text);
 }
 
 void PROG::EnableDecoderControls(bool on)
 {
-    if (View)
-        View->setEnabled(LinkField::DecoderControls, on);
+    emit enabledChanged(LinkField::DecoderControls, on);
+}
+
+void PROG::Message(const QString& text, const QString& caption)
+{
+    emit message(text, caption);
 }
 
 void PROG::ClosePort()

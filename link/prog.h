@@ -8,9 +8,10 @@
 // sound_upload.cpp). What they read and check lives beside them as plain code over bytes
 // (decoder_info, firmware_file). The link never reads the settings or touches a window: its
 // caller hands it the port number, the time-out word and the chosen link rate, and what it shows
-// goes to the installed LinkView (link/link_view.h). The main window's side lives in
-// prog_form.cpp (its LinkView, and the link settings read from its controls) and
-// main_form_link.cpp (its link handlers).
+// it says in its signals, by LinkField (link/link_field.h). The session owns the one link of the
+// program; the main window's side lives in link/ui/prog_form.cpp (the signals on its controls,
+// the settings its controls choose) and link/ui/main_form_link.cpp (its link handlers). Windows
+// and models that only read and write CVs or memory see it as a Programmer (link/programmer.h).
 //
 // Results, as every caller maps them to its own messages:
 //   programmer commands and service mode      0 / -1 (reads: the value or -1)
@@ -20,17 +21,19 @@
 //
 // Every command holds the port for its length (platform::PortOperation): one started from a
 // pump of another is refused with its failure result, without touching the line.
+#include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "link/decoder_info.h"
-#include "link/link_view.h"
+#include "link/link_field.h"
+#include "link/programmer.h"
 #include "platform/serial_port.h"
 
-class QLabel;
 struct FileFailure;
 class T_BASIC_CVs;
 
@@ -66,13 +69,21 @@ enum class LinkEnd {
     Handshake,   // stops there: the caller reads the decoder itself
 };
 
-class PROG {
+class PROG : public QObject, public Programmer {
+    Q_OBJECT
 public:
-    // Opens COM<comPort> at once (nothing at all for 0).
-    explicit PROG(int comPort);
+    // Opens COM<comPort> at once (nothing at all for 0: the session makes its link so, and opens
+    // the configured port when the main window is created).
+    explicit PROG(int comPort = 0);
 
-    // The window that shows the link; a test installs a recording view. Null: nothing is shown.
-    static inline LinkView* View = nullptr;
+    // What the link is told by its owner and the windows. The open project's decoder generation
+    // (1, 2; 0 when none is open), asked when a sound decoder is connected; unset: none.
+    std::function<int()> ProjectGeneration;
+    // "Бесконечный поиск полярности" ticked: asked on every poll, so unticking it ends an
+    // endless search.
+    bool EndlessPolaritySearch = false;
+    // The rate chosen in the programming page's "SCI Mode baudrate" group.
+    SciBaud ChosenBaud = SciBaud::Auto;
 
     int Connected = 0;       // 1 while the COM port is open
     int DecoderLinked = 0;   // 1 while a decoder is linked and identified
@@ -122,7 +133,7 @@ public:
     // The info block (100 bytes are the whole of it) into buf: n, or -1.
     int ReadInfoBlock(uint8_t* buf, int n);
     // len bytes of controller memory at addr into buf: 1 / 0.
-    int ReadMemory(uint8_t* buf, uint16_t addr, int len);
+    int ReadMemory(uint8_t* buf, uint16_t addr, int len) override;
     // len bytes into the decoder's 256-byte RAM buffer: 1 / 0 (0 also when it refused them).
     int LoadBuffer(const uint8_t* data, int len);
     // Programs the first len buffer bytes at addr (flash programs by AND: erase first): 1 / 0.
@@ -165,25 +176,30 @@ public:
     // value or the programmer fails.
     int VerifyCVBit(int cv, uint8_t bit, uint8_t* out);
     // The CV's value (after the service-mode reset packet), or -1.
-    int ReadCV(int cv);
+    int ReadCV(int cv) override;
     // 0 when the decoder acknowledged the write, else -1.
-    int WriteCVByte(int cv, uint8_t value);
+    int WriteCVByte(int cv, uint8_t value) override;
     // value when the decoder acknowledged the write, else -1.
-    int WriteCV(int cv, uint8_t value);
+    int WriteCV(int cv, uint8_t value) override;
     // The DCC reset packet that starts service mode: 0 / -1.
     int ResetServiceMode();
-    // Readies the programming track for service mode, as every service-mode user starts: the
-    // test station off (through the view; its stop leaves the programmer at 19200 baud), the
-    // programmer identified at 57600 baud (a failure enables the station's switch-on button
-    // again, so that the station can be used instead), the reset packet, the line purged.
-    // 0 / -1.
-    int EnterServiceMode();
+    // Readies the programming track for service mode: the test station off (stopStation; its
+    // stop leaves the programmer at 19200 baud), the programmer identified at 57600 baud when
+    // identify is set (a failure enables the station's switch-on button again, so that the
+    // station can be used instead), the reset packet, the line purged. 0 / -1.
+    int BeginServiceMode(bool identify) override;
+    // BeginServiceMode(true), as every service-mode user but the PTV2 window starts.
+    int EnterServiceMode() override;
     // Reads (writes) every defined CV of the list (the write skips read-only ones) with the
     // station off and the programmer at 57600 baud, telling the progress in status (may be
-    // null). The number of CVs handled, or -1; values handled before a failure stay. A list with
-    // a defined CV above 1024, which service mode cannot address, is refused before any traffic.
-    int ReadCVList(T_BASIC_CVs* list, QLabel* status);
-    int WriteCVList(T_BASIC_CVs* list, QLabel* status);
+    // unset). The number of CVs handled, or -1; values handled before a failure stay. A list
+    // with a defined CV above 1024, which service mode cannot address, is refused before any
+    // traffic. The write is WriteServiceCVs with the decoder forms' options.
+    int ReadCVList(T_BASIC_CVs* list, const ListStatus& status) override;
+    int WriteCVList(T_BASIC_CVs* list, const ListStatus& status) override;
+    // The station stopped, as a list write that ends with it asks.
+    void StationOff() override;
+    void ShowBusy(bool on) override;
 
     // ------------------------------------------------------------------ link set-up (link_setup.cpp)
     // Switches the programmer into a transparent link with the maker's decoder on its track and
@@ -238,7 +254,7 @@ public:
     uint32_t PrepareRecordPage(uint16_t address, uint8_t count, uint32_t lastEnd);
     // Loads length bytes (1..256) into the decoder's buffer, programs them at address and reads
     // them back: 1 when they all came back, else 0.
-    int ProgramAndVerify(int length, uint16_t address, const uint8_t* data);
+    int ProgramAndVerify(int length, uint16_t address, const uint8_t* data) override;
     // The update of a sound decoder: its loader first (from <BaseDir>/Loaders/TypeN/LoaderN.bil,
     // skipped while the loader is already active), then the code; the decoder link is opened
     // again with settings after each restart. 1 / 0 / -1.
@@ -258,6 +274,9 @@ public:
     // The system's text for the last failed port operation; kept, never shown.
     QString LastError;
 
+    // Emits the message signal: what the link has to tell in a box of its own.
+    void Message(const QString& text, const QString& caption);
+
     // Time limits of the programmer commands, in milliseconds.
     static constexpr int kWriteTimeoutMs = 3000;
     static constexpr int kReadByteTimeoutMs = 5000;
@@ -268,6 +287,34 @@ public:
     static constexpr int kBreakMs = 200;
     // The longest identify answer: version (2 bytes), name, its zero byte.
     static constexpr int kIdentifyMax = 32;
+
+signals:
+    // What the link shows. Windows connect them directly: the link holds the GUI thread while
+    // it waits on the line, so each takes effect at once.
+    void textChanged(LinkField field, const QString& text);
+    // Text added to the end of the field's text (the handshake's progress dots).
+    void textAppended(LinkField field, const QString& text);
+    void enabledChanged(LinkField field, bool on);
+    // A progress bar's position; one outside its range shows as the nearer end.
+    void progressChanged(LinkField field, int position);
+    void progressRangeChanged(LinkField field, int minimum, int maximum);
+    // Paints the field now: while the link waits on the line the window gets no other chance.
+    void paintRequested(LinkField field);
+    // The port went away: a running station is shown off, without a word on the dead line.
+    void stationLost();
+    // The test station must stop before the programming track or the decoder link is used; its
+    // stop ends with the link reset (ResetLink), so the programmer is back in its command mode at
+    // 19200 baud. Answered before the link goes on (a direct connection).
+    void stopStation();
+    // A box with the link's text and caption, in the order the link raises them.
+    void message(const QString& text, const QString& caption);
+    // A long operation runs (the hourglass) or has ended.
+    void busy(bool on);
+    // The connected sound decoder keeps count CVs (200..1024): the project's CV set and its
+    // grid take that count.
+    void decoderCvCount(int count);
+    // A PTV2 or WZN Micro decoder was linked: its window opens with empty statuses.
+    void controllerDecoderLinked();
 
 private:
     // Reads n answer bytes into buf within timeoutMs; true only when all n came. On a time-out
@@ -300,12 +347,12 @@ private:
     // A link that did not come up: "Нет связи" in field, and the programmer back to station
     // work. -1.
     int LinkFailed(LinkField field, uint16_t dccTimeOut);
-    // What a list operation does before its first CV: refuses a list service mode cannot
+    // What the list read does before its first CV: refuses a list service mode cannot
     // address, then EnterServiceMode. 0 / -1.
-    int StartListOperation(const T_BASIC_CVs* list, QLabel* status);
-    // Sets a field's text (and paints it) when a view is installed.
-    static void Show(LinkField field, const QString& text);
-    static void Append(LinkField field, const QString& text);
+    int StartListRead(const T_BASIC_CVs* list, const ListStatus& status);
+    // A field's text set, or added to.
+    void Show(LinkField field, const QString& text);
+    void Append(LinkField field, const QString& text);
 
     // The firmware upload's steps (firmware_upload.cpp).
     // Clears the upload's texts and bars.

@@ -3,14 +3,16 @@
 // decoder acknowledged the packet and 'y' when it did not. A CV is read as eight bit
 // verifications, written as one byte write. CV numbers travel as wire numbers, CV number - 1,
 // in ten bits: CV1..CV1024.
-#include <QLabel>
+//
+// Writing a list has one home here, WriteServiceCVs (link/programmer.h): the decoder forms'
+// list write below, the PTV2 window's write of what differs and the single-CV panel each give it
+// their CVs and options.
 #include <algorithm>
 
 #include "decoders/basic_cvs.h"
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
-#include "platform/wait_cursor.h"
 
 namespace {
 
@@ -41,10 +43,10 @@ bool wireNumberFits(int cv)
     return cv >= 0 && cv <= kLastWireNumber;
 }
 
-void showStatus(QLabel* status, const QString& text)
+void showStatus(const Programmer::ListStatus& status, const QString& text, bool paintNow = false)
 {
     if (status)
-        status->setText(text);
+        status(text, paintNow);
 }
 
 // Runs handle(record, CV number) on each defined record of the list's run, in order, until one
@@ -172,7 +174,7 @@ QString PROG::ServiceRangeText(int number)
     return QStringLiteral("CV#%1 вне диапазона 1..%2").arg(number).arg(kLastServiceCV);
 }
 
-int PROG::StartListOperation(const T_BASIC_CVs* list, QLabel* status)
+int PROG::StartListRead(const T_BASIC_CVs* list, const ListStatus& status)
 {
     if (!list)
         return -1;
@@ -183,17 +185,16 @@ int PROG::StartListOperation(const T_BASIC_CVs* list, QLabel* status)
     return EnterServiceMode();
 }
 
-int PROG::EnterServiceMode()
+int PROG::BeginServiceMode(bool identify)
 {
     platform::PortOperation op;
     if (!op)
         return -1;
-    if (View)
-        View->stopStation();
-    if (IdentifyProgrammer(&ProgrammerName, &ProgrammerVerMajor, &ProgrammerVerMinor, QStringLiteral("57600")) != 0) {
+    emit stopStation();
+    if (identify
+        && IdentifyProgrammer(&ProgrammerName, &ProgrammerVerMajor, &ProgrammerVerMinor, QStringLiteral("57600")) != 0) {
         // The station may be switched on again instead.
-        if (View)
-            View->setEnabled(LinkField::StationSwitch, true);
+        emit enabledChanged(LinkField::StationSwitch, true);
         return -1;
     }
     if (ResetServiceMode() != 0)
@@ -202,11 +203,26 @@ int PROG::EnterServiceMode()
     return 0;
 }
 
-int PROG::ReadCVList(T_BASIC_CVs* list, QLabel* status)
+int PROG::EnterServiceMode()
 {
-    platform::WaitCursor wait;
+    return BeginServiceMode(true);
+}
+
+void PROG::StationOff()
+{
+    emit stopStation();
+}
+
+void PROG::ShowBusy(bool on)
+{
+    emit busy(on);
+}
+
+int PROG::ReadCVList(T_BASIC_CVs* list, const ListStatus& status)
+{
+    const BusyScope busy(*this);
     platform::PortOperation op;
-    if (!op || StartListOperation(list, status) != 0)
+    if (!op || StartListRead(list, status) != 0)
         return -1;
     return forEachDefinedCV(*list, [&](T_BASIC_CV& cv, int number) {
         showStatus(status, QStringLiteral("читаем CV#") + QString::number(number));
@@ -220,28 +236,74 @@ int PROG::ReadCVList(T_BASIC_CVs* list, QLabel* status)
     });
 }
 
-int PROG::WriteCVList(T_BASIC_CVs* list, QLabel* status)
+int PROG::WriteCVList(T_BASIC_CVs* list, const ListStatus& status)
 {
-    platform::WaitCursor wait;
-    platform::PortOperation op;
-    if (!op || StartListOperation(list, status) != 0)
+    if (!list)
         return -1;
-    return forEachDefinedCV(*list, [&](T_BASIC_CV& cv, int number) {
-        if (cv.ReadOnly)
-            return 0;
-        const uint8_t value = cv.GetValue();
-        const QString what = QStringLiteral("CV#%1=%2").arg(number).arg(value);
-        showStatus(status, QStringLiteral("пишем ") + what);
-        platform::pumpMessages(1);
-        if (WriteCVByte(number - 1, value) != 0) {
-            showStatus(status, QStringLiteral("Ошибка записи ") + what);
-            if (status)
-                status->repaint();
-            platform::clock().sleepMs(kWriteErrorShowMs);
+    CVListWrite write;
+    forEachDefinedCV(*list, [&](const T_BASIC_CV& cv, int number) {
+        write.cvs.push_back({number, cv.GetValue(), cv.ReadOnly != 0});
+        return 0;
+    });
+    write.pumpEachCV = true;
+    write.pauseOnErrorMs = kWriteErrorShowMs;
+    const auto what = [](int number, uint8_t value) { return QStringLiteral("CV#%1=%2").arg(number).arg(value); };
+    CVListProgress progress;
+    progress.refused = [&](int number) { showStatus(status, ServiceRangeText(number)); };
+    progress.writing = [&](int number, uint8_t value) { showStatus(status, QStringLiteral("пишем ") + what(number, value)); };
+    progress.failed = [&](int number, uint8_t value) {
+        showStatus(status, QStringLiteral("Ошибка записи ") + what(number, value), true);
+    };
+    // Stored again, so that its hook and its grid row show what the decoder now holds.
+    progress.written = [&](int number, uint8_t value) { list->Cv[number - 1].SetValue(value); };
+    const int written = WriteServiceCVs(*this, write, progress);
+    return written < 0 ? -1 : written;
+}
+
+int WriteServiceCVs(ServiceTrack& track, const CVListWrite& write, const CVListProgress& progress)
+{
+    const BusyScope busy(track);
+    platform::PortOperation op;
+    if (!op)
+        return -1;
+    for (const ServiceCV& cv : write.cvs) {
+        if (cv.number > PROG::kLastServiceCV) {
+            if (progress.refused)
+                progress.refused(cv.number);
             return -1;
         }
-        // Stored again, so that its hook and its grid row show what the decoder now holds.
-        cv.SetValue(value);
-        return 1;
-    });
+    }
+    if (track.BeginServiceMode(write.identifyProgrammer) != 0)
+        return -1;
+    if (progress.started)
+        progress.started();
+    const auto tell = [](const CVListProgress::PerCV& what, const ServiceCV& cv) {
+        if (what)
+            what(cv.number, cv.value);
+    };
+    int result = 0;
+    for (const ServiceCV& cv : write.cvs) {
+        if (cv.readOnly)
+            continue;
+        const size_t index = size_t(cv.number - 1);
+        if (index < write.current.size() && write.current[index] == cv.value) {
+            tell(progress.unchanged, cv);
+            continue;
+        }
+        tell(progress.writing, cv);
+        if (write.pumpEachCV)
+            platform::pumpMessages(1);
+        if (track.WriteCVByte(cv.number - 1, cv.value) != 0) {
+            tell(progress.failed, cv);
+            if (write.pauseOnErrorMs > 0)
+                platform::clock().sleepMs(write.pauseOnErrorMs);
+            result = -2;
+            break;
+        }
+        tell(progress.written, cv);
+        ++result;
+    }
+    if (write.stationOffAfter)
+        track.StationOff();
+    return result;
 }

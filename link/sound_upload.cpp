@@ -15,8 +15,6 @@
 
 #include "link/decoder_info.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "sound/project_cv_set.h"
 
 namespace {
 
@@ -58,24 +56,20 @@ constexpr int kPaintMs = 40;
 
 const QString kErrorCaption = QStringLiteral("Ошибка");
 
-void setText(LinkField field, const QString& text)
+void setText(PROG& prog, LinkField field, const QString& text)
 {
-    if (PROG::View) {
-        PROG::View->setText(field, text);
-        PROG::View->repaint(field);
-    }
+    emit prog.textChanged(field, text);
+    emit prog.paintRequested(field);
 }
 
-void setProgress(LinkField bar, int position)
+void setProgress(PROG& prog, LinkField bar, int position)
 {
-    if (PROG::View)
-        PROG::View->setProgress(bar, position);
+    emit prog.progressChanged(bar, position);
 }
 
-void setMaximum(LinkField bar, int maximum)
+void setMaximum(PROG& prog, LinkField bar, int maximum)
 {
-    if (PROG::View)
-        PROG::View->setProgressRange(bar, 0, maximum);
+    emit prog.progressRangeChanged(bar, 0, maximum);
 }
 
 // Erases the block's pages and programs it piece by piece, each piece read back; a block that
@@ -106,12 +100,10 @@ bool writeFlashBlock(PROG& prog, const uint8_t* image, uint32_t address, int len
     if (prog.WriteFlashPage(image + address, address, length) == 1)
         return true;
     prog.DecoderLinked = 0;
-    setText(LinkField::UpInfo, QStringLiteral("Нет связи с декодером"));
-    setText(LinkField::DnInfo, QStringLiteral("Нет связи с декодером"));
-    if (PROG::View) {
-        PROG::View->setEnabled(LinkField::SoundUpload, false);
-        PROG::View->setEnabled(LinkField::FirmwareUpload, false);
-    }
+    setText(prog, LinkField::UpInfo, QStringLiteral("Нет связи с декодером"));
+    setText(prog, LinkField::DnInfo, QStringLiteral("Нет связи с декодером"));
+    emit prog.enabledChanged(LinkField::SoundUpload, false);
+    emit prog.enabledChanged(LinkField::FirmwareUpload, false);
     return false;
 }
 
@@ -185,14 +177,12 @@ bool writeSoundFlash(PROG& prog, const uint8_t* image, int length)
         if (!writeFlashBlock(prog, image, uint32_t(written), block))
             return false;
         written += block;
-        setProgress(LinkField::Prog2, written);
-        if (!PROG::View)
-            continue;
-        PROG::View->setText(LinkField::Loaded, QString::number(written));
+        setProgress(prog, LinkField::Prog2, written);
+        emit prog.textChanged(LinkField::Loaded, QString::number(written));
         const int64_t now = platform::clock().nowMs();
         if (written == length || now - paintedMs >= kPaintMs) {
-            PROG::View->repaint(LinkField::Prog2);
-            PROG::View->repaint(LinkField::Loaded);
+            emit prog.paintRequested(LinkField::Prog2);
+            emit prog.paintRequested(LinkField::Loaded);
             paintedMs = now;
         }
     }
@@ -203,23 +193,23 @@ bool writeSoundFlash(PROG& prog, const uint8_t* image, int length)
 
 int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUploadSettings& settings)
 {
+    if (!prog)
+        return !image || n <= 0 || settings.imageSize < kControllerImageEnd ? -2 : -1;
     if (!image || n <= 0 || settings.imageSize < kControllerImageEnd) {
-        setProgress(LinkField::Prog1, 0);
-        setProgress(LinkField::Prog2, 0);
+        setProgress(*prog, LinkField::Prog1, 0);
+        setProgress(*prog, LinkField::Prog2, 0);
         return -2;
     }
-    if (!prog)
-        return -1;
-    setText(LinkField::Bytes, QStringLiteral("0"));
-    setText(LinkField::Loaded, QStringLiteral("0"));
+    setText(*prog, LinkField::Bytes, QStringLiteral("0"));
+    setText(*prog, LinkField::Loaded, QStringLiteral("0"));
     prog->Purge();
-    setProgress(LinkField::Prog1, 0);
-    setMaximum(LinkField::Prog1, settings.imageSize);
-    setProgress(LinkField::Prog2, 0);
-    setProgress(LinkField::Prog1, 1);
+    setProgress(*prog, LinkField::Prog1, 0);
+    setMaximum(*prog, LinkField::Prog1, settings.imageSize);
+    setProgress(*prog, LinkField::Prog2, 0);
+    setProgress(*prog, LinkField::Prog1, 1);
 
     if (prog->ConnectSoundDecoder() != 1) {
-        setText(LinkField::UpInfo, QStringLiteral("Нет связи"));
+        setText(*prog, LinkField::UpInfo, QStringLiteral("Нет связи"));
         return -1;
     }
 
@@ -228,27 +218,20 @@ int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUplo
     const uint32_t limit = std::min(capacity, uint32_t(settings.imageSize));
     const int length = settings.onlyHeaders ? kHeadersLength : n;
     if (uint32_t(std::max(n, length)) > limit) {
-        platform::dialogs::messageBox(
-            QStringLiteral("В этом декодере недостаточно памяти для загрузки этого проекта.\n")
-                + QStringLiteral("Объем памяти декодера: %1 байт.\n").arg(limit)
-                + QStringLiteral("Объем проекта: %1 байт.\n").arg(n),
-            kErrorCaption);
+        prog->Message(QStringLiteral("В этом декодере недостаточно памяти для загрузки этого проекта.\n")
+                          + QStringLiteral("Объем памяти декодера: %1 байт.\n").arg(limit)
+                          + QStringLiteral("Объем проекта: %1 байт.\n").arg(n),
+                      kErrorCaption);
         return 0;
     }
 
     // Nothing is erased unless the decoder took the CV set.
-    int refused = 0;
-    const int cvs = settings.cvs ? settings.cvs->WriteAll(prog, settings.link, &refused, settings.cvMode) : -1;
-    if (cvs == -2)
-        platform::dialogs::messageBox(settings.cvs->RefusalText(refused), kErrorCaption);
-    else if (cvs == T_CVs::kBlankImage)
-        platform::dialogs::messageBox(QStringLiteral("CV декодера стерты: адрес декодера сохранить нельзя."), kErrorCaption);
-    if (cvs != 0)
+    if (!settings.writeCVSet || settings.writeCVSet(*prog) != 0)
         return 0;
-    setProgress(LinkField::Prog1, 2);
+    setProgress(*prog, LinkField::Prog1, 2);
     if (prog->DecoderLinked != 1) {
-        setProgress(LinkField::Prog1, 0);
-        setProgress(LinkField::Prog2, 0);
+        setProgress(*prog, LinkField::Prog1, 0);
+        setProgress(*prog, LinkField::Prog2, 0);
         return 0;
     }
 
@@ -257,17 +240,16 @@ int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUplo
     for (uint32_t k = 0; k < sectors && k * kSectorSize < capacity; ++k) {
         if (prog->EraseFlashSector(k * kSectorSize) != 1)
             return 0;
-        setProgress(LinkField::Prog1, int(std::min((k + 1) * kSectorSize, uint32_t(settings.imageSize))));
+        setProgress(*prog, LinkField::Prog1, int(std::min((k + 1) * kSectorSize, uint32_t(settings.imageSize))));
     }
-    setProgress(LinkField::Prog1, settings.imageSize);
+    setProgress(*prog, LinkField::Prog1, settings.imageSize);
 
-    setMaximum(LinkField::Prog2, length);
-    setText(LinkField::Bytes, QString::number(length));
+    setMaximum(*prog, LinkField::Prog2, length);
+    setText(*prog, LinkField::Bytes, QString::number(length));
     if (!writeSoundFlash(*prog, image, length) || !checkSoundFlash(*prog, image, length))
         return 0;
 
-    if (PROG::View && PROG::View->projectGeneration() >= 2
-        && !writeControllerBlock(*prog, kFunctionKeys, settings.functionKeys.data()))
+    if (settings.generation >= 2 && !writeControllerBlock(*prog, kFunctionKeys, settings.functionKeys.data()))
         return 0;
     uint8_t slotAddresses[kSlotAddressTableLength];
     std::fill(std::begin(slotAddresses), std::end(slotAddresses), 0xFF);

@@ -5,9 +5,9 @@
 // In this order, each step only after the one before succeeded:
 //   1. the decoder is read again (PROG::ConnectSoundDecoder) and its sound flash, told by its
 //      name, must hold the image;
-//   2. the project's CV set goes into the decoder's CV image (T_CVs::WriteAll), which the
-//      decoder checks first: nothing is erased before it has accepted the values; in mode 3 a
-//      decoder whose CV image is erased is refused (it has no address left to keep);
+//   2. the project's CV set goes into the decoder's CV image (the caller's writeCVSet: the
+//      project's T_CVs::WriteAll), which the decoder checks first: nothing is erased before it
+//      has accepted the values;
 //   3. the sound flash: the 64 KB sectors the image covers erased, then the image written in
 //      blocks that never cross a 256-byte flash page (a block the erase left as it is, all
 //      0xFF, is not sent); then the image's first 0x1C00 bytes and the first and last block
@@ -16,20 +16,23 @@
 //      written once more when it differs: the function-key block at 0xDA00 (second generation
 //      on), the sound slots' start and end addresses at 0xEC00, and the compiled sound tables
 //      (image 0x0800..0x17EF) at 0xDC00.
-// The progress shows on the programming page through PROG::View (Prog1, Prog2, Bytes, Loaded).
+// The progress shows on the programming page through the link's signals (Prog1, Prog2, Bytes,
+// Loaded).
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "link/prog.h"
-
-class T_CVs;
 
 struct SoundUploadSettings {
     static constexpr int kFunctionKeyBytes = 100;
 
-    T_CVs* cvs = nullptr;    // the project's CV set
-    int cvMode = 3;          // its T_CVs::WriteAll mode, from the "Параметры загрузки" choice
+    // Step 2: writes the project's CV set into the linked decoder, telling the user in a box of
+    // its own why the decoder would not take it. 0 when it took it; unset: the upload fails there.
+    std::function<int(PROG& link)> writeCVSet;
+    // The open project's decoder generation: from the second on the function keys go too.
+    int generation = 0;
     // "Не переписывать звуковые файлы": only the first sector (tables, header, name and the
     // sounds that start there) is rewritten; the sounds above 64 KB stay as they are.
     bool onlyHeaders = false;
@@ -37,16 +40,13 @@ struct SoundUploadSettings {
     // The function-key block: bytes 0..5 the running states' sound tables (stop, drive, light;
     // forward and reverse), 20 + 2(k - 1) and 21 + 2(k - 1) those of key Fk; 0xFF elsewhere.
     std::array<uint8_t, kFunctionKeyBytes> functionKeys;
-    // What the CV set would link with if the decoder were not linked (it is: see step 1).
-    LinkSettings link{SciBaud::Auto, 0};
 };
 
-// Writes image bytes 0..n-1 (n from the compiler). The open project's generation is
-// PROG::View's. Results:
+// Writes image bytes 0..n-1 (n from the compiler). Results:
 //    1 written;
 //    0 failed once the decoder was reached (a write that did not read back right included), or
-//      the decoder refused a value of the CV set, has too little memory or, in mode 3, an
-//      erased CV image (those tell why in a box of their own first);
+//      the decoder did not take the CV set or has too little memory (those tell why in a box of
+//      their own first);
 //   -1 no decoder answered;
 //   -2 no image.
 int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUploadSettings& settings);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMouseEvent>
 #include <exception>
 #include <vector>
 
@@ -15,6 +14,10 @@ enum class Filter {
     Input,       // drop what the user does, deliver the rest
     Everything,  // drop what the user does and the timers' ticks
 };
+
+// Whether a pointer move is a drag (a button held): the window system's events tell, and the
+// UI layer says how to read them. Without it no move counts as input.
+bool (*dragTest)(const QEvent*) = nullptr;
 
 // What the user does with mouse, keyboard, touch and pen. Shortcuts are included whatever
 // their origin: Qt matches them before the key event itself is sent, so dropping only the
@@ -46,11 +49,20 @@ bool isUserInput(const QEvent* e)
     case QEvent::MouseMove:
     case QEvent::NonClientAreaMouseMove:
         // Hovering is harmless; moving with a button held is a drag.
-        return static_cast<const QMouseEvent*>(e)->buttons() != Qt::NoButton;
+        return dragTest && dragTest(e);
     default:
         return false;
     }
 }
+
+} // namespace
+
+void setDragTest(bool (*isDrag)(const QEvent* e))
+{
+    dragTest = isDrag;
+}
+
+namespace {
 
 struct Level {
     Filter filter;

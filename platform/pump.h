@@ -1,7 +1,13 @@
 #pragma once
 // Message pumps for long port operations, and the guard that keeps port operations from
 // interleaving when a pump lets a handler run in the middle of one.
+class QEvent;
+
 namespace platform {
+
+// Tells the pumps which pointer moves are drags (a button held), which they drop as input. The
+// window layer installs it with the application; until then no move counts as input.
+void setDragTest(bool (*isDrag)(const QEvent* e));
 
 // Delivers pending events once. Mode 0 delivers all of them. Mode 1 drops every spontaneous
 // input event (mouse buttons including double clicks, wheel, keys, context menu, close

@@ -1,8 +1,8 @@
 #pragma once
 // The sound image compiler: the decoder's flash image of a sound project, built from plain data
-// and never from a window. The main window reads its model and controls into a CompileInput
-// once (TForm1::ReadCompileInput; the project file writer reads the same fields) and shows what
-// comes back; the image layout is in sound/compiler_layout.h.
+// and never from a window. The project reads itself into a CompileInput once
+// (SoundProject::ReadCompileInput; the project file writer reads the same fields); the image
+// layout is in sound/compiler_layout.h.
 //
 // Everything not written stays 0xFF, and nothing is written at or beyond the chosen memory's
 // size: a project that does not fit still gets its full length counted, so that the upload can

@@ -1,11 +1,8 @@
 #pragma once
-// The decoder's memory variant, chosen with the 8Mb / 16Mb radio buttons of the sound page
-// (TForm1::FxxMb_RadioButtonClick is the only writer).
-//   FlashSize     bounds the compiled sound image
-//   SoundMemSize  the room for sound samples: FlashSize less the 0x1C00 bytes of tables
-extern int FlashSize;
-extern int SoundMemSize;
-
+// The decoder's memory variants, chosen with the 8Mb / 16Mb radio buttons of the sound page and
+// kept by the project (SoundProject::SetMemoryVariant):
+//   flash size      bounds the compiled sound image
+//   sound memory    the room for sound samples: the flash size less the 0x1C00 bytes of tables
 inline constexpr int kFlashSize8Mb = 0xFFFFF;      // one less than 1 MiB
 inline constexpr int kSoundMemSize8Mb = 0xFE3FF;
 inline constexpr int kFlashSize16Mb = 0x200000;

@@ -4,20 +4,20 @@
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
+
+class SoundProject;
 
 struct PCMFILE {
     static constexpr int NumSlots = 100;
-
-    // The sound list's view of a slot's volume: "<percent>%" in the slot's row. The main window
-    // installs it; unset, the volume is only stored.
-    static inline std::function<void(int slot, int percent)> ShowVolumeView;
 
     uint8_t Volume = 100;      // playback volume in percent
     int Index = 0;             // the slot's own number 0..99
     QString Name;              // file name as the sound list shows it
     uint8_t* Data = nullptr;   // owned, malloc/free
     int Size = 0;              // bytes in Data
+    // The project whose slot this is: a new volume is told through its signals (the sound
+    // list shows it). Null for a slot of no project (the second project's).
+    SoundProject* Owner = nullptr;
 
     PCMFILE() = default;
     PCMFILE(const PCMFILE&) = delete;
@@ -34,7 +34,7 @@ struct PCMFILE {
         Volume = 100;
     }
     uint8_t GetVolume() const { return Volume; }
-    // Stores the volume byte and shows it as the sound of the given slot's. Returns percent, or
+    // Stores the volume byte and tells it as the volume of the given slot. Returns percent, or
     // 0 (and changes nothing) when slot is not one of the project's slots.
     int SetVolume(int slot, int percent);
 };

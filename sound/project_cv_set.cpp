@@ -3,29 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/file_helpers.h"
-#include <QLineEdit>
-
-#include "platform/convert.h"
-#include "platform/widgets/string_grid.h"
 #include "sound/cv_handlers.h"
-
-uint8_t DecoderVersion = 0;
 
 namespace {
 
 constexpr int kNumCVs = 1024;
-
-// Grid columns: CV number, decimal, hex, binary, description.
-constexpr int kColDec = 1;
-constexpr int kColHex = 2;
-constexpr int kColBin = 3;
-constexpr int kColDesc = 4;
-
-QString hexText(uint8_t v)
-{
-    return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
-}
 
 } // namespace
 
@@ -36,14 +18,11 @@ void T_CV::Reset()
     Known = 0;
     InProject = 0;
     Value = 255;
-    if (Owner && Owner->Grid) {
-        Owner->Grid->setCell(kColDec, Number, QString());
-        Owner->Grid->setCell(kColHex, Number, QString());
-        Owner->Grid->setCell(kColBin, Number, QString());
-        Owner->Grid->setCell(kColDesc, Number, Description);
-    }
-    if (OnChange && Owner)
-        (Owner->*OnChange)(*this, -1);
+    if (!Owner)
+        return;
+    emit Owner->rowChanged(Number);
+    if (OnChange)
+        emit Owner->cvChanged(Number, -1);
 }
 
 int T_CV::SetValue(int v)
@@ -52,18 +31,14 @@ int T_CV::SetValue(int v)
         return -1;
     if (v > 255)
         v = 255;
+    // The mirrors are told before the value is stored: they see whether it is the CV's first.
+    const int stored = OnChange ? OnChange->StoredValue(static_cast<int16_t>(v)) & 0xFF : v;
     if (OnChange && Owner)
-        Value = static_cast<uint8_t>((Owner->*OnChange)(*this, static_cast<int16_t>(v)) & 0xFF);
-    else
-        Value = static_cast<uint8_t>(v);
+        emit Owner->cvChanged(Number, stored);
+    Value = static_cast<uint8_t>(stored);
     Known = 1;
-    // The row is rewritten only when its shown value differs, so an unchanged value keeps
-    // whatever the row shows (the description too).
-    if (Owner && Owner->Grid) {
-        const int shown = platform::StrToIntDef(Owner->Grid->Cell(kColDec, Number), -1);
-        if (shown != Value)
-            Owner->ShowRow(Number);
-    }
+    if (Owner)
+        emit Owner->rowChanged(Number);
     return Value;
 }
 
@@ -78,25 +53,18 @@ T_CVs::T_CVs()
     installRows(0);
 }
 
-void T_CVs::ShowRow(int number)
+void T_CVs::SetCount(uint16_t count)
 {
-    if (!Grid || number < 1 || number > kNumCVs)
-        return;
-    const T_CV& cv = Cv[number - 1];
-    Grid->setCell(kColDec, number, QString::number(cv.Value));
-    Grid->setCell(kColHex, number, hexText(cv.Value));
-    Grid->setCell(kColBin, number, ByteToBinString(cv.Value));
-    Grid->setCell(kColDesc, number, cv.Description);
+    Count = count;
+    emit countChanged();
 }
 
 void T_CVs::SetHandlersForType(uint8_t type)
 {
     if (type == 0)
         return;
-    for (int i = 0; i < kNumCVs; ++i) {
+    for (int i = 0; i < kNumCVs; ++i)
         Cv[i].OnChange = nullptr;
-        rows_[i] = nullptr;
-    }
     if (type == 1 || type == 2) {
         installRows(0);
         installRows(type);
@@ -107,33 +75,16 @@ const CVHandlerRow* T_CVs::HandlerRow(int number) const
 {
     if (number < 1 || number > kNumCVs)
         return nullptr;
-    return rows_[number - 1];
+    return Cv[number - 1].OnChange;
 }
 
 void T_CVs::installRows(uint8_t set)
 {
     const std::vector<CVHandlerRow>& rows = set == 0 ? BasicHandlerRows() : HandlerRows(set);
     for (const CVHandlerRow& row : rows) {
-        T_CVHandler h = nullptr;
-        switch (row.form) {
-        case CVForm::Edit: h = &T_CVs::EditMirror; break;
-        case CVForm::Combo: h = &T_CVs::ComboMirror; break;
-        case CVForm::Checks: h = &T_CVs::CheckMirror; break;
-        case CVForm::Output: h = &T_CVs::OutputMirror; break;
-        case CVForm::TimePair: h = &T_CVs::TimePair; break;
-        case CVForm::Effect: h = &T_CVs::EffectLayout; break;
-        case CVForm::Mapping: h = &T_CVs::Mapping; break;
-        case CVForm::TableName: h = &T_CVs::TableName; break;
-        case CVForm::ShortAddress: h = &T_CVs::ShortAddress; break;
-        case CVForm::LongHigh: h = &T_CVs::LongAddressHigh; break;
-        case CVForm::LongLow: h = &T_CVs::LongAddressLow; break;
-        case CVForm::Config: h = &T_CVs::Configuration; break;
-        }
         for (int n = row.first; n <= row.last && n <= kNumCVs; n += row.step) {
-            if (n < 1)
-                continue;
-            Cv[n - 1].OnChange = h;
-            rows_[n - 1] = &row;
+            if (n >= 1)
+                Cv[n - 1].OnChange = &row;
         }
     }
 }
@@ -307,9 +258,7 @@ void T_CVs::SetDescriptions(uint8_t type)
             set(105 + 2 * n, QStringLiteral("F%1 R Function Mapping").arg(n));
         }
     }
-    if (Grid)
-        for (int i = 0; i < count; ++i)
-            Grid->setCell(kColDesc, i + 1, Cv[i].Description);
+    emit descriptionsChanged();
 }
 
 void T_CVs::SetDefaultValues(uint8_t type)

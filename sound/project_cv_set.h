@@ -1,35 +1,25 @@
 #pragma once
-// The project's CV set: T_CV (one CV) and T_CVs (CV1..CV1024, the global CVs of
-// app/globals.h), shown in the main window's CVs_StringGrid.
+// The project's CV set: T_CV (one CV) and T_CVs (CV1..CV1024, Session::CVs()).
 //
-// Every CV may carry a change handler (a T_CVs method): it is handed the value asked for
-// before it is stored, returns the value to store (clamped or recoded) and shows that value in
-// the main window's controls; on a reset it is handed -1 and blanks its controls. The handler
-// sets and their table live in sound/cv_handlers.h; the handlers, which show values on the
-// main window, in sound/main_form_cv_handlers.cpp.
+// Every CV may carry a change handler: the row of the handler tables (sound/cv_handlers.h) that
+// serves it, whose rules turn the value asked for into the value stored. The set tells what
+// changed through its signals, and the windows show it: the main window its CV grid and the
+// controls that mirror a CV (sound/ui/cv_mirrors.h, sound/ui/cv_grid_view.h).
 //
 // The set moves to and from the linked sound decoder as one block (ReadAll, WriteAll in
 // sound/project_cv_transfer.cpp) over the link object the caller gives it; the two transfer
-// statuses are shown through ShowStatusView, which the main window installs.
+// statuses are told through statusChanged.
+#include <QObject>
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 class PROG;
-class StringGrid;
 class T_CVs;
-struct T_CV;
 struct CVHandlerRow;
 struct LinkSettings;
 
 // The two transfer statuses: CV_Read_Status_Label and CV_Write_Status_Label.
 enum class CVTransferStatus { Read, Write };
-
-// The decoder generation of the open project: 0 none, 1 or 2.
-extern uint8_t DecoderVersion;
-
-// A change handler: (owning set, the CV, the value asked for; -1 on reset) -> value to store.
-using T_CVHandler = int16_t (T_CVs::*)(T_CV& cv, int16_t value);
 
 struct T_CV {
     uint8_t Value = 255;       // 255 also while unknown; Known tells
@@ -37,19 +27,20 @@ struct T_CV {
     uint8_t Known = 0;
     uint8_t InProject = 0;     // carried by the sound project
     QString Description;
-    T_CVHandler OnChange = nullptr;
-    T_CVs* Owner = nullptr;    // the set that holds this record (the handler's object)
+    const CVHandlerRow* OnChange = nullptr;   // the change handler, or none
+    T_CVs* Owner = nullptr;    // the set that holds this record
 
-    // Forgets the value: blanks the grid row's value cells and lets the handler blank its
-    // controls.
+    // Forgets the value; the set tells its row, then (with a handler) the value -1.
     void Reset();
-    // Stores v (negative: refused with -1; above 255: 255) through the handler; returns the
-    // stored value.
+    // Stores v (negative: refused with -1; above 255: 255) as the handler's rules make it; the
+    // set tells the value to its mirrors before it is stored, then its row. Returns the stored
+    // value.
     int SetValue(int v);
     uint8_t GetValue() const { return Value; }
 };
 
-class T_CVs {
+class T_CVs : public QObject {
+    Q_OBJECT
 public:
     T_CVs();
     T_CVs(const T_CVs&) = delete;
@@ -57,7 +48,8 @@ public:
 
     T_CV Cv[1024];
     uint16_t Count = 1024;
-    StringGrid* Grid = nullptr;
+    // Count, told to the grid (which then has a row for each CV in use).
+    void SetCount(uint16_t count);
 
     // Installs the handler set of a decoder type (0: keeps the present set).
     void SetHandlersForType(uint8_t type);
@@ -71,8 +63,9 @@ public:
     // with settings first.
     //
     // ReadAll: the decoder's CVs first.. (count of them, -1: up to Count) into the set; only CVs
-    // the decoder's image holds are taken. The number of CVs taken, or -1.
-    int ReadAll(PROG* link, const LinkSettings& settings, int first, int count);
+    // the decoder's image holds are taken. A project without a decoder generation (0) takes the
+    // decoder's. The number of CVs taken, or -1.
+    int ReadAll(PROG* link, const LinkSettings& settings, int first, int count, uint8_t& projectGeneration);
     // WriteAll: the set into the decoder's CV image, once the decoder has accepted the values.
     // mode 1: every known CV; 2: the known CVs the project carries; 3: as 1, but the decoder
     // keeps its address (CV1, CV17, CV18, CV29 bit 5). CV6..CV8 are the decoder's own in every
@@ -86,32 +79,25 @@ public:
     // value of it.
     QString RefusalText(int refusedIndex) const;
 
-    // Shows a transfer's status text, added to the present one when append is set, and paints
-    // it at once (the link holds the GUI thread). Unset: nothing is shown.
-    static inline std::function<void(CVTransferStatus status, const QString& text, bool append)> ShowStatusView;
-
-    // Writes the value cells (and the description) of CV number into the grid.
-    void ShowRow(int number);
-    // The handler-table row that serves CV number in the installed set, or null.
+    // The row of the handler tables that serves CV number in the installed set, or null.
     const CVHandlerRow* HandlerRow(int number) const;
 
-    // The handlers, one per form of the handler table (sound/main_form_cv_handlers.cpp).
-    int16_t EditMirror(T_CV& cv, int16_t value);
-    int16_t ComboMirror(T_CV& cv, int16_t value);
-    int16_t CheckMirror(T_CV& cv, int16_t value);
-    int16_t OutputMirror(T_CV& cv, int16_t value);
-    int16_t TimePair(T_CV& cv, int16_t value);
-    int16_t EffectLayout(T_CV& cv, int16_t value);
-    int16_t Mapping(T_CV& cv, int16_t value);
-    int16_t TableName(T_CV& cv, int16_t value);
-    // The locomotive address and the configuration byte.
-    int16_t ShortAddress(T_CV& cv, int16_t value);
-    int16_t LongAddressHigh(T_CV& cv, int16_t value);
-    int16_t LongAddressLow(T_CV& cv, int16_t value);
-    int16_t Configuration(T_CV& cv, int16_t value);
+signals:
+    // CV number's value as its mirrors show it: the value being stored (the record still holds
+    // the one before, and Known tells whether this is its first), or -1 after a reset. Told
+    // only for a CV with a handler.
+    void cvChanged(int number, int value);
+    // CV number's grid row: after a reset (blank value cells), after a store (the value, when
+    // the row shows another).
+    void rowChanged(int number);
+    // Every description of CV1..CV(Count).
+    void descriptionsChanged();
+    // Count was set: the grid has a row for each CV in use.
+    void countChanged();
+    // A transfer's status text, added to the present one when append is set; shown at once
+    // (the link holds the GUI thread).
+    void statusChanged(CVTransferStatus status, const QString& text, bool append);
 
 private:
     void installRows(uint8_t set);
-
-    const CVHandlerRow* rows_[1024] = {};
 };

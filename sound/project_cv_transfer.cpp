@@ -48,10 +48,9 @@ constexpr int kFirstDecoderOwn = 6;
 constexpr int kLastDecoderOwn = 8;
 bool isDecoderOwn(int number) { return number >= kFirstDecoderOwn && number <= kLastDecoderOwn; }
 
-void showStatus(CVTransferStatus status, const QString& text, bool append = false)
+void showStatus(T_CVs& cvs, CVTransferStatus status, const QString& text, bool append = false)
 {
-    if (T_CVs::ShowStatusView)
-        T_CVs::ShowStatusView(status, text, append);
+    emit cvs.statusChanged(status, text, append);
 }
 
 // Where the linked decoder keeps its CV image, as its header names it; false when it names
@@ -79,13 +78,14 @@ enum class Reached { Yes, LinkLost, Unfit };
 
 // Starts a transfer: its status, a clean line, and the linked sound decoder with its CV image
 // (a decoder not linked yet is linked first).
-Reached start(PROG& link, const LinkSettings& settings, CVTransferStatus status, uint16_t* address, int* length)
+Reached start(T_CVs& cvs, PROG& link, const LinkSettings& settings, CVTransferStatus status, uint16_t* address,
+              int* length)
 {
-    showStatus(status, status == CVTransferStatus::Read ? QStringLiteral("Чтение...") : QStringLiteral("Запись..."));
+    showStatus(cvs, status, status == CVTransferStatus::Read ? QStringLiteral("Чтение...") : QStringLiteral("Запись..."));
     link.Purge();
     if (link.DecoderLinked) {
         for (int i = 0; i < kLinkedDots; ++i) {
-            showStatus(status, QStringLiteral("."), true);
+            showStatus(cvs, status, QStringLiteral("."), true);
             platform::clock().sleepMs(kDotMs);
         }
     } else if (link.ConnectAtChosenBaud(settings) != 0) {
@@ -100,9 +100,9 @@ Reached start(PROG& link, const LinkSettings& settings, CVTransferStatus status,
 
 // A transfer that did not happen: -1. A lost link also takes the decoder's controls away; a
 // decoder the set cannot go to keeps its link (its firmware may still be updated).
-int failed(PROG& link, CVTransferStatus status, Reached why)
+int failed(T_CVs& cvs, PROG& link, CVTransferStatus status, Reached why)
 {
-    showStatus(status, QStringLiteral("Нет связи"));
+    showStatus(cvs, status, QStringLiteral("Нет связи"));
     if (why == Reached::LinkLost)
         link.EnableDecoderControls(false);
     return -1;
@@ -110,15 +110,15 @@ int failed(PROG& link, CVTransferStatus status, Reached why)
 
 } // namespace
 
-int T_CVs::ReadAll(PROG* link, const LinkSettings& settings, int first, int count)
+int T_CVs::ReadAll(PROG* link, const LinkSettings& settings, int first, int count, uint8_t& projectGeneration)
 {
     constexpr auto status = CVTransferStatus::Read;
     if (!link || first < 1)
         return -1;
     uint16_t address = 0;
     int length = 0;
-    if (const Reached r = start(*link, settings, status, &address, &length); r != Reached::Yes)
-        return failed(*link, status, r);
+    if (const Reached r = start(*this, *link, settings, status, &address, &length); r != Reached::Yes)
+        return failed(*this, *link, status, r);
 
     // Only the CVs both the set and the decoder's image have.
     const int wanted = count == -1 ? int(Count) : count;
@@ -126,16 +126,16 @@ int T_CVs::ReadAll(PROG* link, const LinkSettings& settings, int first, int coun
     const int n = std::max(last - first + 1, 0);
     uint8_t bytes[kMaxImage];
     if (n > 0 && link->ReadMemory(bytes, uint16_t(address + first - 1), n) != 1)
-        return failed(*link, status, Reached::LinkLost);
+        return failed(*this, *link, status, Reached::LinkLost);
 
     const uint8_t generation = link->Info.HdrBytes[T_DecoderInfo::hbVersion];
-    if (DecoderVersion == 0)
-        DecoderVersion = generation;
+    if (projectGeneration == 0)
+        projectGeneration = generation;
     SetBasicDescriptions();
     SetDescriptions(generation);
     for (int k = 0; k < n; ++k)
         Cv[first - 1 + k].SetValue(bytes[k]);
-    showStatus(status, QStringLiteral("Готово"));
+    showStatus(*this, status, QStringLiteral("Готово"));
     return n;
 }
 
@@ -146,12 +146,12 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
         return -1;
     uint16_t address = 0;
     int length = 0;
-    if (const Reached r = start(*link, settings, status, &address, &length); r != Reached::Yes)
-        return failed(*link, status, r);
+    if (const Reached r = start(*this, *link, settings, status, &address, &length); r != Reached::Yes)
+        return failed(*this, *link, status, r);
 
     uint8_t image[kMaxImage];
     if (link->ReadMemory(image, address, length) != 1)
-        return failed(*link, status, Reached::LinkLost);
+        return failed(*this, *link, status, Reached::LinkLost);
     // A blank image holds no address for mode 3 to keep: the decoder's address would be lost.
     if (mode == 3 && std::all_of(image, image + length, [](uint8_t b) { return b == kErased; }))
         return kBlankImage;
@@ -178,7 +178,7 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
 
     uint8_t verdict[2] = {0xAA, 0xAA};
     if (link->LoadBuffer(image, length) != 1 || link->CheckCVBlock(verdict) != 1)
-        return failed(*link, status, Reached::LinkLost);
+        return failed(*this, *link, status, Reached::LinkLost);
     if (verdict[0] != kAccepted || verdict[1] != kAccepted) {
         if (refusedIndex)
             *refusedIndex = verdict[1];
@@ -188,9 +188,9 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
     // values are the ones the decoder accepted, so a try loads them again without a new verdict.
     if (!writeImage(*link, address, image, length, kWriteTries)) {
         writeImage(*link, address, had, length, 1);
-        return failed(*link, status, Reached::LinkLost);
+        return failed(*this, *link, status, Reached::LinkLost);
     }
-    showStatus(status, QStringLiteral("Готово"));
+    showStatus(*this, status, QStringLiteral("Готово"));
     return 0;
 }
 

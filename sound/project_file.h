@@ -1,8 +1,8 @@
 #pragma once
 // The sound project file (.kt2): its fixed layout, written from and read into a plain
-// description of the project, over byte buffers. The main window fills the description from
-// its model and controls and applies a read one back (sound/main_form_project.cpp); keeping
-// the bytes here makes every check of the reader testable and fuzzable on its own.
+// description of the project, over byte buffers. The project fills the description from itself
+// and applies a read one back (sound/sound_project.cpp); keeping the bytes here makes every
+// check of the reader testable and fuzzable on its own.
 //
 // Layout (little-endian, absolute offsets; every byte no field covers is 0):
 //        0  100 x 50     sound directory, slot i at i x 50

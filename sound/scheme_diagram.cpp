@@ -26,16 +26,16 @@ Point nearestCorner(int x, int y, const Box& t)
     return best;
 }
 
-TColor linkColor(Link link)
+ArrowColor linkColor(Link link)
 {
     switch (link) {
-    case Link::SMax: return clRed;
-    case Link::SMin: return clGreen;
-    case Link::Acc: return clPurple;
-    case Link::Dec: return clBlue;
-    case Link::Next: return clBlack;
+    case Link::SMax: return kRed;
+    case Link::SMin: return kGreen;
+    case Link::Acc: return kPurple;
+    case Link::Dec: return kBlue;
+    case Link::Next: return kBlack;
     }
-    return clBlack;
+    return kBlack;
 }
 
 Arrow arrowFor(Link link, const Box& s, const Box& target)

@@ -4,9 +4,15 @@
 // checked without one.
 #include <cstdint>
 
-#include "platform/widgets/vcl.h"
-
 namespace scheme {
+
+// An arrow's colour as the canvas takes it: 0x00BBGGRR.
+using ArrowColor = std::uint32_t;
+inline constexpr ArrowColor kBlack = 0x000000;
+inline constexpr ArrowColor kRed = 0x0000FF;
+inline constexpr ArrowColor kGreen = 0x008000;
+inline constexpr ArrowColor kPurple = 0x800080;
+inline constexpr ArrowColor kBlue = 0xFF0000;
 
 // A panel's rectangle relative to the paint box it is drawn on.
 struct Box {
@@ -24,7 +30,7 @@ enum class Link { SMax, SMin, Acc, Dec, Next };
 struct Arrow {
     Point start;
     Point end;
-    TColor color = clBlack;
+    ArrowColor color = kBlack;
 };
 
 inline int AbsDiff(int a, int b) { return a > b ? a - b : b - a; }
@@ -38,6 +44,6 @@ Point nearestCorner(int x, int y, const Box& target);
 Arrow arrowFor(Link link, const Box& source, const Box& target);
 
 // The arrow colour of a link (0x00BBGGRR).
-TColor linkColor(Link link);
+ArrowColor linkColor(Link link);
 
 } // namespace scheme

@@ -59,26 +59,27 @@ T_P2::T_P2()
         Files[i].Index = i;
 }
 
-void T_P2::showEntry(int slot, const QString& name, uint32_t size) const
-{
-    if (ShowEntryView)
-        ShowEntryView(slot, name, size);
-}
-
-void T_P2::showNumFiles() const
-{
-    if (ShowNumFilesView)
-        ShowNumFilesView(NumFiles);
-}
-
 int T_P2::Clear()
 {
     for (int i = 0; i < NumSlots; ++i) {
         Files[i].Clear();
-        showEntry(i, QString(), 0);
+        emit entryChanged(i, QString(), 0);
     }
     NumFiles = 0;
     return 0;
+}
+
+uint32_t T_P2::Open(const QString& path, FileFailure* failure)
+{
+    FileFailure why;
+    NumFiles = Load(path, &why);
+    if (failure)
+        *failure = why;
+    // A file that did not open left the rows of the previous one: the name stays that file's.
+    if (why.error == 0 && why.cap == 0)
+        FileName = path;
+    Loaded = NumFiles != 0 ? 1 : 0;
+    return Loaded;
 }
 
 uint8_t T_P2::Load(const QString& path, FileFailure* failure)
@@ -101,7 +102,7 @@ uint8_t T_P2::Load(const QString& path, FileFailure* failure)
 uint8_t T_P2::Read(T_P2Source& source)
 {
     Clear();
-    showNumFiles();
+    emit numFilesChanged(NumFiles);
     // Whatever fails below leaves the rows read so far, and no sound counted.
     auto fail = [this] {
         NumFiles = 0;
@@ -125,9 +126,9 @@ uint8_t T_P2::Read(T_P2Source& source)
         if (source.ReadAt(uint64_t(i) * pf::kEntrySize + pf::kSoundNameLength, entry + pf::kSoundNameLength, 4) != 4)
             return fail();
         sizes[i] = getU32(entry + pf::kSoundNameLength);
-        showEntry(i, Files[i].Name, sizes[i]);
+        emit entryChanged(i, Files[i].Name, sizes[i]);
         ++NumFiles;
-        showNumFiles();
+        emit numFilesChanged(NumFiles);
     }
 
     // The sound data, back to back in slot order. Each size is held to the bytes the file

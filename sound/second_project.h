@@ -1,15 +1,16 @@
 #pragma once
 // T_P2: a second sound project, opened read-only beside the one being edited as a source of
-// sounds (global P2). Only its sound directory and sound data are read, from a project file of
-// the usual layout (sound/project_file.h); the samples stay exactly as the file holds them,
+// sounds (Session::P2()). Only its sound directory and sound data are read, from a project file
+// of the usual layout (sound/project_file.h); the samples stay exactly as the file holds them,
 // still scrambled, so a sound dragged into the project keeps its bytes.
 //
-// The reading needs no window: the main window's second sound list follows it through the two
-// views below, and the file dialog of Open lives with the window (sound/main_form_p2.cpp).
+// The reading needs no window: the main window's second sound list follows it through the
+// signals below; the file dialog and what the user is told live with the window
+// (sound/ui/main_form_p2.cpp).
+#include <QObject>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "app/file_helpers.h"
 #include "sound/pcm_file.h"
@@ -36,7 +37,8 @@ private:
     size_t size_;
 };
 
-class T_P2 {
+class T_P2 : public QObject {
+    Q_OBJECT
 public:
     static constexpr int NumSlots = 100;
 
@@ -49,9 +51,9 @@ public:
     QString FileName;          // the file opened last
     uint32_t Loaded = 0;       // 1 after a successful open
 
-    // Asks for a file and loads it; 1 on success, 0 otherwise (with the message for a file
-    // that holds no sound or is damaged). Defined with the window's handlers.
-    uint32_t Open();
+    // Loads the file the user chose: 1 when it holds sounds, 0 otherwise (*failure says why a
+    // file did not open). A file that opened becomes FileName, even when it held nothing usable.
+    uint32_t Open(const QString& path, FileFailure* failure);
     // Reads the file at path (opened read-only; anything but a regular file does not open).
     // Returns the number of sounds read, 0 on any failure. A file that does not open, or is
     // larger than any project file, changes nothing and *failure says why; otherwise the slots
@@ -62,12 +64,9 @@ public:
     // Empties the slots and the list rows; the count label and the file name stay.
     int Clear();
 
-    // The window's list: row slot + 1 shows a directory entry (an empty name: the empty mark),
-    // and the count label shows the sounds found so far. Unset, nothing is shown.
-    static inline std::function<void(int slot, const QString& name, uint32_t size)> ShowEntryView;
-    static inline std::function<void(int numFiles)> ShowNumFilesView;
-
-private:
-    void showEntry(int slot, const QString& name, uint32_t size) const;
-    void showNumFiles() const;
+signals:
+    // A directory entry as the list shows it in row slot + 1 (an empty name: an empty slot).
+    void entryChanged(int slot, const QString& name, uint32_t size);
+    // The sounds found so far.
+    void numFilesChanged(int numFiles);
 };

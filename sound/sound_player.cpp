@@ -64,6 +64,5 @@ void T_SoundPlayer::SoundPlayerCallback()
     if (!copy)
         return;
     std::free(copy);
-    if (PlayFinishedView)
-        PlayFinishedView();
+    emit playFinished();
 }

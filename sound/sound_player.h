@@ -1,27 +1,24 @@
 #pragma once
-// T_SoundPlayer: the wave-output player (global SoundPlayer of app/globals.h): 16000 Hz,
-// 8-bit unsigned, mono, on the default output device. It plays one sound at a time from an
-// unscrambled copy that it owns until the output reports the buffer done; the end of a
-// playback reaches the main window only through PlayFinishedView.
+// T_SoundPlayer: the wave-output player (Session::SoundPlayer()): 16000 Hz, 8-bit unsigned,
+// mono, on the default output device. It plays one sound at a time from an unscrambled copy
+// that it owns until the output reports the buffer done; the end of a playback is told through
+// playFinished.
+#include <QObject>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace platform {
 class WaveOut;
 }
 
-class T_SoundPlayer {
+class T_SoundPlayer : public QObject {
+    Q_OBJECT
 public:
     T_SoundPlayer();
-    ~T_SoundPlayer();
+    ~T_SoundPlayer() override;
     T_SoundPlayer(const T_SoundPlayer&) = delete;
     T_SoundPlayer& operator=(const T_SoundPlayer&) = delete;
-
-    // The end of a playback, told on the audio thread: the main window installs a hook that
-    // only posts its end-of-play event, since nothing else may touch a window from there.
-    static inline std::function<void()> PlayFinishedView;
 
     // Opens the output device; 0 when it is open, else 1 (no device, or it is held). Kept in
     // Result. Play calls it when the output is not open yet.
@@ -38,9 +35,13 @@ public:
     int OpenCalls = 0;  // how often Open ran
     int StopCalls = 0;  // how often Stop ran
 
+signals:
+    // The end of a playback, told on the audio thread (or on the caller's, in Stop): a window
+    // may only post itself an event from there.
+    void playFinished();
+
 private:
-    // The output's done report (on the audio thread, or on the caller's in Stop): releases
-    // the copy and tells PlayFinishedView.
+    // The output's done report: releases the copy and tells playFinished.
     void SoundPlayerCallback();
 
     std::unique_ptr<platform::WaveOut> out_;

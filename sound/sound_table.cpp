@@ -1,10 +1,12 @@
 #include "sound/sound_table.h"
 
+#include "sound/sound_project.h"
+
 // Construction leaves every field at its reset value (the member initialisers).
 SOUNDTABLE::SOUNDTABLE() = default;
 
-// Back to an unused table; the panel binding and the number stay, the packed image is left
-// as it is (the compiler packs it afresh).
+// Back to an unused table; the number and the owner stay, the packed image is left as it is
+// (the compiler packs it afresh). Nothing is told: the name goes without a word.
 void SOUNDTABLE::Reset()
 {
     for (uint8_t SOUNDTABLE::* s : kSlotBytes)
@@ -24,8 +26,8 @@ void SOUNDTABLE::Reset()
 void SOUNDTABLE::SetName(const QString& name)
 {
     Name = name;
-    if (ShowNameView)
-        ShowNameView(*this);
+    if (Owner)
+        emit Owner->tableNameChanged(*this);
 }
 
 QString SOUNDTABLE::GetName() const { return Name; }
@@ -33,8 +35,8 @@ QString SOUNDTABLE::GetName() const { return Name; }
 uint8_t SOUNDTABLE::SetFlags(uint8_t flags)
 {
     Flags = flags;
-    if (ShowFlagsView)
-        ShowFlagsView(*this);
+    if (Owner)
+        emit Owner->tableFlagsChanged(*this);
     return Flags;
 }
 

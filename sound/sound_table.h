@@ -1,12 +1,11 @@
 #pragma once
-// SOUNDTABLE: one sound table of the engine-sound scheme. The global SoundTable (app/globals.h)
-// holds 128 records indexed by table number; record 0 belongs to no table.
+// SOUNDTABLE: one sound table of the engine-sound scheme. The session holds 128 records indexed
+// by table number (Session::SoundTable()); record 0 belongs to no table.
 // The first 22 bytes are laid out as the packed image copies them, so keep their order.
 #include <QString>
 #include <cstdint>
-#include <functional>
 
-class Panel;
+class SoundProject;
 
 struct SOUNDTABLE {
     // The twelve sound slots: Init1, Loop1, End1, ... Init4, Loop4, End4 (255 = empty).
@@ -30,17 +29,13 @@ struct SOUNDTABLE {
     uint8_t Volume = 100;
     uint8_t Image[24] = {};     // packed image for the decoder
     QString SlotNames[12];      // file name of the sound in each slot
-    ::Panel* Panel = nullptr;   // the main window's panel of this table, or null
     int Number = 0;             // the table's own number 1..127
     QString Name;
+    // The project whose table this is: a new name or new flags are told through its signals
+    // (the windows show them). Null for a record on its own, whose changes reach it alone.
+    SoundProject* Owner = nullptr;
 
     SOUNDTABLE();
-
-    // What the windows show of a table: the main window its name (the panel's caption, its rows
-    // in the random list, the key edits bound to it), the table editor its flags. Each window
-    // installs its own; unset, a change reaches the record alone.
-    static inline std::function<void(const SOUNDTABLE& table)> ShowNameView;
-    static inline std::function<void(const SOUNDTABLE& table)> ShowFlagsView;
 
     void Reset();
     void SetName(const QString& name);
@@ -54,4 +49,10 @@ inline constexpr uint8_t SOUNDTABLE::* kSlotBytes[12] = {
     &SOUNDTABLE::Init1, &SOUNDTABLE::Loop1, &SOUNDTABLE::End1, &SOUNDTABLE::Init2,
     &SOUNDTABLE::Loop2, &SOUNDTABLE::End2,  &SOUNDTABLE::Init3, &SOUNDTABLE::Loop3,
     &SOUNDTABLE::End3,  &SOUNDTABLE::Init4, &SOUNDTABLE::Loop4, &SOUNDTABLE::End4,
+};
+
+// The five links of a table to the tables that follow it, in the table editor's order.
+inline constexpr uint8_t SOUNDTABLE::* kLinkBytes[5] = {
+    &SOUNDTABLE::SMaxOver, &SOUNDTABLE::SMinOver, &SOUNDTABLE::AccTresholdOver,
+    &SOUNDTABLE::DecTresholdOver, &SOUNDTABLE::NextSound,
 };

@@ -20,16 +20,7 @@ int T_AccDecoder::Toggle(int k)
     p.Bytes[1] = uint8_t(0x80 + 16 * (((~Address) >> 6) & 7) + 0x08 + 2 * k + s);
     p.Length = 2;
     State[k] = s;
-    ShowOutput(k);
     return s;
-}
-
-void T_AccDecoder::ShowOutput(int k) const
-{
-    if (k < 0 || k >= SwitchableOutputs)
-        return;
-    if (ShowOutputView)
-        ShowOutputView(k, State[k]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -60,7 +51,7 @@ int T_AccDecoders::Add(int address, int n)
         d.NumOutputs = n;
         for (int k = 0; k < n; ++k) {
             d.State[k] = 0;
-            d.ShowOutput(k);
+            showOutput(d, k);
         }
         d.Free = 0;
         return i;
@@ -124,6 +115,22 @@ int T_AccDecoders::SwitchOutput(int index, int output)
     const int s = Decoder[index].Toggle(output);
     if (s < 0)
         return -1;
+    showOutput(Decoder[index], output);
     PutCommand(index, output);
     return s;
+}
+
+void T_AccDecoders::ShowOutputs(int index)
+{
+    if (index < 0 || index >= Capacity)
+        return;
+    for (int k = 0; k < T_AccDecoder::SwitchableOutputs; ++k)
+        showOutput(Decoder[index], k);
+}
+
+// The page has buttons for outputs 0..3 only.
+void T_AccDecoders::showOutput(const T_AccDecoder& d, int k)
+{
+    if (k >= 0 && k < T_AccDecoder::SwitchableOutputs)
+        emit outputShown(k, d.State[k]);
 }

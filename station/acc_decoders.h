@@ -1,10 +1,11 @@
 #pragma once
 // Accessory decoders of the test station: a table of decoders with the state of each output and
 // the ready-made basic accessory packet that puts it there, and a ring of switching commands
-// that the station timer sends one per tick, each once.
+// that the station timer sends one per tick, each once. The page follows the outputs through the
+// table's signal.
 #include "station/locs.h"
 
-#include <functional>
+#include <QObject>
 
 // One accessory decoder.
 struct T_AccDecoder {
@@ -16,13 +17,6 @@ struct T_AccDecoder {
     // Switches output k (0..3) to its other state and makes the packet that sets it. The new
     // state (0 or 1), or -1 for another output (nothing changes).
     int Toggle(int k);
-    // Shows output k's state on the page through ShowOutputView (outputs 0..3 only).
-    void ShowOutput(int k) const;
-
-    // The page's view of the outputs: output 0..3 and its state 0/1. The main window installs
-    // it (green glyph for 1, red for 0 on AccDecoder_Switch_Out<k>_SpeedButton); unset, showing
-    // does nothing.
-    static inline std::function<void(int output, int state)> ShowOutputView;
 
     uint8_t Free = 1;
     uint8_t Kind = 2;
@@ -32,7 +26,8 @@ struct T_AccDecoder {
     T_DCC_Packet Packets[MaxOutputs];  // empty until the output is first switched
 };
 
-class T_AccDecoders {
+class T_AccDecoders : public QObject {
+    Q_OBJECT
 public:
     static constexpr int Capacity = 100;
     static constexpr int RingSize = 400;
@@ -54,10 +49,12 @@ public:
     // command waits.
     int GetNextPacket(T_DCC_Buffer& Bytes);
 
-    // An output button press: toggles the output and queues its command as one step. When the
-    // ring is full nothing changes (state, packet and glyph stay). The new state (0/1),
+    // An output button press: toggles the output, shows it and queues its command as one step.
+    // When the ring is full nothing changes (state, packet and glyph stay). The new state (0/1),
     // -1 for a bad entry or an output above 3, -2 for a full ring.
     int SwitchOutput(int index, int output);
+    // Shows outputs 0..3 of the entry (the page's decoder changed to it).
+    void ShowOutputs(int index);
 
     T_AccDecoder Decoder[Capacity];
     struct Command {
@@ -68,4 +65,12 @@ public:
     int ReadIdx = 0;
     int WriteIdx = 0;
     int Count = 0;
+
+signals:
+    // Output 0..3 of the decoder just worked with is in state 0/1: the page shows it on the
+    // output's button (green for 1, red for 0).
+    void outputShown(int output, int state);
+
+private:
+    void showOutput(const T_AccDecoder& d, int k);
 };

@@ -1,11 +1,8 @@
 #include "station/locs.h"
 
-#include "app/globals.h"
 #include "platform/clock.h"
 
 #include <cstring>
-
-int StationOn = 0;
 
 // ---------------------------------------------------------------------------------------------
 // One-shot queue
@@ -88,12 +85,7 @@ int addressBytes(int address, uint8_t* out)
 
 } // namespace
 
-T_Locs::T_Locs(T_DCC_Queue* queue) : queue_(queue) {}
-
-T_DCC_Queue* T_Locs::Queue() const
-{
-    return queue_ ? queue_ : DCC_Queue;
-}
+T_Locs::T_Locs(T_DCC_Queue& queue) : queue_(queue) {}
 
 int T_Locs::StepMode() const
 {
@@ -174,8 +166,7 @@ void T_Locs::Release(int address, int kind)
         l.Speed = -1;
         if (BuildSpeedPacket(s) == 0) {
             // A full queue drops the stop: the locomotive leaves the table regardless.
-            if (T_DCC_Queue* q = Queue())
-                q->Push(l.Packets[LocPacket_Speed].Bytes, l.Packets[LocPacket_Speed].Length);
+            queue_.Push(l.Packets[LocPacket_Speed].Bytes, l.Packets[LocPacket_Speed].Length);
         }
         l.Clear();
     }

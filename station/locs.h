@@ -7,9 +7,6 @@
 // error-detection byte.
 #include <cstdint>
 
-// 1 while the test station is on, 0 otherwise.
-extern int StationOn;
-
 // One DCC packet without its error-detection byte.
 struct T_DCC_Packet {
     static constexpr int MaxBytes = 5;  // at most 4 are used: 2 address + 2 instruction bytes
@@ -74,9 +71,8 @@ public:
     static constexpr int MaxAddress = 9999;
     static constexpr uint8_t LocKind = 1;
 
-    // queue: where a released locomotive's emergency stop goes; nullptr means the program's
-    // global DCC_Queue (looked up at the time of release).
-    explicit T_Locs(T_DCC_Queue* queue = nullptr);
+    // queue: where a released locomotive's emergency stop goes.
+    explicit T_Locs(T_DCC_Queue& queue);
 
     // The slot holding the locomotive, or -1.
     int Find(int kind, int address) const;
@@ -137,8 +133,7 @@ private:
     // Moves CurSlot/CurPacket to the first non-empty packet after (slot, kind); CurSlot -1
     // when there is none. Later slots start from their first kind.
     void AdvanceFrom(int slot, int kind);
-    T_DCC_Queue* Queue() const;
 
-    T_DCC_Queue* queue_;
+    T_DCC_Queue& queue_;
     uint64_t addCounter_ = 0;
 };

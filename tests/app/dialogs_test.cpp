@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
-#include "app/about.h"
-#include "app/my_dialog.h"
-#include "platform/dialogs.h"
+#include "app/ui/about.h"
+#include "app/ui/my_dialog.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "decoders/cvs_file.h"
 #include "decoders/cvs_fixture.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "link/firmware_file.h"
 #include "link/prog.h"
 #include "sound/project_file.h"
@@ -22,6 +22,7 @@
 #include "support/fifo_guard.h"
 #include "support/file_trouble.h"
 #include "support/main_window_fixture.h"
+#include "sound/sound_project.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_F(FileReadersTest, WhatCannotBeReadIsRefusedWithItsReasonOrItsSize)
                                                           : r.caption);
         }
     }
-    EXPECT_EQ(Form1->NumFiles, 0) << "no sound was taken";
+    EXPECT_EQ(session().Project().NumFiles, 0) << "no sound was taken";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The main window's frame, offscreen: creation steps, start page, page buttons, the
 // end-of-play event, the status bitmaps, help, and closing.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -13,13 +14,15 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
 #include "link/prog.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
+#include "station/station.h"
+#include "sound/sound_project.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ protected:
     {
         delete Form1;
         Form1 = nullptr;
-        destroyGlobals();
+        session.reset();
         platform::setClock(nullptr);
         dlg::setScript(nullptr);
         TForm1::openDocument = nullptr;
@@ -60,13 +63,14 @@ protected:
         for (const QString& m : missing)
             all.removeAll(m);
         writeBitmaps(all);
-        createGlobals(dir.path());
-        Form1 = new TForm1;
+        session = std::make_unique<Session>(dir.path());
+        Form1 = new TForm1(*session);
         Form1->FormCreate(Form1);
     }
     int shown(dlg::Shown::Kind k) const { return script.count(k); }
 
     QTemporaryDir dir;
+    std::unique_ptr<Session> session;
     dlg::Script script;
     platform::VirtualClock clock;
 };
@@ -117,8 +121,8 @@ TEST_F(MainFormTest, PageButtonsSelectTheirPageAndReleaseTheOthers)
 
 TEST_F(MainFormTest, PlayFinishedEventReachesOnlyOnPlayFinished)
 {
-    createGlobals(dir.path());
-    Form1 = new TForm1;
+    session = std::make_unique<Session>(dir.path());
+    Form1 = new TForm1(*session);
     QEvent early(QEvent::Type(1025));
     QCoreApplication::sendEvent(Form1, &early);
     EXPECT_EQ(Form1->PlayFinishedCalls, 0) << "not the frame's before creation ends";
@@ -177,8 +181,8 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(g->item(1, 0)->text(), QStringLiteral("1"));
     EXPECT_EQ(g->item(200, 0)->text(), QStringLiteral("200"));
     EXPECT_EQ(g->item(201, 0), nullptr);
-    EXPECT_EQ(CVs->Count, 200);
-    EXPECT_EQ(CVs->Grid, g);
+    EXPECT_EQ(session->CVs().Count, 200);
+    EXPECT_EQ(g->Cell(1, 29), QStringLiteral("6")) << "the grid shows the project CV set";
     EXPECT_EQ(Form1->ListFiles_StringGrid->item(0, 3)->text(), QStringLiteral("Vol"));
     EXPECT_EQ(Form1->RND_StringGrid->columnWidth(0), 3);
     EXPECT_EQ(Form1->RND_StringGrid->columnWidth(1), 144);
@@ -196,13 +200,13 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(Form1->Main_TabbedNotebook->height(), Form1->height() - 30);
     EXPECT_EQ(Form1->Sound_TabbedNotebook->height(), 380);
 
-    EXPECT_EQ(Form1->DCC_Timer->interval(), 50);
-    EXPECT_FALSE(Form1->DCC_Timer->isActive());
-    EXPECT_EQ(Form1->DCC_Timer->timerType(), Qt::PreciseTimer);
-    EXPECT_EQ(SoundPlayer->OpenCalls, 0) << "the sound output waits for the first playback";
+    EXPECT_EQ(session->Station().DCC_Timer().interval(), 50);
+    EXPECT_FALSE(session->Station().DCC_Timer().isActive());
+    EXPECT_EQ(session->Station().DCC_Timer().timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(session->SoundPlayer().OpenCalls, 0) << "the sound output waits for the first playback";
     // COM number 0: no port, the disconnected state is shown.
-    ASSERT_NE(Form1->Prog, nullptr);
-    EXPECT_EQ(Form1->Prog->Connected, 0);
+    ASSERT_EQ(&Form1->session().Prog(), &session->Prog());
+    EXPECT_EQ(Form1->session().Prog().Connected, 0);
     EXPECT_FALSE(Form1->ConnectToDecoder_Button->isEnabled());
 
     ASSERT_EQ(Form1->NumKeyEdits, 46);
@@ -211,7 +215,7 @@ TEST_F(MainFormTest, CreationPreparesGridsControlsAndTimer)
     EXPECT_EQ(Form1->KeyEdits[40], Form1->STOP_F_Edit);
     EXPECT_EQ(Form1->KeyEdits[45], Form1->HL_R_Edit);
     for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(Form1->Files[i].Index, i);
+        ASSERT_EQ(session->Project().Files[i].Index, i);
 }
 
 TEST_F(MainFormTest, MissingStatusBitmapIsReportedAndStartUpRunsOn)
@@ -256,7 +260,7 @@ TEST_F(MainFormTest, ClosingStopsPlaybackWaitsAndReleasesTheEvent)
     Form1->show();
     Form1->ExitProgrammClick(nullptr);
     EXPECT_FALSE(Form1->isVisible());
-    EXPECT_EQ(SoundPlayer->StopCalls, 1);
+    EXPECT_EQ(session->SoundPlayer().StopCalls, 1);
     EXPECT_EQ(clock.nowMs() - before, 100);
     // After closing, the end-of-play event is no longer the frame's.
     QEvent done(QEvent::Type(1025));

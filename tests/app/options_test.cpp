@@ -6,9 +6,9 @@
 #include <QFile>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/options.h"
+#include "app/ui/options.h"
 #include "link/prog.h"
+#include "link/ui/prog_form.h"
 #include "platform/port_list.h"
 #include "support/sim_fixture.h"
 
@@ -33,8 +33,9 @@ protected:
             QFile::link(dev, dir.filePath(QStringLiteral("ports/COM%1").arg(n)));
         }
         platform::setPortsFolder(env.programDir());
-        prog = std::make_unique<PROG>(3);  // opens COM3 at once
-        options.setLink(prog.get());
+        prog = &env.session->Prog();
+        ShowLinkMessages(*prog, prog);
+        prog->OpenPort(3);
     }
 
     QString devPath(int n) const { return QDir(env.programDir()).filePath(QStringLiteral("dev/tty%1").arg(n)); }
@@ -54,8 +55,8 @@ protected:
     }
 
     testsupport::SimEnvironment env;
-    std::unique_ptr<PROG> prog;
-    TOptions options;
+    PROG* prog = nullptr;
+    TOptions options{*env.session};
 };
 
 TEST_F(OptionsTest, ActivationListsThePortsAndShowsTheOpenPort)
@@ -72,15 +73,15 @@ TEST_F(OptionsTest, ActivationListsThePortsAndShowsTheOpenPort)
     EXPECT_EQ(combo->currentIndex(), 2);
     EXPECT_EQ(options.OpenCOM_Button->text(), QStringLiteral("порт открыт"));
     EXPECT_FALSE(options.OpenCOM_Button->isEnabled());
-    EXPECT_EQ(options.ProjectFolder_Edit->text(), AppConfig->ProjectsDir);
-    EXPECT_EQ(options.SoftFolder_Edit->text(), AppConfig->SoftDir);
-    EXPECT_EQ(options.DecodersCVsFolder_Edit->text(), AppConfig->DecodersCVsDir);
+    EXPECT_EQ(options.ProjectFolder_Edit->text(), env.session->AppConfig().ProjectsDir);
+    EXPECT_EQ(options.SoftFolder_Edit->text(), env.session->AppConfig().SoftDir);
+    EXPECT_EQ(options.DecodersCVsFolder_Edit->text(), env.session->AppConfig().DecodersCVsDir);
     EXPECT_EQ(options.windowTitle(), QStringLiteral("Options"));
 }
 
 TEST_F(OptionsTest, ConfiguredPortMissingSelectsItemZero)
 {
-    AppConfig->ComPort = 42;
+    env.session->AppConfig().ComPort = 42;
     options.FormActivate();
     EXPECT_EQ(options.COMn_ComboBox->currentIndex(), 0);
 }
@@ -96,10 +97,10 @@ TEST_F(OptionsTest, TimeOutItemsShowAndStoreTheTickCounts)
     for (int i = 0; i < texts.size(); ++i) EXPECT_EQ(options.DCCTimeOut_ComboBox->itemText(i), texts[i]);
 
     for (const auto& c : cases) {
-        AppConfig->DccTimeOut = static_cast<uint16_t>(c.stored);
+        env.session->AppConfig().DccTimeOut = static_cast<uint16_t>(c.stored);
         options.FormActivate();
         EXPECT_EQ(options.DCCTimeOut_ComboBox->currentIndex(), c.item) << c.stored;
-        EXPECT_EQ(AppConfig->DccTimeOut, c.after) << c.stored;
+        EXPECT_EQ(env.session->AppConfig().DccTimeOut, c.after) << c.stored;
     }
     EXPECT_EQ(static_cast<uint8_t>(configFile()[1]), 0xD0);  // 1234 never reached the file
 
@@ -107,11 +108,11 @@ TEST_F(OptionsTest, TimeOutItemsShowAndStoreTheTickCounts)
     for (int item = 4; item >= 0; --item) {
         options.DCCTimeOut_ComboBox->setCurrentIndex(item);
         options.DCCTimeOut_ComboBoxChange();
-        EXPECT_EQ(AppConfig->DccTimeOut, values[item]);
+        EXPECT_EQ(env.session->AppConfig().DccTimeOut, values[item]);
     }
     options.DCCTimeOut_ComboBox->setCurrentIndex(-1);
     options.DCCTimeOut_ComboBoxChange();
-    EXPECT_EQ(AppConfig->DccTimeOut, 976);
+    EXPECT_EQ(env.session->AppConfig().DccTimeOut, 976);
     EXPECT_EQ(options.DCCTimeOut_ComboBox->currentIndex(), 2);
 }
 
@@ -123,7 +124,7 @@ TEST_F(OptionsTest, ItemZeroClosesThePortAndShowsDisconnected)
     EXPECT_EQ(prog->Connected, 0);
     EXPECT_FALSE(prog->hPort && prog->hPort->isOpen());
     EXPECT_EQ(prog->DecoderLinked, 0);  // the disconnected state was shown
-    EXPECT_EQ(AppConfig->ComPort, 0);
+    EXPECT_EQ(env.session->AppConfig().ComPort, 0);
     EXPECT_EQ(options.OpenCOM_Button->text(), QStringLiteral("открыть порт"));
     EXPECT_TRUE(options.OpenCOM_Button->isEnabled());
 
@@ -140,7 +141,7 @@ TEST_F(OptionsTest, ChoosingAnotherPortClosesTheOldAndOpensTheNew)
     const int opensBefore = env.sim.ports().opens;
     choosePort(QStringLiteral("COM10"));
     EXPECT_EQ(prog->Connected, 1);
-    EXPECT_EQ(AppConfig->ComPort, 10);
+    EXPECT_EQ(env.session->AppConfig().ComPort, 10);
     EXPECT_EQ(env.sim.ports().opens, opensBefore + 1);
     EXPECT_EQ(env.sim.ports().openNumbers, std::set<int>{10});
     EXPECT_EQ(options.OpenCOM_Button->text(), QStringLiteral("порт открыт"));
@@ -154,7 +155,7 @@ TEST_F(OptionsTest, PortThatCannotBeOpenedLeavesTheButtonReady)
     choosePort(QStringLiteral("COM7"));
     EXPECT_EQ(prog->Connected, 0);
     EXPECT_EQ(prog->DecoderLinked, 0);
-    EXPECT_EQ(AppConfig->ComPort, 7);
+    EXPECT_EQ(env.session->AppConfig().ComPort, 7);
     EXPECT_EQ(options.OpenCOM_Button->text(), QStringLiteral("открыть порт"));
     EXPECT_TRUE(options.OpenCOM_Button->isEnabled());
     const dlg::Shown* box = env.dialogs.last(dlg::Shown::MessageBox);
@@ -180,16 +181,16 @@ TEST_F(OptionsTest, OpenSelectedPortTakesOnlyNumbersThatFit)
     };
     for (const auto& c : cases) {
         prog->ClosePort();
-        AppConfig->ComPort = 3;
+        env.session->AppConfig().ComPort = 3;
         EXPECT_EQ(options.OpenSelectedPort(QString::fromLatin1(c.text)), c.result) << c.text;
-        EXPECT_EQ(AppConfig->ComPort, c.comPort) << c.text;
+        EXPECT_EQ(env.session->AppConfig().ComPort, c.comPort) << c.text;
     }
 }
 
 TEST_F(OptionsTest, SaveStoresPortAndFoldersButNotTheTypedCVsFolder)
 {
     options.show();  // activation fills the controls from the settings
-    const QString cvsBefore = AppConfig->DecodersCVsDir;
+    const QString cvsBefore = env.session->AppConfig().DecodersCVsDir;
     EXPECT_TRUE(options.DecodersCVsFolder_Edit->isReadOnly());
     options.ProjectFolder_Edit->setText(QStringLiteral("/home/u/Проекты"));
     options.SoftFolder_Edit->setText(QStringLiteral("/home/u/soft"));
@@ -234,9 +235,9 @@ TEST_F(OptionsTest, SaveWithUnfitItemsStoresNoPort)
         options.COMn_ComboBox->clear();
         options.COMn_ComboBox->addItems({QStringLiteral("Выберите COM порт"), QString::fromLatin1(item)});
         options.COMn_ComboBox->setCurrentIndex(1);
-        AppConfig->ComPort = 3;
+        env.session->AppConfig().ComPort = 3;
         options.OK_ButtonClick();
-        EXPECT_EQ(AppConfig->ComPort, 0) << item;
+        EXPECT_EQ(env.session->AppConfig().ComPort, 0) << item;
         EXPECT_EQ(configFile()[0], '\0') << item;
     }
 }
@@ -254,24 +255,24 @@ TEST_F(OptionsTest, FolderButtonsStoreTheChosenFolderAtOnce)
         {&TOptions::OpenDecodersCVsFolder_Button, &TOptions::DecodersCVsFolder_Edit, &T_Config::DecodersCVsDir},
     };
     for (const auto& c : cases) {
-        const QString before = AppConfig->*(c.value);
+        const QString before = env.session->AppConfig().*(c.value);
         env.dialogs.folders.push_back(QString());  // cancelled: nothing changes
         (options.*(c.button))->click();
-        EXPECT_EQ(AppConfig->*(c.value), before);
+        EXPECT_EQ(env.session->AppConfig().*(c.value), before);
         const dlg::Shown* shown = env.dialogs.last(dlg::Shown::SelectDirectory);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->caption, QStringLiteral("Выберите папку"));
 
         env.dialogs.folders.push_back(QStringLiteral("/chosen/Папка"));
         (options.*(c.button))->click();
-        EXPECT_EQ(AppConfig->*(c.value), QStringLiteral("/chosen/Папка"));
+        EXPECT_EQ(env.session->AppConfig().*(c.value), QStringLiteral("/chosen/Папка"));
         EXPECT_EQ((options.*(c.edit))->text(), QStringLiteral("/chosen/Папка"));
     }
     // Cancel keeps the changes in memory but writes nothing.
     options.show();
     options.Cancel_Button->click();
     EXPECT_FALSE(options.isVisible());
-    EXPECT_EQ(AppConfig->SoftDir, QStringLiteral("/chosen/Папка"));
+    EXPECT_EQ(env.session->AppConfig().SoftDir, QStringLiteral("/chosen/Папка"));
     EXPECT_EQ(T_Config(env.programDir()).SoftDir, QDir(env.programDir()).filePath(QStringLiteral("Soft")));
 }
 
@@ -303,7 +304,7 @@ TEST_F(OptionsTest, OpeningTheListRefreshesItAndOnlyTheUsersChoiceActs)
     EXPECT_EQ(prog->Connected, 1);
     emit options.COMn_ComboBox->activated(0);   // the user's choice
     EXPECT_EQ(prog->Connected, 0);
-    EXPECT_EQ(AppConfig->ComPort, 0);
+    EXPECT_EQ(env.session->AppConfig().ComPort, 0);
 }
 
 } // namespace

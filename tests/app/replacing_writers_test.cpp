@@ -14,9 +14,9 @@
 
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "decoders/cvs_fixture.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "support/fifo_guard.h"
 #include "support/file_trouble.h"
 #include "support/main_window_fixture.h"

@@ -1,7 +1,10 @@
 // Start-up as main() runs it: the windows in their order, the options dialog shown modally
 // before the remaining windows when no port is open, and the options dialog acting on the
 // main window's link.
+#include <memory>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -10,23 +13,23 @@
 #include <QLineEdit>
 #include <vector>
 
-#include "app/about.h"
+#include "app/ui/about.h"
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/my_dialog.h"
-#include "app/options.h"
-#include "app/startup.h"
-#include "decoders/all_decoders_form.h"
-#include "decoders/create_cvs_help_form.h"
-#include "decoders/create_decoder_form.h"
-#include "decoders/ptv2_form.h"
-#include "decoders/ptv_form.h"
-#include "decoders/qrm_form.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "app/ui/my_dialog.h"
+#include "app/ui/options.h"
+#include "app/main/startup.h"
+#include "decoders/ui/all_decoders_form.h"
+#include "decoders/ui/create_cvs_help_form.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "decoders/ui/ptv2_form.h"
+#include "decoders/ui/ptv_form.h"
+#include "decoders/ui/qrm_form.h"
 #include "link/prog.h"
-#include "sound/pcmfile_params_form.h"
-#include "sound/sound_table_form.h"
-#include "sound/sound_type_form.h"
+#include "sound/ui/pcmfile_params_form.h"
+#include "sound/ui/sound_table_form.h"
+#include "sound/ui/sound_type_form.h"
 #include "support/sim_fixture.h"
 
 namespace {
@@ -59,34 +62,58 @@ TEST(Startup, WithoutPortTheOptionsDialogComesBeforeTheRemainingWindows)
         restMissing = SoundTable_Form == nullptr && Form_CreateCVsHelp == nullptr;
         return int(dlg::mrCancel);
     });
-    createWindows();
+    createWindows(*s.env.session);
 
     EXPECT_TRUE(mainVisible);
     EXPECT_TRUE(optionsShown);
     EXPECT_TRUE(restMissing);
     ASSERT_EQ(s.env.dialogs.count(dlg::Shown::Modal), 1);
     EXPECT_EQ(s.env.dialogs.last(dlg::Shown::Modal)->caption, QStringLiteral("Options"));
-    EXPECT_EQ(Form1->Prog->Connected, 0);
+    EXPECT_EQ(Form1->session().Prog().Connected, 0);
     EXPECT_EQ(s.env.sim.ports().opens, 0);  // COM 0: no attempt to open a port
 
-    const struct { QDialog* window; const char* title; } windows[] = {
+    // The windows the start makes, hidden; the others come when they are first opened.
+    const struct { QDialog* window; const char* title; } made[] = {
         {Options, "Options"},
-        {SoundTable_Form, "Sound Table"},
-        {SoundType_Form, "Тип звуковой схемы"},
-        {MyDialog, "Внимание !!!"},
         {Form_QRM, "Файл : не открыт"},
-        {Form_CreateDecoder, "Файл : новый (без имени)"},
-        {Form_AllDecoders, "Файл : не открыт"},
         {Form_PTV, "Файл : не открыт"},
-        {Form_About, "О программе"},
-        {Form_PCMFILE_params, "Параметры звука"},
         {Form_PTV2, "Файл : не открыт"},
-        {Form_CreateCVsHelp, "Help"},
     };
-    for (const auto& w : windows) {
+    for (const auto& w : made) {
         ASSERT_NE(w.window, nullptr) << w.title;
         EXPECT_EQ(w.window->windowTitle(), QString::fromUtf8(w.title));
         EXPECT_FALSE(w.window->isVisible()) << w.title;
+    }
+    for (QDialog* later : std::initializer_list<QDialog*>{SoundTable_Form, SoundType_Form, MyDialog, Form_CreateDecoder,
+                                                         Form_AllDecoders, Form_About, Form_PCMFILE_params,
+                                                         Form_CreateCVsHelp})
+        EXPECT_EQ(later, nullptr);
+}
+
+// Each window the start leaves out is made by what opens it, with its title, when first asked.
+TEST(Startup, TheOtherWindowsAreMadeWhenFirstOpened)
+{
+    Startup s(3);
+    createWindows(*s.env.session);
+    const struct {
+        std::function<QDialog*()> window;
+        const char* title;
+        std::function<void()> open;
+    } windows[] = {
+        {[] { return static_cast<QDialog*>(SoundTable_Form); }, "Sound Table", [] { Form1->OpenTableEditor(21); }},
+        {[] { return static_cast<QDialog*>(SoundType_Form); }, "Тип звуковой схемы", [] { Form1->CreateNewClick(Form1->CreateNew); }},
+        {[] { return static_cast<QDialog*>(Form_About); }, "О программе", [] { Form1->About_ToolButtonClick(); }},
+        {[] { return static_cast<QDialog*>(Form_AllDecoders); }, "Файл : не открыт", [] { Form1->AllDecoders_ButtonClick(); }},
+        {[] { return static_cast<QDialog*>(Form_CreateDecoder); }, "Файл : новый (без имени)",
+         [] { Form_AllDecoders->CreateNewClick(); }},
+        {[] { return static_cast<QDialog*>(Form_CreateCVsHelp); }, "Help", [] { Form_CreateDecoder->HelpClick(); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.title);
+        ASSERT_EQ(w.window(), nullptr);
+        w.open();
+        ASSERT_NE(w.window(), nullptr);
+        EXPECT_EQ(w.window()->windowTitle(), QString::fromUtf8(w.title));
     }
 }
 
@@ -96,9 +123,10 @@ TEST(Startup, SettingsThatCouldNotBeReadAreSaidOnceBeforeTheOptionsDialog)
     const QString cfg = QDir(s.env.programDir()).filePath(QStringLiteral("config.cfg"));
     ASSERT_TRUE(QFile::remove(cfg));
     ASSERT_TRUE(QDir().mkdir(cfg));
-    createGlobals(s.env.programDir());
+    s.env.session.reset();
+    s.env.session = std::make_unique<Session>(s.env.programDir());
     s.env.dialogs.modal.push_back([](QDialog*) { return int(dlg::mrCancel); });
-    createWindows();
+    createWindows(*s.env.session);
 
     const QString text = QStringLiteral("Настройки не прочитаны из ") + cfg
                          + QStringLiteral(": это папка. Используются настройки по умолчанию.");
@@ -119,25 +147,25 @@ TEST(Startup, SettingsThatCouldNotBeReadAreSaidOnceBeforeTheOptionsDialog)
 TEST(Startup, WithThePortOpenNoDialogIsShown)
 {
     Startup s(3);
-    createWindows();
-    EXPECT_EQ(Form1->Prog->Connected, 1);
+    createWindows(*s.env.session);
+    EXPECT_EQ(Form1->session().Prog().Connected, 1);
     EXPECT_EQ(s.env.dialogs.count(dlg::Shown::Modal), 0);
-    EXPECT_NE(Form_CreateCVsHelp, nullptr);
+    EXPECT_NE(Form_PTV2, nullptr);
 }
 
 TEST(Startup, ClosingThePortInTheOptionsShowsTheMainWindowDisconnected)
 {
     Startup s(3);
-    createWindows();
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    createWindows(*s.env.session);
+    ASSERT_EQ(Form1->session().Prog().Connected, 1);
     ASSERT_TRUE(Form1->Station_Panel->isEnabled());
 
     Options->FormActivate();
     Options->COMn_ComboBox->setCurrentIndex(0);
     Options->COMn_ComboBoxChange();
 
-    EXPECT_EQ(Form1->Prog->Connected, 0);
-    EXPECT_EQ(AppConfig->ComPort, 0);
+    EXPECT_EQ(Form1->session().Prog().Connected, 0);
+    EXPECT_EQ(s.env.session->AppConfig().ComPort, 0);
     EXPECT_EQ(Form1->Programmer_Edit->text(),
               QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
     EXPECT_FALSE(Form1->Station_Panel->isEnabled());

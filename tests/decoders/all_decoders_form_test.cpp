@@ -11,13 +11,13 @@
 #include <functional>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "cvs_fixture.h"
-#include "decoders/all_decoders_form.h"
+#include "decoders/ui/all_decoders_form.h"
 #include "decoders/basic_cvs.h"
-#include "decoders/create_decoder_form.h"
-#include "platform/widgets/string_grid.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "session/session.h"
 #include "support/main_window_fixture.h"
 
 namespace {
@@ -28,6 +28,7 @@ using cvstest::Image;
 // The form with the list read and write scripted in place of the service-mode calls.
 class ScriptedForm : public TForm_AllDecoders {
 public:
+    using TForm_AllDecoders::TForm_AllDecoders;
     std::function<int()> read = [] { return -1; };
     std::function<int()> write = [] { return -1; };
 
@@ -53,11 +54,10 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        makeForm();
-        form = new ScriptedForm;
+        form = new ScriptedForm(session());
         Form_AllDecoders = form;
-        ASSERT_TRUE(QDir().mkpath(AppConfig->TemplatesCVsDir));
-        ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
+        ASSERT_TRUE(QDir().mkpath(session().AppConfig().TemplatesCVsDir));
+        ASSERT_TRUE(QDir().mkpath(session().AppConfig().MyCVsDir));
         dialogs().shown.clear();
     }
     void TearDown() override
@@ -101,7 +101,7 @@ const QString kNotOpen = QStringLiteral("Файл : не открыт");
 TEST_F(AllDecodersTest, OpenShowsTheFileAndADamagedOneLeavesTheFormEmpty)
 {
     EXPECT_EQ(form->windowTitle(), kNotOpen);
-    EXPECT_EQ(form->OpenDialog1.InitialDir, AppConfig->MyCVsDir);
+    EXPECT_EQ(form->OpenDialog1.InitialDir, session().AppConfig().MyCVsDir);
     EXPECT_EQ(form->OpenDialog1.Filter, QStringLiteral("CVS files|*.cvs"));
 
     const QString good = write(QStringLiteral("good.cvs"), sampleFile());
@@ -148,15 +148,15 @@ TEST_F(AllDecodersTest, SaveAsWritesTheValuesButNeverIntoTheTemplates)
     emit form->PopupMenu1->aboutToShow();   // the file menu takes what was typed
     EXPECT_EQ(form->CVs->Cv[0].Value, 42);
 
-    const QString mine = AppConfig->MyCVsDir + QStringLiteral("/mine.cvs");
-    dialogs().files.push_back(AppConfig->MyCVsDir + QStringLiteral("/mine"));
+    const QString mine = session().AppConfig().MyCVsDir + QStringLiteral("/mine.cvs");
+    dialogs().files.push_back(session().AppConfig().MyCVsDir + QStringLiteral("/mine"));
     form->SaveAsClick();
     EXPECT_EQ(readBytes(mine), sampleFile(42));
     EXPECT_EQ(form->FileName, mine);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Файл  \"") + mine + QLatin1Char('"'));
     EXPECT_EQ(lastMessage(), QStringLiteral("Информация | CV-файл сохранен в \n\n") + mine);
 
-    const QString shipped = AppConfig->TemplatesCVsDir + QStringLiteral("/any.cvs");
+    const QString shipped = session().AppConfig().TemplatesCVsDir + QStringLiteral("/any.cvs");
     dialogs().files.push_back(shipped);
     form->SaveAsClick();
     EXPECT_FALSE(QFile::exists(shipped));
@@ -213,6 +213,7 @@ TEST_F(AllDecodersTest, StatusTextsOfTheListReadAndWrite)
 
 TEST_F(AllDecodersTest, ButtonsOpenTheWindowsBesideTheMainOne)
 {
+    makeForm();
     delete form;
     form = nullptr;
     ASSERT_EQ(Form_AllDecoders, nullptr);
@@ -236,6 +237,28 @@ TEST_F(AllDecodersTest, ButtonsOpenTheWindowsBesideTheMainOne)
     EXPECT_EQ(Form_CreateDecoder->CVs->Count, 0);
     EXPECT_EQ(dialogs().count(dlg::Shown::Modal), 0);
     delete made;
+}
+
+// Both windows are made when first opened: they take the folders configured by then (the
+// options dialog may have changed them since start-up).
+TEST_F(AllDecodersTest, WindowsMadeLateTakeTheFoldersConfiguredByThen)
+{
+    makeForm();
+    delete form;
+    form = nullptr;
+    T_Config& config = session().AppConfig();
+    config.MyCVsDir = path(QStringLiteral("mine"));
+    config.DecodersCVsDir = path(QStringLiteral("descriptions"));
+
+    Form1->AllDecoders_ButtonClick(Form1->AllDecoders_Button);
+    ASSERT_NE(Form_AllDecoders, nullptr);
+    EXPECT_EQ(Form_AllDecoders->OpenDialog1.InitialDir, config.MyCVsDir);
+    EXPECT_EQ(Form_AllDecoders->SaveDialog1.InitialDir, config.MyCVsDir);
+    Form_AllDecoders->CreateNewClick();
+    ASSERT_NE(Form_CreateDecoder, nullptr);
+    EXPECT_EQ(Form_CreateDecoder->OpenDialog1.InitialDir, config.DecodersCVsDir);
+    EXPECT_EQ(Form_CreateDecoder->SaveDialog1.InitialDir, config.DecodersCVsDir);
+    delete Form_AllDecoders;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// The CV description editor on the main window beside the simulated programmer: its save
-// question over every state and answer, the CV and range commands, the comment button, the
-// texts, and the scan for readable CVs with the decoder's answers scripted in place of the
-// service-mode read.
+// The CV description editor on the session beside the simulated programmer: its save question
+// over every state and answer, the CV and range commands, the comment button, the texts, and
+// (with the main window, whose link it reads through) the scan for readable CVs with the
+// decoder's answers scripted in place of the service-mode read.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,19 +19,19 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/my_dialog.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "app/ui/my_dialog.h"
 #include "cvs_fixture.h"
 #include "decoders/basic_cvs.h"
-#include "decoders/create_cvs_help_form.h"
-#include "decoders/create_decoder_form.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/create_cvs_help_form.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
 #include "station/locs.h"
 #include "support/input_events.h"
 #include "support/sim_window_fixture.h"
@@ -44,6 +44,7 @@ using cvstest::Image;
 // The editor with the decoder's answers scripted in place of the service-mode read.
 class ScriptedEditor : public TForm_CreateDecoder {
 public:
+    using TForm_CreateDecoder::TForm_CreateDecoder;
     std::map<int, int> decoder;              // CV -> value; a CV missing here does not answer
     std::vector<int> asked;
     std::function<void(int)> duringRead;     // runs inside the read of each CV
@@ -87,17 +88,19 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-class EditorTest : public testsupport::SimWindowTest {
+// The editor on the session, its boxes and questions scripted.
+template <class Base>
+class EditorOn : public Base {
 protected:
     void SetUp() override
     {
-        SimWindowTest::SetUp();
+        Base::SetUp();
         MyDialog = new TMyDialog;
-        editor = new ScriptedEditor;
+        editor = new ScriptedEditor(*this->env.session);
         Form_CreateDecoder = editor;
-        ASSERT_TRUE(QDir().mkpath(AppConfig->TemplatesCVsDir));
-        ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
-        dialogs().shown.clear();
+        ASSERT_TRUE(QDir().mkpath(config().TemplatesCVsDir));
+        ASSERT_TRUE(QDir().mkpath(config().MyCVsDir));
+        this->dialogs().shown.clear();
     }
     void TearDown() override
     {
@@ -105,18 +108,19 @@ protected:
         delete Form_CreateCVsHelp;
         delete MyDialog;
         MyDialog = nullptr;
-        SimWindowTest::TearDown();
+        Base::TearDown();
     }
 
-    QString file(const QString& name) const { return env.programDir() + QLatin1Char('/') + name; }
+    T_Config& config() { return this->env.session->AppConfig(); }
+    QString file(const QString& name) const { return this->env.programDir() + QLatin1Char('/') + name; }
     T_BASIC_CVs& list() { return *editor->CVs; }
     StringGrid* grid() { return editor->StringGrid; }
 
-    void answer(int result) { dialogs().modal.push_back([result](QDialog*) { return result; }); }
-    int questions() { return dialogs().count(dlg::Shown::Modal); }
+    void answer(int result) { this->dialogs().modal.push_back([result](QDialog*) { return result; }); }
+    int questions() { return this->dialogs().count(dlg::Shown::Modal); }
     QString lastMessage()
     {
-        for (auto it = dialogs().shown.rbegin(); it != dialogs().shown.rend(); ++it)
+        for (auto it = this->dialogs().shown.rbegin(); it != this->dialogs().shown.rend(); ++it)
             if (it->kind == dlg::Shown::MessageBox || it->kind == dlg::Shown::MessageDlg)
                 return it->caption + QStringLiteral(" | ") + it->text;
         return QString();
@@ -126,7 +130,7 @@ protected:
     void openSample(const QString& path)
     {
         writeBytes(path, sampleImage().bytes());
-        dialogs().files.push_back(path);
+        this->dialogs().files.push_back(path);
         editor->OpenClick();
         ASSERT_EQ(editor->FileName, path);
     }
@@ -149,6 +153,11 @@ protected:
 
     ScriptedEditor* editor = nullptr;
 };
+
+// The editor alone, beside the simulated machine but without the main window.
+class EditorTest : public EditorOn<testsupport::SimTest> {};
+// The scan, which reads through the main window's link on the simulated programmer.
+class EditorScanTest : public EditorOn<testsupport::SimWindowTest> {};
 
 const QString kNewCaption = QStringLiteral("Файл : новый (без имени)");
 const QString kScanCaption = QStringLiteral("Найти читаемые CVs в диапазоне");
@@ -199,7 +208,7 @@ TEST_F(EditorTest, SaveQuestionOverEveryStateAndAnswer)
         if (c.start == Start::New) {
             editor->AddCV(QStringLiteral("3"));
         } else {
-            const QString folder = c.start == Start::ChangedInTemplates ? AppConfig->TemplatesCVsDir
+            const QString folder = c.start == Start::ChangedInTemplates ? config().TemplatesCVsDir
                                  : c.start == Start::ChangedFolderGone ? file(QStringLiteral("gone%1").arg(k))
                                                                        : env.programDir();
             opened = folder + QStringLiteral("/case%1.cvs").arg(k);
@@ -212,7 +221,7 @@ TEST_F(EditorTest, SaveQuestionOverEveryStateAndAnswer)
         }
         const QString chosen = c.name == Name::Good ? file(QStringLiteral("chosen%1.cvs").arg(k))
                              : c.name == Name::MissingFolder ? file(QStringLiteral("missing/chosen.cvs"))
-                             : c.name == Name::InTemplates ? AppConfig->TemplatesCVsDir + QStringLiteral("/t.cvs")
+                             : c.name == Name::InTemplates ? config().TemplatesCVsDir + QStringLiteral("/t.cvs")
                                                            : QString();
         if (c.name != Name::None) {
             dialogs().files.push_back(chosen);
@@ -301,7 +310,7 @@ TEST_F(EditorTest, AListSavedUnderANameStaysWatched)
     editor->SaveClick();
     SaveCVsToBuff(image, &list());
     EXPECT_EQ(readBytes(path), image);
-    const QString shipped = AppConfig->TemplatesCVsDir + QStringLiteral("/shipped.cvs");
+    const QString shipped = config().TemplatesCVsDir + QStringLiteral("/shipped.cvs");
     openSample(shipped);
     editor->AddCV(QStringLiteral("9"));
     editor->SaveClick();
@@ -547,10 +556,10 @@ TEST_F(EditorTest, EnterInAnEditPressesNoButton)
 
 // ------------------------------------------------------------------------------ the scan
 
-TEST_F(EditorTest, ScanTakesWhatAnswersAndDropsWhatDoesNot)
+TEST_F(EditorScanTest, ScanTakesWhatAnswersAndDropsWhatDoesNot)
 {
     Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);
-    ASSERT_EQ(StationOn, 1);
+    ASSERT_EQ(station().StationOn(), 1);
     editor->AddCV(QStringLiteral("2"));
     list().Cv[1].SetValue(7);
     editor->decoder = {{1, 5}, {3, 0}};
@@ -558,7 +567,7 @@ TEST_F(EditorTest, ScanTakesWhatAnswersAndDropsWhatDoesNot)
     std::vector<QString> captions;
     editor->duringRead = [&](int n) {
         if (n == 1)
-            stationOffFirst = StationOn == 0 && !Form1->DCC_Timer->isActive();
+            stationOffFirst = station().StationOn() == 0 && !station().DCC_Timer().isActive();
         captions.push_back(editor->FindReadedCVs_Button->text());
     };
     scan("1", "3");
@@ -576,7 +585,7 @@ TEST_F(EditorTest, ScanTakesWhatAnswersAndDropsWhatDoesNot)
     EXPECT_FALSE(TForm_CreateDecoder::ScanRunning);
 }
 
-TEST_F(EditorTest, ScanRangeStaysWithinWhatServiceModeAddresses)
+TEST_F(EditorScanTest, ScanRangeStaysWithinWhatServiceModeAddresses)
 {
     const struct {
         const char* from;
@@ -601,7 +610,7 @@ TEST_F(EditorTest, ScanRangeStaysWithinWhatServiceModeAddresses)
     }
 }
 
-TEST_F(EditorTest, AClickOnTheScanButtonStopsTheScanAndOtherInputIsDropped)
+TEST_F(EditorScanTest, AClickOnTheScanButtonStopsTheScanAndOtherInputIsDropped)
 {
     editor->show();
     editor->decoder = {{1, 1}, {2, 2}, {3, 3}, {4, 4}};
@@ -629,19 +638,19 @@ TEST_F(EditorTest, AClickOnTheScanButtonStopsTheScanAndOtherInputIsDropped)
     EXPECT_EQ(editor->FindReadedCVs_Button->text(), kScanCaption);
 }
 
-TEST_F(EditorTest, ALinkedDecoderIsLeftForServiceModeFirst)
+TEST_F(EditorScanTest, ALinkedDecoderIsLeftForServiceModeFirst)
 {
     int timeoutWord = -1;
     editor->duringRead = [&](int) { timeoutWord = programmer().timeoutWord(); };
-    Form1->Prog->DecoderLinked = 1;
+    Form1->session().Prog().DecoderLinked = 1;
     scan("1", "1");
     EXPECT_EQ(editor->asked, (std::vector<int>{1}));
-    EXPECT_EQ(timeoutWord, AppConfig->DccTimeOut) << "back in service mode before the first read";
+    EXPECT_EQ(timeoutWord, config().DccTimeOut) << "back in service mode before the first read";
 
     // No way back: nothing is read.
     editor->asked.clear();
-    Form1->Prog->ClosePort();
-    Form1->Prog->DecoderLinked = 1;
+    Form1->session().Prog().ClosePort();
+    Form1->session().Prog().DecoderLinked = 1;
     scan("1", "3");
     EXPECT_TRUE(editor->asked.empty());
     EXPECT_FALSE(TForm_CreateDecoder::ScanRunning);

@@ -10,7 +10,7 @@
 
 #include "cvs_fixture.h"
 #include "decoders/cvs_file.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ TEST_F(CVsFileTest, OddFilesThatAreAccepted)
 // A hook that refuses values below 16 and clamps values above 100.
 class LimitedCVs : public T_BASIC_CVs {
 public:
-    explicit LimitedCVs(StringGrid* grid) : T_BASIC_CVs(grid) { SetHook(5, &LimitedCVs::Limit); }
+    LimitedCVs() { SetHook(5, &LimitedCVs::Limit); }
     int16_t Limit(T_BASIC_CV&, int16_t v) { return v < 16 ? -1 : v > 100 ? 100 : v; }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up for the CV list tests: a temporary folder, scripted dialogs, a CV form's
-// controls wired the way every CV form wires them, and .cvs images built byte by byte from the
-// file's layout (independently of the writer).
+// controls wired the way every CV form wires them (the grid showing the list through its
+// adapter), and .cvs images built byte by byte from the file's layout (independently of the
+// writer).
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -17,10 +18,10 @@
 #include <memory>
 
 #include "decoders/basic_cvs.h"
-#include "decoders/cvs_grid.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
-#include "platform/widgets/string_grid.h"
+#include "decoders/ui/cvs_grid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "widgets/widget_test_util.h"
 
 namespace cvstest {
@@ -37,6 +38,7 @@ struct CvForm {
     // The form's list; shared_ptr deletes it as the type it was made as.
     std::shared_ptr<T_BASIC_CVs> owner;
     T_BASIC_CVs* list = nullptr;
+    std::unique_ptr<T_CVsGridAdapter> view;   // the grid's adapter to the list
 
     CvForm()
     {
@@ -67,15 +69,19 @@ struct CvForm {
         connectGuarded(grid, &StringGrid::OnKeyUp, &window, [this](int) { CVs_StringGridKeyUp(grid); });
     }
 
-    // The new-list step: the old list goes first, then the new one is made on the grid and shown.
+    // A new list on the grid: the old one goes first, then the new one is shown from the
+    // start (Reset) and laid out.
     template <class List = T_BASIC_CVs>
     List* newList()
     {
         list = nullptr;
+        view.reset();
         owner.reset();
-        auto made = std::make_shared<List>(grid);
+        auto made = std::make_shared<List>();
         owner = made;
+        view = std::make_unique<T_CVsGridAdapter>(grid, *made);
         list = made.get();
+        list->Reset();
         list->ShowInGrid();
         return made.get();
     }

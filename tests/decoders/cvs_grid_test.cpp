@@ -8,9 +8,9 @@
 
 #include "app/config.h"
 #include "cvs_fixture.h"
-#include "decoders/cvs_list_io.h"
-#include "platform/file_dialog.h"
-#include "platform/widgets/tag.h"
+#include "decoders/ui/cvs_list_dialogs.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/widgets/tag.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST(CVsGrid, TypedValueIsTakenWhenTheSelectionMoves)
 // CV3 clamps to at least 1, CV17 recodes, like the locomotive decoders' hooks.
 class ClampingCVs : public T_BASIC_CVs {
 public:
-    explicit ClampingCVs(StringGrid* grid) : T_BASIC_CVs(grid)
+    ClampingCVs()
     {
         SetHook(3, &ClampingCVs::AtLeast1);
         SetHook(17, &ClampingCVs::LongAddressHigh);

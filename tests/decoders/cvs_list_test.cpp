@@ -1,5 +1,5 @@
 // The CV list model: the change-hook contract of SetValue and SetUndef, the run and rows that
-// ShowInGrid lays out, and the PTV2 clean-up.
+// ShowInGrid lays out and its grid shows, a list started over, and the PTV2 clean-up.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,7 +14,7 @@ using cvstest::CvForm;
 // recording the values it is handed.
 class HookedCVs : public T_BASIC_CVs {
 public:
-    explicit HookedCVs(StringGrid* grid) : T_BASIC_CVs(grid)
+    HookedCVs()
     {
         SetHook(5, &HookedCVs::AtLeast16);
         SetHook(6, &HookedCVs::RefuseBelow16);
@@ -165,22 +165,58 @@ TEST(CVList, SetUndefNonPTV2KeepsOnlyTheCVsThePTV2Uses)
     }
 }
 
-TEST(CVList, WithoutAGridTheProgrammingErrorIsShownAndTheRecordsAreStillNumbered)
+TEST(CVList, ResetMakesANewListThatKeepsItsHooksAndTheGridStartsOver)
 {
-    platform::dialogs::Script script;
-    platform::dialogs::Script* previous = platform::dialogs::script();
-    platform::dialogs::setScript(&script);
-    auto list = std::make_unique<T_BASIC_CVs>(nullptr);
-    platform::dialogs::setScript(previous);
+    CvForm form;
+    HookedCVs* list = form.newList<HookedCVs>();
+    for (int n : {3, 5, 9})
+        list->Cv[n - 1].SetValue(20);
+    T_BASIC_CV& cv5 = list->Cv[4];
+    cv5.Description = QStringLiteral("Скорость");
+    cv5.Flag2 = 1;
+    cv5.ReadOnly = 1;
+    list->DecoderName = QStringLiteral("PTV");
+    list->Manufacturer = QStringLiteral("Veltrona");
+    list->Author = QStringLiteral("Me");
+    list->ShowInGrid();
+    form.grid->setTag(3);
+    form.grid->setCurrent(kCVColDec, 5);
+    list->calls.clear();
 
-    ASSERT_EQ(script.shown.size(), 1u);
-    EXPECT_EQ(script.shown[0].text, "T_BASIC_CVs::T_BASIC_CVs-> ERROR pSG==NULL");
-    EXPECT_EQ(list->Cv[0].Number, 1);
-    EXPECT_EQ(list->Cv[2999].Number, 3000);
-    list->Cv[9].SetValue(3);
-    EXPECT_EQ(list->ShowInGrid(), 0);
-    EXPECT_EQ(list->First, 9);
-    EXPECT_EQ(list->Count, 1);
+    list->Reset();
+    EXPECT_TRUE(list->calls.empty()) << "nothing is asked of the hooks";
+    EXPECT_EQ(list->First, -1);
+    EXPECT_EQ(list->Count, 0);
+    EXPECT_TRUE(list->DecoderName.isEmpty() && list->Manufacturer.isEmpty() && list->Author.isEmpty());
+    for (const T_BASIC_CV& cv : list->Cv) {
+        ASSERT_EQ(cv.Defined, 0) << cv.Number;
+        ASSERT_EQ(cv.Value, 255) << cv.Number;
+        ASSERT_EQ(cv.Flag2 | cv.ReadOnly, 0) << cv.Number;
+        ASSERT_TRUE(cv.Description.isEmpty()) << cv.Number;
+        ASSERT_EQ(cv.Row, -1) << cv.Number;
+    }
+    // One empty row, selected without the old row's value being taken into the new list.
+    EXPECT_EQ(form.grid->Tag(), 1);
+    EXPECT_EQ(form.grid->RowCount(), 2);
+    EXPECT_EQ(form.grid->Row(), 1);
+    for (int c = 0; c < kCVColumns; ++c)
+        EXPECT_EQ(form.grid->Cell(c, 1), "") << c;
+
+    // The hooks stay with the records.
+    EXPECT_EQ(cv5.SetValue(10), 16);
+    EXPECT_EQ(list->calls, std::vector<int>{10});
+}
+
+TEST(CVList, WithoutAViewTheRecordsAreNumberedAndTheRunIsLaidOut)
+{
+    T_BASIC_CVs list;
+    EXPECT_EQ(list.Cv[0].Number, 1);
+    EXPECT_EQ(list.Cv[2999].Number, 3000);
+    list.Cv[9].SetValue(3);
+    EXPECT_EQ(list.ShowInGrid(), 0);
+    EXPECT_EQ(list.First, 9);
+    EXPECT_EQ(list.Count, 1);
+    EXPECT_EQ(list.Cv[9].Row, 1);
 }
 
 } // namespace

@@ -1,13 +1,20 @@
-// The main window's buttons that open the QRM and PTV forms: the form made when it is gone,
-// then shown without being modal; a second press shows the same form. The CV forms' save dialogs.
+// The main window's buttons that open the QRM, PTV and generic decoder forms: the form made when
+// it is not there yet or gone, then shown without being modal; a second press shows the same
+// form. What the main window shows of the PTV2 window's decoder link. The CV forms' save
+// dialogs.
 #include <gtest/gtest.h>
 
-#include "app/main_form.h"
-#include "decoders/all_decoders_form.h"
-#include "decoders/create_decoder_form.h"
-#include "decoders/ptv2_form.h"
-#include "decoders/ptv_form.h"
-#include "decoders/qrm_form.h"
+#include <QLineEdit>
+
+#include "app/ui/main_form.h"
+#include "decoders/ptv2_decoder.h"
+#include "decoders/ui/all_decoders_form.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "decoders/ui/ptv2_form.h"
+#include "decoders/ui/ptv_form.h"
+#include "decoders/ui/qrm_form.h"
+#include "ptv2_scripted_decoder.h"
+#include "session/session.h"
 #include "support/main_window_fixture.h"
 
 namespace {
@@ -23,6 +30,7 @@ TEST_F(DecoderFormButtons, OpenTheirFormMakingItWhenGone)
     } buttons[] = {
         {Form1->QRM_Button, reinterpret_cast<QDialog* const*>(&Form_QRM)},
         {Form1->PTV_Button, reinterpret_cast<QDialog* const*>(&Form_PTV)},
+        {Form1->AllDecoders_Button, reinterpret_cast<QDialog* const*>(&Form_AllDecoders)},
     };
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.button->text().toStdString());
@@ -39,6 +47,26 @@ TEST_F(DecoderFormButtons, OpenTheirFormMakingItWhenGone)
     }
     delete Form_QRM;
     delete Form_PTV;
+    delete Form_AllDecoders;
+}
+
+// The PTV2 window's decoder link takes the programming track and the programmer from this
+// window: the station goes off first, a lost link disables the sound upload and says so.
+TEST_F(DecoderFormButtons, TheMainWindowFollowsThePTV2DecoderLink)
+{
+    makeForm();
+    ptv2test::ScriptedDecoder decoder;
+    T_PTV2_Decoder& side = session().PTV2_Decoder();
+    Form1->StationOFF_Button->setEnabled(true);
+    side.Connect(decoder);
+    EXPECT_FALSE(Form1->StationOFF_Button->isEnabled()) << "the station is off";
+
+    Form1->OnlyHeaders->setEnabled(true);
+    Form1->ProgrammSND_Button->setEnabled(true);
+    side.ShowLinkLost(decoder);
+    EXPECT_FALSE(Form1->OnlyHeaders->isEnabled());
+    EXPECT_FALSE(Form1->ProgrammSND_Button->isEnabled());
+    EXPECT_EQ(Form1->Dn_Info_Edit->text(), QStringLiteral("Нет связи с декодером"));
 }
 
 // The save dialogs that ask before replacing a file add the extension to a typed name before
@@ -46,12 +74,11 @@ TEST_F(DecoderFormButtons, OpenTheirFormMakingItWhenGone)
 // dialog asks nothing and is left as it is.
 TEST_F(DecoderFormButtons, SaveDialogsThatAskBeforeOverwritingAddTheExtensionFirst)
 {
-    makeForm();
-    TForm_CreateDecoder editor;
-    TForm_AllDecoders generic;
-    TForm_QRM qrm;
-    TForm_PTV ptv;
-    TForm_PTV2 ptv2;
+    TForm_CreateDecoder editor(session());
+    TForm_AllDecoders generic(session());
+    TForm_QRM qrm(session());
+    TForm_PTV ptv(session());
+    TForm_PTV2 ptv2(session());
     const struct {
         const char* form;
         const platform::FileDialog& dialog;

@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up for the QRM and PTV form tests: a temporary program folder holding the template
-// descriptions the build ships (written by the same code), the globals made for it, scripted
+// descriptions the build ships (written by the same code), the session made for it, scripted
 // dialogs that record every box, and small readers of a form's list and grid.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -15,14 +16,14 @@
 #include <map>
 
 #include "app/config.h"
-#include "app/globals.h"
+#include "session/session.h"
 #include "decoders/basic_cvs.h"
-#include "decoders/cvs_grid.h"
+#include "decoders/ui/cvs_grid.h"
 #include "decoders/cvs_templates.h"
-#include "decoders/template_cvs_form.h"
-#include "platform/dialogs.h"
-#include "platform/widgets/combo_box.h"
-#include "platform/widgets/string_grid.h"
+#include "decoders/ui/template_cvs_form.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/widgets/combo_box.h"
+#include "platform/ui/widgets/string_grid.h"
 
 namespace formtest {
 
@@ -37,20 +38,21 @@ protected:
         dlg::setScript(&script_);
         // The help texts' decimal point follows the locale; the tests read it as C.
         QLocale::setDefault(QLocale::c());
-        createGlobals(dir_.path());
-        ASSERT_EQ(WriteCVsTemplates(AppConfig->TemplatesCVsDir), QString());
-        ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
+        session_ = std::make_unique<Session>(dir_.path());
+        ASSERT_EQ(WriteCVsTemplates(templatesDir()), QString());
+        ASSERT_TRUE(QDir().mkpath(myDir()));
     }
     void TearDown() override
     {
-        destroyGlobals();
+        session_.reset();
         dlg::setScript(previous_);
     }
 
     dlg::Script& dialogs() { return script_; }
-    static QString templatesDir() { return AppConfig->TemplatesCVsDir; }
-    static QString myDir() { return AppConfig->MyCVsDir; }
-    static QString inMyDir(const QString& name) { return AppConfig->MyCVsDir + QLatin1Char('/') + name; }
+    Session& session() { return *session_; }
+    QString templatesDir() { return session().AppConfig().TemplatesCVsDir; }
+    QString myDir() { return session().AppConfig().MyCVsDir; }
+    QString inMyDir(const QString& name) { return myDir() + QLatin1Char('/') + name; }
 
     // Picks the item named name from the form's template combo, as the user does.
     static void chooseTemplate(TTemplateCVsForm& form, ComboBox* combo, const QString& name)
@@ -83,18 +85,20 @@ protected:
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<Session> session_;
     dlg::Script script_;
     dlg::Script* previous_ = nullptr;
 };
 
-// One form made as start-up makes it and reached through its global, as its hooks reach it.
+// One form made as start-up makes it, on the session, and reached through its global as the
+// main window's button reaches it.
 template <class Form, Form** Global>
 class FormTest : public DecoderFormTest {
 protected:
     void SetUp() override
     {
         DecoderFormTest::SetUp();
-        form = *Global = new Form;
+        form = *Global = new Form(session());
     }
     void TearDown() override
     {
@@ -137,7 +141,8 @@ inline std::map<int, int> definedCVs(const cvsfile::Content& c)
 inline QString gridDec(const TTemplateCVsForm& form, int number)
 {
     const T_BASIC_CV& cv = form.List()->Cv[number - 1];
-    return cv.Row >= 1 ? cv.Grid->Cell(kCVColDec, cv.Row) : QStringLiteral("<no row>");
+    const auto* grid = form.findChild<const StringGrid*>(QStringLiteral("CVs_StringGrid"));
+    return cv.Row >= 1 && grid ? grid->Cell(kCVColDec, cv.Row) : QStringLiteral("<no row>");
 }
 
 // True when no grid row shows a value.

@@ -16,10 +16,10 @@
 #include <QToolButton>
 #include <memory>
 
-#include "decoders/all_decoders_form.h"
-#include "decoders/create_cvs_help_form.h"
-#include "decoders/create_decoder_form.h"
-#include "platform/widgets/string_grid.h"
+#include "decoders/ui/all_decoders_form.h"
+#include "decoders/ui/create_cvs_help_form.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "support/layout_check.h"
 #include "support/main_window_fixture.h"
 
@@ -77,18 +77,11 @@ const std::initializer_list<Component> kCVWindowParts = {
     {"ReadOnly_CheckBox", "QCheckBox", "Только для чтения"},
 };
 
-class DecoderFormsLayout : public testsupport::MainWindowTest {
-protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        makeForm();
-    }
-};
+class DecoderFormsLayout : public testsupport::MainWindowTest {};
 
 TEST_F(DecoderFormsLayout, Editor)
 {
-    TForm_CreateDecoder editor;
+    TForm_CreateDecoder editor(session());
     EXPECT_EQ(editor.size(), QSize(630, 602));
     EXPECT_EQ(editor.minimumWidth(), 630);
     EXPECT_EQ(editor.maximumWidth(), 630);
@@ -133,7 +126,7 @@ TEST_F(DecoderFormsLayout, Editor)
 
 TEST_F(DecoderFormsLayout, GenericForm)
 {
-    TForm_AllDecoders form;
+    TForm_AllDecoders form(session());
     EXPECT_EQ(form.width(), 540);
     EXPECT_EQ(form.minimumWidth(), 540);
     EXPECT_EQ(form.maximumWidth(), 540);

@@ -17,24 +17,24 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
 #include "cvs_fixture.h"
-#include "decoders/all_decoders_form.h"
+#include "decoders/ui/all_decoders_form.h"
 #include "decoders/basic_cvs.h"
-#include "decoders/create_decoder_form.h"
-#include "decoders/cvs_grid.h"
+#include "decoders/ui/create_decoder_form.h"
+#include "decoders/ui/cvs_grid.h"
 #include "decoders/cvs_templates.h"
 #include "decoders/ptv_cvs.h"
-#include "decoders/ptv_form.h"
+#include "decoders/ui/ptv_form.h"
 #include "decoders/qrm_cvs.h"
-#include "decoders/qrm_form.h"
-#include "decoders/template_cvs_form.h"
+#include "decoders/ui/qrm_form.h"
+#include "decoders/ui/template_cvs_form.h"
 #include "decoder_form_fixture.h"
 #include "devsim/programmer.h"
 #include "devsim/service_decoder.h"
-#include "platform/widgets/combo_box.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/combo_box.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "station/locs.h"
 #include "support/input_events.h"
 #include "support/sim_window_fixture.h"
@@ -48,11 +48,12 @@ namespace service = devsim::service;
 
 class DecoderFormsLinkTest : public testsupport::SimWindowTest {
 protected:
+    T_Config& config() { return env.session->AppConfig(); }
     void SetUp() override
     {
         SimWindowTest::SetUp();
-        ASSERT_EQ(WriteCVsTemplates(AppConfig->TemplatesCVsDir), QString());
-        ASSERT_TRUE(QDir().mkpath(AppConfig->MyCVsDir));
+        ASSERT_EQ(WriteCVsTemplates(config().TemplatesCVsDir), QString());
+        ASSERT_TRUE(QDir().mkpath(config().MyCVsDir));
         decoder = &sim().putOnTrack<PlainDecoder>();
         dialogs().shown.clear();
     }
@@ -84,21 +85,20 @@ protected:
         for (const auto& [n, v] : values)
             EXPECT_EQ(decoder->cv(n), v) << "CV" << n;
     }
-    static void expectList(const T_BASIC_CVs& list, const std::map<int, int>& values)
+    static void expectList(const T_BASIC_CVs& list, const StringGrid* grid, const std::map<int, int>& values)
     {
         for (const auto& [n, v] : values) {
             const T_BASIC_CV& cv = list.Cv[n - 1];
             EXPECT_EQ(cv.Defined ? cv.Value : -1, v) << "CV" << n;
             // The grid shows what the list holds.
-            EXPECT_EQ(cv.Row >= 1 ? cv.Grid->Cell(kCVColDec, cv.Row) : QStringLiteral("<no row>"),
-                      QString::number(v))
+            EXPECT_EQ(cv.Row >= 1 ? grid->Cell(kCVColDec, cv.Row) : QStringLiteral("<no row>"), QString::number(v))
                 << "CV" << n;
         }
     }
     // Marks CV number of a form's list read-only as the user does: its row, then the box.
-    static void markReadOnly(T_BASIC_CVs& list, QCheckBox* box, int number)
+    static void markReadOnly(T_BASIC_CVs& list, StringGrid* grid, QCheckBox* box, int number)
     {
-        list.Cv[number - 1].Grid->setRow(list.Cv[number - 1].Row);
+        grid->setRow(list.Cv[number - 1].Row);
         ASSERT_FALSE(box->isChecked());
         box->click();
         ASSERT_EQ(list.Cv[number - 1].ReadOnly, 1);
@@ -108,7 +108,7 @@ protected:
     void expectSavedAndReopened(TTemplateCVsForm& form, int readOnlyCV)
     {
         const std::map<int, int> before = formtest::definedCVs(*form.List());
-        const QString path = AppConfig->MyCVsDir + QStringLiteral("/mine.cvs");
+        const QString path = config().MyCVsDir + QStringLiteral("/mine.cvs");
         dialogs().files.push_back(path);
         form.SaveAsClick();
         EXPECT_EQ(form.FileName, path);
@@ -129,7 +129,7 @@ protected:
     // CV1 = 3, CV2 undefined, CV3 = 8 read-only, CV4 = 200, CV29 = 6.
     QString genericFile()
     {
-        const QString path = AppConfig->MyCVsDir + QStringLiteral("/any.cvs");
+        const QString path = config().MyCVsDir + QStringLiteral("/any.cvs");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         cvstest::Image image(0, 29);
@@ -146,7 +146,7 @@ protected:
     }
     TForm_AllDecoders* openGeneric()
     {
-        Form_AllDecoders = new TForm_AllDecoders;
+        Form_AllDecoders = new TForm_AllDecoders(*env.session);
         dialogs().files.push_back(genericFile());
         Form_AllDecoders->OpenClick();
         EXPECT_EQ(Form_AllDecoders->CVs->Cv[3].Value, 200);
@@ -154,13 +154,13 @@ protected:
     }
     TForm_QRM* openQRM()
     {
-        Form_QRM = new TForm_QRM;
+        Form_QRM = new TForm_QRM(*env.session);
         chooseTemplate(Form_QRM->Decoders_ComboBox, QStringLiteral("QRM.cvs"), [] { Form_QRM->Decoders_ComboBoxChange(); });
         return Form_QRM;
     }
     TForm_PTV* openPTV()
     {
-        Form_PTV = new TForm_PTV;
+        Form_PTV = new TForm_PTV(*env.session);
         chooseTemplate(Form_PTV->Decoders_ComboBox, QStringLiteral("PTV.cvs"), [] { Form_PTV->Decoders_ComboBoxChange(); });
         return Form_PTV;
     }
@@ -180,7 +180,7 @@ TEST_F(DecoderFormsLinkTest, GenericFormReadsChangesAndWritesTheDecoder)
     form->ReadListCV_ButtonClick();
     EXPECT_TRUE(stationWasOffAtFirstServiceFrame());
     EXPECT_EQ(form->ReadStatus_Label->text(), QStringLiteral("OK. считано 4 CVs"));
-    expectList(*form->CVs, {{1, 17}, {3, 145}, {4, 9}, {29, 34}});
+    expectList(*form->CVs, form->StringGrid, {{1, 17}, {3, 145}, {4, 9}, {29, 34}});
     EXPECT_FALSE(form->CVs->Cv[1].Defined);
 
     // Changed in the grid; the read-only CV changes in the decoder meanwhile.
@@ -194,7 +194,7 @@ TEST_F(DecoderFormsLinkTest, GenericFormReadsChangesAndWritesTheDecoder)
     EXPECT_EQ(form->WriteStatus_Label->text(), QStringLiteral("OK. записано 3 CVs"));
     EXPECT_EQ(writtenCVs(), (std::vector<int>{1, 4, 29})) << "the read-only CV3 is not sent";
     expectDecoder({{1, 17}, {2, 0}, {3, 1}, {4, 77}, {29, 34}});
-    expectList(*form->CVs, {{4, 77}});
+    expectList(*form->CVs, form->StringGrid, {{4, 77}});
 }
 
 TEST_F(DecoderFormsLinkTest, AnEmptyListOrOneBeyondServiceModeTouchesNoCV)
@@ -245,7 +245,7 @@ TEST_F(DecoderFormsLinkTest, QRMFormReadsChangesOnThePageAndWritesTheDecoder)
 
     form->ReadListCV_ButtonClick();
     EXPECT_EQ(form->ReadStatus_Label->text(), QStringLiteral("OK. считано 7 CVs"));
-    expectList(*form->QRM_CVs, {{513, 44}, {521, 4}, {541, 32}, {515, 0}, {516, 5}, {517, 120}, {518, 101}});
+    expectList(*form->QRM_CVs, form->CVs_StringGrid, {{513, 44}, {521, 4}, {541, 32}, {515, 0}, {516, 5}, {517, 120}, {518, 101}});
     EXPECT_EQ(form->LocAddr_Edit->text(), QStringLiteral("300"));
     EXPECT_TRUE(form->LongAddr_CheckBox->isChecked());
     EXPECT_TRUE(form->CV515_Contineus_RadioButton->isChecked()) << "output 1 on display";
@@ -257,7 +257,7 @@ TEST_F(DecoderFormsLinkTest, QRMFormReadsChangesOnThePageAndWritesTheDecoder)
     form->Out_TabControl->setCurrentIndex(1);
     EXPECT_TRUE(form->CV515_Coil_RadioButton->isChecked());
     form->CV515_Flashing_RadioButton->click();
-    markReadOnly(*form->QRM_CVs, form->ReadOnly_CheckBox, 518);
+    markReadOnly(*form->QRM_CVs, form->CVs_StringGrid, form->ReadOnly_CheckBox, 518);
     decoder->setCv(518, 200);
     programmer().clearLogs();
 
@@ -283,7 +283,7 @@ TEST_F(DecoderFormsLinkTest, PTVFormReadsChangesOnThePageAndWritesTheDecoder)
         defined += cv.Defined;
     ASSERT_GT(defined, 30u);
     EXPECT_EQ(form->ReadStatus_Label->text(), QStringLiteral("OK. считано %1 CVs").arg(defined));
-    expectList(*form->PTV_CVs, {{29, 0x22}, {17, 203}, {18, 184}, {3, 10}, {60, 4}, {61, 100}, {66, 50}, {1, 3}});
+    expectList(*form->PTV_CVs, form->CVs_StringGrid, {{29, 0x22}, {17, 203}, {18, 184}, {3, 10}, {60, 4}, {61, 100}, {66, 50}, {1, 3}});
     EXPECT_EQ(form->LocAddr_Edit->text(), QStringLiteral("3000"));
     EXPECT_TRUE(form->CV29_Bit5_CheckBox->isChecked());
     EXPECT_EQ(form->Acceleration_Edit->text(), QStringLiteral("10"));
@@ -298,7 +298,7 @@ TEST_F(DecoderFormsLinkTest, PTVFormReadsChangesOnThePageAndWritesTheDecoder)
     form->Acceleration_Edit->setText(QStringLiteral("20"));
     form->Acceleration_EditExit();
     form->CV60_soft_RadioButton->click();
-    markReadOnly(*form->PTV_CVs, form->ReadOnly_CheckBox, 50);
+    markReadOnly(*form->PTV_CVs, form->CVs_StringGrid, form->ReadOnly_CheckBox, 50);
     decoder->setCv(50, 0);
     programmer().clearLogs();
 
@@ -370,7 +370,7 @@ TEST_F(DecoderFormsLinkTest, ACVThatDoesNotAnswerOrRefusesStopsTheListWithTheFor
 
 TEST_F(DecoderFormsLinkTest, ScanReadsWhatTheDecoderAnswersAndStopsOnAClick)
 {
-    Form_CreateDecoder = new TForm_CreateDecoder;
+    Form_CreateDecoder = new TForm_CreateDecoder(*env.session);
     TForm_CreateDecoder* editor = Form_CreateDecoder;
     editor->show();
     T_BASIC_CVs& list = *editor->CVs;
@@ -394,7 +394,7 @@ TEST_F(DecoderFormsLinkTest, ScanReadsWhatTheDecoderAnswersAndStopsOnAClick)
     editor->To_Edit->setText(QStringLiteral("6"));
     editor->FindReadedCVs_ButtonClick();
 
-    EXPECT_EQ(StationOn, 0);
+    EXPECT_EQ(station().StationOn(), 0);
     std::set<int> asked;
     for (const auto& f : programmer().frames())
         if (testsupport::serviceFrameCV(f))
@@ -412,7 +412,7 @@ TEST_F(DecoderFormsLinkTest, ScanReadsWhatTheDecoderAnswersAndStopsOnAClick)
 
 TEST_F(DecoderFormsLinkTest, ScanSwitchesARunningStationOffBeforeTheFirstServiceModeFrame)
 {
-    Form_CreateDecoder = new TForm_CreateDecoder;
+    Form_CreateDecoder = new TForm_CreateDecoder(*env.session);
     setDecoder({{1, 9}});
     switchStationOn();
     watchStationAtFirstServiceFrame();

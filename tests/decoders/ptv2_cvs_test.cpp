@@ -1,17 +1,18 @@
-// The PTV2 / WZN Micro CV list on its own: the limits every hook holds, what each shows through
-// the window's view, the address rules, the output and function-map tables and the texts.
+// The PTV2 / WZN Micro CV list on its own: the limits every hook holds, what each tells the
+// window through its signals, the address rules, the output and function-map tables and the
+// texts.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 
 #include "decoders/ptv2_cvs.h"
-#include "platform/widgets/string_grid.h"
 
 namespace {
 
-// Records the last thing shown on each control.
-class RecordingView : public T_PTV2_View {
+// Records the last thing each control would show, as the window takes the list's signals: an
+// output's edits and effect only while that output is on display.
+class RecordingView {
 public:
     int output = 0;
     std::map<int, QString> edits;   // edit key -> text
@@ -19,18 +20,32 @@ public:
     int effect = -2;                // -2: never shown
     std::map<int, int> maps;        // CV -> items
 
-    int OutputOnDisplay() const override { return output; }
-    void ShowEdit(int cv, const QString& text) override { edits[cv] = text; }
-    void ShowConfigBits(int cv, uint8_t value) override { bits[cv] = value; }
-    void ShowEffect(int code) override { effect = code; }
-    void ShowFunctionMap(int cv, uint8_t mask) override { maps[cv] = mask; }
+    void watch(T_PTV2_CVs& list)
+    {
+        QObject::connect(&list, &T_PTV2_CVs::editChanged, [this](int cv, int of, const QString& text) {
+            if (of < 0 || of == output)
+                edits[cv] = text;
+        });
+        QObject::connect(&list, &T_PTV2_CVs::configBitsChanged, [this](int cv, uint8_t value) { bits[cv] = value; });
+        QObject::connect(&list, &T_PTV2_CVs::effectChanged, [this](int of, int code) {
+            if (of == output)
+                effect = code;
+        });
+        QObject::connect(&list, &T_PTV2_CVs::functionMapChanged, [this](int cv, uint8_t mask) { maps[cv] = mask; });
+    }
 };
 
 class PTV2CVsTest : public ::testing::Test {
 protected:
-    StringGrid grid;
     RecordingView view;
-    std::unique_ptr<T_PTV2_CVs> list = std::make_unique<T_PTV2_CVs>(&grid, &view);
+    std::unique_ptr<T_PTV2_CVs> list = watched();
+
+    std::unique_ptr<T_PTV2_CVs> watched()
+    {
+        auto made = std::make_unique<T_PTV2_CVs>();
+        view.watch(*made);
+        return made;
+    }
 
     T_BASIC_CV& cv(int n) { return *list->CV(n); }
     // -1: undefined.
@@ -58,7 +73,7 @@ TEST_F(PTV2CVsTest, EditHooksHoldTheirLimitsAndShowWhatIsStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "CV" << c.cv << " = " << c.value);
-        list = std::make_unique<T_PTV2_CVs>(&grid, &view);
+        list = watched();
         view.edits.clear();
         cv(c.cv).SetValue(c.value);
         EXPECT_EQ(stored(c.cv), c.stored);
@@ -115,7 +130,7 @@ TEST_F(PTV2CVsTest, CV17KeepsTheLongAddressForm)
         {0x80, 0xC0}, {0x00, 0xC0}, {0xF0, 0xE7}, {0xE8, 0xE7}, {0xE7, 0xE7}, {0xC5, 0xC5}, {300, kNone},
     };
     for (const auto& c : cases) {
-        list = std::make_unique<T_PTV2_CVs>(&grid, &view);
+        list = watched();
         cv(17).SetValue(c.value);
         EXPECT_EQ(stored(17), c.stored) << c.value;
     }

@@ -1,6 +1,7 @@
-// The PTV2 / WZN Micro window offscreen: its new list, the settings page (address rules, edits,
-// outputs, function map), the grid's Delete key, the files, the main window's button, its
-// layout, and its decoder side against a scripted decoder behind the link calls.
+// The PTV2 / WZN Micro window offscreen on the session, without the main window: its new list,
+// the settings page (address rules, edits, outputs, function map), the grid's Delete key, the
+// files, its layout, and its decoder side against a scripted decoder in place of the link; then
+// the main window's button that opens it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,20 +20,21 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "cvs_fixture.h"
-#include "decoders/ptv2_form.h"
+#include "ptv2_scripted_decoder.h"
+#include "decoders/ptv2_decoder.h"
+#include "decoders/ui/ptv2_form.h"
 #include "link/prog.h"
-#include "platform/widgets/check_list_box.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "session/session.h"
+#include "platform/ui/widgets/check_list_box.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;
@@ -41,74 +43,15 @@ namespace {
 
 constexpr int kNone = -1;
 
-// A decoder behind the window's link calls: its controller memory with the CV image, its
-// identity, and a log of what the window asked of it.
-class ScriptedDecoderForm : public TForm_PTV2 {
-public:
-    int kind = 1;
-    int imageAddress = 0x100;
-    int cvCount = 167;
-    std::vector<uint8_t> memory = std::vector<uint8_t>(0x100 + kCVImageSize, 1);
-    int nackIndex = -1;   // the CV write that fails
-
-    std::vector<std::pair<QString, int>> links;   // (baud, code)
-    std::vector<std::pair<int, int>> reads;       // (address, length)
-    std::vector<std::pair<int, int>> writes;      // (index, value)
-    int serviceModeResets = 0;
-    bool linkWorks = true;
-
-    uint8_t& cvInMemory(int number) { return memory[size_t(imageAddress + number - 1)]; }
-
-protected:
-    int linkDecoder(const QString& baud, uint8_t code) override
-    {
-        links.emplace_back(baud, code);
-        if (!linkWorks)
-            return -1;
-        Form1->Prog->DecoderLinked = 1;
-        return 0;
-    }
-    int connectDecoder(DecoderIdentity& id) override
-    {
-        if (!linkWorks)
-            return 0;
-        id = {kind, imageAddress, cvCount};
-        Form1->Up_Info_Edit->setText(QStringLiteral("PTV2 v2.2.0"));
-        return 1;
-    }
-    int readDecoderMemory(int address, uint8_t* buffer, int n) override
-    {
-        reads.emplace_back(address, n);
-        if (n < 1 || n > kReadChunk || address < 0 || size_t(address + n) > memory.size())
-            return -1;
-        std::memcpy(buffer, memory.data() + address, size_t(n));
-        return 0;
-    }
-    int resetServiceMode() override
-    {
-        ++serviceModeResets;
-        Form1->Prog->DecoderLinked = 0;   // service mode ends the decoder link
-        return 0;
-    }
-    int writeDecoderCV(int index, uint8_t value) override
-    {
-        writes.emplace_back(index, value);
-        if (index == nackIndex)
-            return -1;
-        memory[size_t(imageAddress + index)] = value;
-        return 0;
-    }
-};
-
 class PTV2FormTest : public testsupport::MainWindowTest {
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        makeForm();
-        QDir().mkpath(AppConfig->MyCVsDir);
-        QDir().mkpath(AppConfig->TemplatesCVsDir);
-        form = new ScriptedDecoderForm;
+        QDir().mkpath(session().AppConfig().MyCVsDir);
+        QDir().mkpath(session().AppConfig().TemplatesCVsDir);
+        form = new TForm_PTV2(session());
+        form->setLink(&decoder);
         Form_PTV2 = form;
     }
     void TearDown() override
@@ -155,7 +98,8 @@ protected:
         return p;
     }
 
-    ScriptedDecoderForm* form = nullptr;
+    ptv2test::ScriptedDecoder decoder;
+    TForm_PTV2* form = nullptr;
 };
 
 // ------------------------------------------------------------------------ the new list
@@ -402,17 +346,17 @@ TEST_F(PTV2FormTest, OpeningTakesOnlyFilesOfTheSet)
 
 TEST_F(PTV2FormTest, SavingKeepsTemplatesAndAsksAfterARefusal)
 {
-    const QString mine = AppConfig->MyCVsDir + QStringLiteral("/loco.cvs");
+    const QString mine = session().AppConfig().MyCVsDir + QStringLiteral("/loco.cvs");
     exitEdit(form->MinSpeed_Edit, QStringLiteral("10"));
 
     dialogs().files.push_back(QString());   // cancelled
     form->SaveClick();
-    EXPECT_EQ(form->SaveDialog1.FileName, AppConfig->MyCVsDir + QStringLiteral("/New.cvs"));
+    EXPECT_EQ(form->SaveDialog1.FileName, session().AppConfig().MyCVsDir + QStringLiteral("/New.cvs"));
 
-    dialogs().files.push_back(AppConfig->TemplatesCVsDir + QStringLiteral("/loco"));
+    dialogs().files.push_back(session().AppConfig().TemplatesCVsDir + QStringLiteral("/loco"));
     form->SaveClick();
     EXPECT_EQ(dialogs().last(dlg::Shown::MessageBox)->caption, "Предупреждение. Файл не сохранен");
-    EXPECT_FALSE(QFileInfo::exists(AppConfig->TemplatesCVsDir + QStringLiteral("/loco.cvs")));
+    EXPECT_FALSE(QFileInfo::exists(session().AppConfig().TemplatesCVsDir + QStringLiteral("/loco.cvs")));
     EXPECT_EQ(form->FileName, mine);
 
     // The proposal is offered, never written unasked.
@@ -437,7 +381,7 @@ TEST_F(PTV2FormTest, SavingKeepsTemplatesAndAsksAfterARefusal)
     EXPECT_EQ(form->MinSpeed_Edit->text(), "11");
 
     // A template opened and saved under its own name is refused the same way.
-    const QString tpl = AppConfig->TemplatesCVsDir + QStringLiteral("/ptv2.cvs");
+    const QString tpl = session().AppConfig().TemplatesCVsDir + QStringLiteral("/ptv2.cvs");
     QFile::copy(mine, tpl);
     dialogs().files.push_back(tpl);
     form->OpenClick();
@@ -448,13 +392,14 @@ TEST_F(PTV2FormTest, SavingKeepsTemplatesAndAsksAfterARefusal)
     EXPECT_EQ(QFileInfo(tpl).lastModified(), before);
     EXPECT_EQ(QFileInfo(tpl).size(), size);
     EXPECT_EQ(dialogs().last(dlg::Shown::MessageBox)->caption, "Предупреждение. Файл не сохранен");
-    EXPECT_EQ(form->FileName, AppConfig->MyCVsDir + QStringLiteral("/ptv2.cvs"));
+    EXPECT_EQ(form->FileName, session().AppConfig().MyCVsDir + QStringLiteral("/ptv2.cvs"));
 }
 
 // ------------------------------------------------------------------- main window button
 
 TEST_F(PTV2FormTest, MainWindowButtonShowsTheWindow)
 {
+    makeForm();
     form->ReadStatus_Label->setText(QStringLiteral("Ok, считали 167 CVs"));
     form->WriteStatus_Label->setText(QStringLiteral("Ok"));
     Form1->PTV2_ButtonClick(Form1->PTV2_Button);
@@ -723,16 +668,20 @@ protected:
         PTV2FormTest::SetUp();
         // What a PTV2 holds: every CV 1, with a valid configuration and long-address high part,
         // one value a hook refuses (CV5) and one it clamps (CV66).
-        form->cvInMemory(29) = 6;
-        form->cvInMemory(17) = 0xC0;
-        form->cvInMemory(5) = 10;
-        form->cvInMemory(66) = 200;
+        decoder.cvInMemory(29) = 6;
+        decoder.cvInMemory(17) = 0xC0;
+        decoder.cvInMemory(5) = 10;
+        decoder.cvInMemory(66) = 200;
+        QObject::connect(&session().PTV2_Decoder(), &T_PTV2_Decoder::decoderLinkLost,
+                         [this](const QString& text) { linkLost.push_back(text); });
     }
     void connect()
     {
         form->Connect_ButtonClick(form->Connect_Button);
         ASSERT_TRUE(form->ReadCVs_Button->isEnabled());
     }
+
+    std::vector<QString> linkLost;   // what the main window is told when the link is lost
 };
 
 TEST_F(PTV2DecoderTest, ConnectingEnablesTheButtonsForAPTV2Only)
@@ -740,15 +689,15 @@ TEST_F(PTV2DecoderTest, ConnectingEnablesTheButtonsForAPTV2Only)
     connect();
     EXPECT_EQ(form->Up_Info_Label->text(), "PTV2 v2.2.0");
     EXPECT_TRUE(form->WriteCVs_Button->isEnabled());
-    ASSERT_EQ(form->links.size(), 1u);
-    EXPECT_EQ(form->links[0], std::make_pair(QStringLiteral("57600"), 253));
+    ASSERT_EQ(decoder.links.size(), 1u);
+    EXPECT_EQ(decoder.links[0], std::make_pair(QStringLiteral("57600"), 253));
 
     // Already linked: only the identity is read again.
     form->Connect_ButtonClick(form->Connect_Button);
-    EXPECT_EQ(form->links.size(), 1u);
+    EXPECT_EQ(decoder.links.size(), 1u);
 
     // A sound decoder leaves both buttons disabled, on connect and on activation.
-    form->kind = 2;
+    decoder.kind = 2;
     form->Connect_ButtonClick(form->Connect_Button);
     EXPECT_FALSE(form->ReadCVs_Button->isEnabled());
     EXPECT_FALSE(form->WriteCVs_Button->isEnabled());
@@ -756,19 +705,19 @@ TEST_F(PTV2DecoderTest, ConnectingEnablesTheButtonsForAPTV2Only)
     EXPECT_FALSE(form->ReadCVs_Button->isEnabled());
 }
 
-TEST_F(PTV2DecoderTest, BaudsTriedByTheProgrammingPageChoice)
+TEST_F(PTV2DecoderTest, BaudsTriedByTheRateChosenForDecoderLinks)
 {
-    form->linkWorks = false;
+    decoder.linkWorks = false;
     form->Connect_ButtonClick(form->Connect_Button);
     const std::vector<std::pair<QString, int>> automatic = {
         {"57600", 253}, {"57600", 254}, {"115200", 254}};
-    EXPECT_EQ(form->links, automatic);
+    EXPECT_EQ(decoder.links, automatic);
     EXPECT_EQ(form->Up_Info_Label->text(), "Коннектимся.");
 
-    form->links.clear();
-    Form1->SCI_BR_38400_RadioButton->setChecked(true);
+    decoder.links.clear();
+    decoder.choice = SciBaud::B38400;
     form->Connect_ButtonClick(form->Connect_Button);
-    EXPECT_EQ(form->links, (std::vector<std::pair<QString, int>>{{"38400", 252}}));
+    EXPECT_EQ(decoder.links, (std::vector<std::pair<QString, int>>{{"38400", 252}}));
 }
 
 TEST_F(PTV2DecoderTest, ReadingStoresTheImageThroughTheHooks)
@@ -779,7 +728,7 @@ TEST_F(PTV2DecoderTest, ReadingStoresTheImageThroughTheHooks)
     form->ReadCVs_ButtonClick(form->ReadCVs_Button);
 
     EXPECT_EQ(form->ReadStatus_Label->text(), "Ok, считали 167 CVs");
-    EXPECT_EQ(form->reads, (std::vector<std::pair<int, int>>{{0x100, 167}}));
+    EXPECT_EQ(decoder.reads, (std::vector<std::pair<int, int>>{{0x100, 167}}));
     EXPECT_EQ(stored(5), 100);     // refused by its hook: as before
     EXPECT_EQ(stored(66), 128);    // clamped
     EXPECT_EQ(stored(29), 6);
@@ -811,12 +760,12 @@ TEST_F(PTV2DecoderTest, AnImageCountIsCheckedAndReadInBlocks)
         SCOPED_TRACE(c.count);
         form->NewClick();
         connect();
-        form->cvCount = c.count;
-        form->reads.clear();
+        decoder.cvCount = c.count;
+        decoder.reads.clear();
         form->ReadCVs_ButtonClick(form->ReadCVs_Button);
-        EXPECT_EQ(form->reads, c.reads);
+        EXPECT_EQ(decoder.reads, c.reads);
         EXPECT_EQ(form->ReadStatus_Label->text(), QString::fromUtf8(c.status));
-        EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+        EXPECT_EQ(decoder.linked, 1);
     }
     // Five CVs: CV29 was not among them and is not taken from beyond them.
     EXPECT_EQ(stored(29), kNone);
@@ -831,11 +780,11 @@ TEST_F(PTV2DecoderTest, WritingSendsOnlyWhatDiffers)
     form->WriteCVs_ButtonClick(form->WriteCVs_Button);
 
     // CV3 as typed, CV66 because the decoder's 200 was stored as 128.
-    EXPECT_EQ(form->writes, (std::vector<std::pair<int, int>>{{2, 20}, {65, 128}}));
-    EXPECT_EQ(form->serviceModeResets, 1);
+    EXPECT_EQ(decoder.writes, (std::vector<std::pair<int, int>>{{2, 20}, {65, 128}}));
+    EXPECT_EQ(decoder.serviceModeResets, 1);
     EXPECT_EQ(form->WriteStatus_Label->text(), "Ok, Записано 167 CVs.  Из них изменено 2 CVs");
     // Linked again by itself, the statuses kept.
-    EXPECT_EQ(form->links.size(), 2u);
+    EXPECT_EQ(decoder.links.size(), 2u);
     EXPECT_TRUE(form->ReadCVs_Button->isEnabled());
     EXPECT_EQ(form->ReadStatus_Label->text(), "Ok, считали 167 CVs");
 }
@@ -845,10 +794,10 @@ TEST_F(PTV2DecoderTest, AFailedWriteStopsWithTheBoxAndDisabledButtons)
     connect();
     form->ReadCVs_ButtonClick(form->ReadCVs_Button);
     exitEdit(form->Acceleration_Edit, QStringLiteral("20"));
-    form->nackIndex = 2;
+    decoder.nackIndex = 2;
     form->WriteCVs_ButtonClick(form->WriteCVs_Button);
 
-    EXPECT_EQ(form->writes, (std::vector<std::pair<int, int>>{{2, 20}}));
+    EXPECT_EQ(decoder.writes, (std::vector<std::pair<int, int>>{{2, 20}}));
     const dlg::Shown* box = dialogs().last(dlg::Shown::MessageBox);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->caption, "ОШИБКА");
@@ -856,7 +805,7 @@ TEST_F(PTV2DecoderTest, AFailedWriteStopsWithTheBoxAndDisabledButtons)
                          "для этой версии декодера");
     EXPECT_FALSE(form->ReadCVs_Button->isEnabled());
     EXPECT_FALSE(form->WriteCVs_Button->isEnabled());
-    EXPECT_EQ(form->links.size(), 1u);   // no reconnection
+    EXPECT_EQ(decoder.links.size(), 1u);   // no reconnection
 }
 
 TEST_F(PTV2DecoderTest, WritingNeedsTheDecodersCurrentValues)
@@ -865,20 +814,20 @@ TEST_F(PTV2DecoderTest, WritingNeedsTheDecodersCurrentValues)
     form->ReadCVs_ButtonClick(form->ReadCVs_Button);
     exitEdit(form->Acceleration_Edit, QStringLiteral("20"));
 
-    form->cvCount = 0xFFFF;   // a header that cannot be right
+    decoder.cvCount = 0xFFFF;   // a header that cannot be right
     form->WriteCVs_ButtonClick(form->WriteCVs_Button);
     EXPECT_EQ(form->WriteStatus_Label->text(), "Неудача");
-    EXPECT_EQ(form->serviceModeResets, 0);
-    EXPECT_TRUE(form->writes.empty());
+    EXPECT_EQ(decoder.serviceModeResets, 0);
+    EXPECT_TRUE(decoder.writes.empty());
 
     // A read that fails: the link is gone everywhere.
-    form->cvCount = 167;
-    form->imageAddress = int(form->memory.size());
+    decoder.cvCount = 167;
+    decoder.imageAddress = int(decoder.memory.size());
     form->WriteCVs_ButtonClick(form->WriteCVs_Button);
-    EXPECT_TRUE(form->writes.empty());
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 0);
+    EXPECT_TRUE(decoder.writes.empty());
+    EXPECT_EQ(decoder.linked, 0);
     EXPECT_EQ(form->Up_Info_Label->text(), "Нет связи с декодером");
-    EXPECT_EQ(Form1->Dn_Info_Edit->text(), "Нет связи с декодером");
+    EXPECT_EQ(linkLost, std::vector<QString>{"Нет связи с декодером"}) << "the main window is told";
     EXPECT_FALSE(form->WriteCVs_Button->isEnabled());
 
     // Not linked at all.

@@ -13,14 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "decoders/ptv2_form.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "decoders/ui/ptv2_form.h"
 #include "devsim/decoder_presets.h"
 #include "devsim/service_decoder.h"
 #include "link/prog.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "support/link_fixture.h"
 #include "support/sim_window_fixture.h"
 
@@ -143,7 +144,7 @@ protected:
     void SetUp() override
     {
         SimWindowTest::SetUp();
-        form = new TForm_PTV2;
+        form = new TForm_PTV2(*env.session);
         Form_PTV2 = form;
     }
 
@@ -209,8 +210,8 @@ TEST_F(PTV2LinkFormTest, ConnectingShowsItsProgressInTheWindowAndLeavesTheProjec
 {
     ResidentDecoder& d = onTrack();
     // A project of another generation is open: that concerns sound decoders only.
-    DecoderVersion = 1;
-    const int count = CVs->Count;
+    env.session->Project().DecoderVersion = 1;
+    const int count = env.session->CVs().Count;
     const int rows = Form1->CVs_StringGrid->rowCount();
     std::vector<QString> mainLine;
     QObject::connect(Form1->Up_Info_Edit, &QLineEdit::textChanged, [&](const QString& t) { mainLine.push_back(t); });
@@ -228,10 +229,10 @@ TEST_F(PTV2LinkFormTest, ConnectingShowsItsProgressInTheWindowAndLeavesTheProjec
     EXPECT_EQ(shown, progress);
     EXPECT_EQ(form->Up_Info_Label->text(), kPTV2Line);
     EXPECT_EQ(mainLine, std::vector<QString>{kPTV2Line});
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     EXPECT_TRUE(d.linked());
     EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 0);
-    EXPECT_EQ(CVs->Count, count);
+    EXPECT_EQ(env.session->CVs().Count, count);
     EXPECT_EQ(Form1->CVs_StringGrid->rowCount(), rows);
 
     // Linked already: the identity is read again, without a new handshake.
@@ -239,6 +240,15 @@ TEST_F(PTV2LinkFormTest, ConnectingShowsItsProgressInTheWindowAndLeavesTheProjec
     connect();
     EXPECT_EQ(linkStarts(), 1u);
     EXPECT_EQ(d.commands(devsim::command::ReadInfoBlock).size(), infoReads + 1);
+}
+
+TEST_F(PTV2LinkFormTest, TheWindowLinksAtTheRateItIsGiven)
+{
+    ResidentDecoder& d = onTrack();
+    form->LinkChoice = [] { return LinkSettings{SciBaud::B38400, kTimeOut}; };
+    connect();
+    EXPECT_EQ(d.linkCode(), 252);
+    EXPECT_EQ(form->Up_Info_Label->text(), kPTV2Line);
 }
 
 TEST_F(PTV2LinkFormTest, ReadingTakesTheImageInOneBlockThroughTheHooks)
@@ -259,7 +269,7 @@ TEST_F(PTV2LinkFormTest, ReadingTakesTheImageInOneBlockThroughTheHooks)
         EXPECT_EQ(stored(cv), value) << "CV" << cv;
     for (int n : {15, 16, 22, 28, 30, 35, 47, 49, 53, 59, 96, 103, 130, 149})
         EXPECT_EQ(stored(n), kNone) << "CV" << n;
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
 }
 
 TEST_F(PTV2LinkFormTest, TheImageIsReadInBlocksTheBufferCanTake)
@@ -284,7 +294,7 @@ TEST_F(PTV2LinkFormTest, TheImageIsReadInBlocksTheBufferCanTake)
         form->ReadCVs_ButtonClick(form->ReadCVs_Button);
         EXPECT_EQ(imageReads(d), c.reads);
         EXPECT_EQ(form->ReadStatus_Label->text(), QString::fromUtf8(c.status));
-        EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+        EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     }
     // What the 300 CVs brought: the PTV2's own, nothing beyond them.
     form->NewClick();
@@ -317,7 +327,7 @@ TEST_F(PTV2LinkFormTest, WritingSendsWhatDiffersThenLinksAgain)
     // Linked again by itself, the read's status kept.
     EXPECT_EQ(linkStarts(), 2u);
     EXPECT_TRUE(d.linked());
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     EXPECT_TRUE(form->ReadCVs_Button->isEnabled());
     EXPECT_TRUE(form->WriteCVs_Button->isEnabled());
     EXPECT_EQ(form->Up_Info_Label->text(), kPTV2Line);
@@ -359,7 +369,7 @@ TEST_F(PTV2LinkFormTest, ASoundDecoderLeavesBothButtonsDisabled)
 {
     onTrack(devsim::soundDecoderConfig(16));
     Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
-    ASSERT_EQ(Form1->Prog->DecoderLinked, 1);
+    ASSERT_EQ(Form1->session().Prog().DecoderLinked, 1);
 
     form->ReadCVs_Button->setEnabled(true);
     form->WriteCVs_Button->setEnabled(true);
@@ -368,7 +378,7 @@ TEST_F(PTV2LinkFormTest, ASoundDecoderLeavesBothButtonsDisabled)
     EXPECT_FALSE(form->WriteCVs_Button->isEnabled());
 
     form->Connect_ButtonClick(form->Connect_Button);
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     EXPECT_FALSE(form->ReadCVs_Button->isEnabled());
     EXPECT_FALSE(form->WriteCVs_Button->isEnabled());
 }

@@ -8,7 +8,7 @@
 
 #include "decoder_form_fixture.h"
 #include "decoders/ptv_cvs.h"
-#include "decoders/ptv_form.h"
+#include "decoders/ui/ptv_form.h"
 #include "support/layout_check.h"
 #include "widgets/widget_test_util.h"
 

@@ -8,9 +8,9 @@
 #include <QRadioButton>
 
 #include "decoder_form_fixture.h"
-#include "decoders/cvs_list_io.h"
+#include "decoders/ui/cvs_list_dialogs.h"
 #include "decoders/qrm_cvs.h"
-#include "decoders/qrm_form.h"
+#include "decoders/ui/qrm_form.h"
 #include "support/layout_check.h"
 #include "widgets/widget_test_util.h"
 
@@ -296,7 +296,7 @@ TEST_F(QRMForm, SaveAsIntoTheTemplateFolderIsRefusedThenTheProposalWorks)
 
     saveAs(*form, proposal);
     ASSERT_TRUE(QFile::exists(proposal));
-    T_QRM_CVs reread(form->CVs_StringGrid);
+    T_QRM_CVs reread;
     ASSERT_EQ(Read_File(proposal, &reread), 0);
     EXPECT_EQ(reread.Cv[512].Value, 7);
     EXPECT_EQ(bytes(templ), original);
@@ -307,7 +307,7 @@ TEST_F(QRMForm, TemplateFolderMissingOrHoldingADamagedFile)
     delete Form_QRM;
     ASSERT_TRUE(QDir(templatesDir() + "/QGB").removeRecursively());
     dialogs().shown.clear();
-    Form_QRM = form = new TForm_QRM;
+    Form_QRM = form = new TForm_QRM(session());
     ASSERT_EQ(dialogs().count(dlg::Shown::MessageBox), 1);
     EXPECT_EQ(dialogs().last(dlg::Shown::MessageBox)->caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(dialogs().last(dlg::Shown::MessageBox)->text,

@@ -11,8 +11,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "support/layout_check.h"
 
 namespace {

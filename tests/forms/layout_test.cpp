@@ -2,13 +2,14 @@
 // The check walks each window's tab pages by itself (support/layout_check.h).
 #include <gtest/gtest.h>
 
-#include "app/about.h"
-#include "app/main_form.h"
-#include "app/my_dialog.h"
-#include "app/options.h"
-#include "sound/pcmfile_params_form.h"
-#include "sound/sound_table_form.h"
-#include "sound/sound_type_form.h"
+#include "app/ui/about.h"
+#include "app/ui/main_form.h"
+#include "app/ui/my_dialog.h"
+#include "app/ui/options.h"
+#include "sound/sound_project.h"
+#include "sound/ui/pcmfile_params_form.h"
+#include "sound/ui/sound_table_form.h"
+#include "sound/ui/sound_type_form.h"
 #include "support/layout_check.h"
 #include "support/main_window_fixture.h"
 
@@ -34,7 +35,7 @@ TEST_F(WindowLayout, MainWindowWithAFullSchemeAndASecondProject)
     Form1->show();
     for (int step = 2; step <= 7; ++step)
         Form1->AddSpeedStep_ButtonClick();
-    ASSERT_EQ(Form1->NumSpeedSteps, 7);
+    ASSERT_EQ(session().Project().NumSpeedSteps, 7);
     Form1->Project2_Panel->show();
     EXPECT_TRUE(layoutFits(Form1, kMainWindow));
 }
@@ -50,7 +51,7 @@ TEST_F(WindowLayout, Dialogs)
     TSoundType_Form type;
     TForm_PCMFILE_params volume;
     volume.FileName_Label->setText(QStringLiteral("Гудок длинный.wav"));
-    TOptions options;
+    TOptions options(session());
     TForm_About about;
     TMyDialog question;
     // The longer of the two questions the project asks before it is closed.

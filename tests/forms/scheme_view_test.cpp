@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QScrollArea>
 
-#include "app/main_form.h"
-#include "sound/sound_table_form.h"
+#include "app/ui/main_form.h"
+#include "sound/ui/sound_table_form.h"
 #include "support/main_window_fixture.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // progress texts, the polarity search, its failures, and the flags of the link test.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <algorithm>
 
 #include "devsim/decoder_presets.h"
@@ -138,7 +137,7 @@ TEST_F(LinkSetupTest, AHandshakeThatLinks)
         EXPECT_EQ(view.calls[4], "stop station");
         EXPECT_EQ(view.texts[LinkField::Status], QString());
         EXPECT_EQ(view.texts[LinkField::UpInfo], QStringLiteral("Quorix sound   Ver 2.0.5   Date: 01/09/24"));
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(view.busyDepth, 0);
         EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "PTV2 form"), 0);
     }
     // A PTV2 or WZN Micro opens its form.
@@ -198,7 +197,7 @@ TEST_F(LinkSetupTest, HandshakeFailures)
             EXPECT_EQ(programmer().timeoutWord(), kTimeOut);
             EXPECT_EQ(prog().hPort->baud(), 19200);
         }
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(view.busyDepth, 0);
     }
 }
 
@@ -240,19 +239,25 @@ TEST_F(LinkSetupTest, TheEndlessSearchEndsOnlyWhenTold)
         programmer().addFault(FaultRule::silence(kLinkPoll));
         prog().LoopRunning = c.loopRunning;
         prog().StopRequest = 0;
-        int asked = 0;
-        view.endless = [&] {
-            ++asked;
-            if (c.stopAfter && asked > c.stopAfter)
+        prog().EndlessPolaritySearch = true;
+        // The user acts between two polls: "Stop Test" pressed, or the box unticked.
+        size_t polls = 0;
+        programmer().setLogObserver([&](const devsim::LogEntry& e) {
+            if (e.kind != devsim::LogEntry::Kind::Frame || e.bytes[0] != kLinkPoll)
+                return;
+            ++polls;
+            if (c.stopAfter && polls == size_t(c.stopAfter))
                 prog().StopRequest = 1;
-            return !(c.untickAfter && asked > c.untickAfter);
-        };
+            if (c.untickAfter && polls == size_t(c.untickAfter))
+                prog().EndlessPolaritySearch = false;
+        });
         EXPECT_EQ(link(), -1);
+        programmer().setLogObserver(nullptr);
         EXPECT_EQ(framesWith(kLinkPoll), c.polls);
         EXPECT_EQ(linkWasReset(), c.reset);
         // While ticked, the good answers in a row are shown at each change of polarity.
         EXPECT_EQ(view.texts[LinkField::TestOk], QStringLiteral("0"));
-        view.endless = nullptr;
+        prog().EndlessPolaritySearch = false;
     }
 }
 

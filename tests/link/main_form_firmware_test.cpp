@@ -16,15 +16,14 @@
 #include <optional>
 
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "decoders/ptv2_form.h"
+#include "app/ui/main_form.h"
+#include "decoders/ui/ptv2_form.h"
 #include "devsim/decoder_presets.h"
 #include "devsim/sim_log.h"
 #include "firmware_sim.h"
 #include "link/prog.h"
-#include "link/prog_form.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "support/file_trouble.h"
 #include "support/layout_check.h"
 #include "support/sim_window_fixture.h"
@@ -37,35 +36,22 @@ using namespace fwtest;
 
 namespace {
 
-// The main window's view of the link, which also lets a test act when the link shows a status
-// (a fault injected at a step of an update).
-class StatusTrigger final : public LinkView {
+// Lets a test act when the link shows a status (a fault injected at a step of an update), after
+// the window has shown it.
+class StatusTrigger {
 public:
-    StatusTrigger() : window_(MainWindowLinkView()) { PROG::View = this; }
-    ~StatusTrigger() override { PROG::View = &window_; }
+    explicit StatusTrigger(PROG& link)
+    {
+        QObject::connect(&link, &PROG::textChanged, &context_, [this](LinkField f, const QString& t) {
+            if (f == LinkField::Status && onStatus)
+                onStatus(t);
+        });
+    }
 
     std::function<void(const QString& status)> onStatus;
 
-    void setText(LinkField f, const QString& t) override
-    {
-        window_.setText(f, t);
-        if (f == LinkField::Status && onStatus)
-            onStatus(t);
-    }
-    void appendText(LinkField f, const QString& t) override { window_.appendText(f, t); }
-    void setEnabled(LinkField f, bool on) override { window_.setEnabled(f, on); }
-    void setProgress(LinkField f, int p) override { window_.setProgress(f, p); }
-    void setProgressRange(LinkField f, int lo, int hi) override { window_.setProgressRange(f, lo, hi); }
-    void repaint(LinkField f) override { window_.repaint(f); }
-    void stationLost() override { window_.stationLost(); }
-    void stopStation() override { window_.stopStation(); }
-    int projectGeneration() override { return window_.projectGeneration(); }
-    void takeDecoderCvCount(int count) override { window_.takeDecoderCvCount(count); }
-    bool endlessPolaritySearch() override { return window_.endlessPolaritySearch(); }
-    void showPtv2Form() override { window_.showPtv2Form(); }
-
 private:
-    LinkView& window_;
+    QObject context_;   // the connection lasts as long as the trigger
 };
 
 // A fault that a case injects in the middle of an update.
@@ -82,7 +68,7 @@ protected:
         SimWindowTest::SetUp();
         Form1->SCI_BR_57600_RadioButton->setChecked(true);
     }
-    PROG& prog() { return *Form1->Prog; }
+    PROG& prog() { return env.session->Prog(); }
 
     // The decoder on the track, linked by the connect button; the logs start after it.
     ResidentDecoder& connect(const ResidentDecoderConfig& config)
@@ -117,7 +103,7 @@ protected:
     // "Загрузить soft в декодер"; fault acts when the link shows the status when.
     void update(ResidentDecoder& d, const char* when = nullptr, const Act& fault = {})
     {
-        StatusTrigger trigger;
+        StatusTrigger trigger(prog());
         trigger.onStatus = [&](const QString& status) {
             if (when && status == QString::fromUtf8(when))
                 fault(programmer(), d);
@@ -365,7 +351,7 @@ TEST_F(FirmwareButtonsTest, AnUpdateToANewGenerationIsLoaded)
 {
     const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
     const Firmware next = nextFirmware(config, 3);
-    DecoderVersion = config.header.version[0];
+    env.session->Project().DecoderVersion = config.header.version[0];
     connect(config);
     writeFile(loaderPath(env.programDir(), 1), loaderFor(config));
     open(QStringLiteral("fw.bim"), firmwareFileFor(config, next));

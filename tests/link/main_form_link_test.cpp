@@ -9,10 +9,9 @@
 #include <QRadioButton>
 
 #include "app/config.h"
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/options.h"
-#include "decoders/ptv2_form.h"
+#include "app/ui/main_form.h"
+#include "app/ui/options.h"
+#include "decoders/ui/ptv2_form.h"
 #include "devsim/decoder_presets.h"
 #include "link/prog.h"
 #include "sound/project_cv_set.h"
@@ -27,7 +26,7 @@ namespace {
 
 class MainFormLinkTest : public testsupport::SimWindowTest {
 protected:
-    PROG& prog() { return *Form1->Prog; }
+    PROG& prog() { return env.session->Prog(); }
     ResidentDecoder& onTrack(devsim::ResidentDecoderConfig config = devsim::soundDecoderConfig(16))
     {
         ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(std::move(config));
@@ -78,7 +77,7 @@ TEST_F(MainFormLinkTest, AFailedConnectShowsItsProgressAndGivesBackTheTimeOutWor
 {
     onTrack();
     programmer().addFault(FaultRule::silence(0x8A));
-    AppConfig->DccTimeOut = 500;
+    env.session->AppConfig().DccTimeOut = 500;
     Form1->SCI_BR_57600_RadioButton->setChecked(true);
     Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
     EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Нет связи"));
@@ -88,7 +87,7 @@ TEST_F(MainFormLinkTest, AFailedConnectShowsItsProgressAndGivesBackTheTimeOutWor
 
 TEST_F(MainFormLinkTest, ConnectWithoutAPortOffersTheOptionsFirst)
 {
-    Options = new TOptions;
+    Options = new TOptions(*env.session);
     prog().ClosePort();
     dialogs().shown.clear();
     Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
@@ -99,7 +98,7 @@ TEST_F(MainFormLinkTest, ConnectWithoutAPortOffersTheOptionsFirst)
 TEST_F(MainFormLinkTest, APtv2OpensItsFormWithEmptyStatuses)
 {
     onTrack(devsim::ptv2Config());
-    Form_PTV2 = new TForm_PTV2;
+    Form_PTV2 = new TForm_PTV2(*env.session);
     Form_PTV2->ReadStatus_Label->setText(QStringLiteral("Ok, считали 167 CVs"));
     Form_PTV2->WriteStatus_Label->setText(QStringLiteral("Неудача"));
     Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);

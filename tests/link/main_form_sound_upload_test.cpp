@@ -12,13 +12,13 @@
 #include <cstring>
 
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
 #include "link/prog.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
 #include "support/sim_window_fixture.h"
 
@@ -33,28 +33,25 @@ protected:
     void SetUp() override
     {
         SimWindowTest::SetUp();
-        DecoderVersion = 2;
+        project().DecoderVersion = 2;
     }
+    SoundProject& project() { return env.session->Project(); }
 
     // One sound of size bytes in slot 0, as the sound list shows it.
     void addSound(int size)
     {
-        PCMFILE& f = Form1->Files[0];
-        f.Size = size;
-        f.Data = static_cast<uint8_t*>(std::malloc(size_t(size)));
+        auto* data = static_cast<uint8_t*>(std::malloc(size_t(size)));
         for (int k = 0; k < size; ++k)
-            f.Data[k] = uint8_t(k * 5);
-        XorWithKey(f.Data, f.Size, SoundDataKey);
-        f.Name = QStringLiteral("s.wav");
-        Form1->ListFiles_StringGrid->setCell(0, 1, f.Name);
-        Form1->NumFiles = 1;
+            data[k] = uint8_t(k * 5);
+        XorWithKey(data, size, SoundDataKey);
+        project().StoreSound(0, data, size, QStringLiteral("s.wav"));
     }
     ResidentDecoder& connectSound()
     {
         ResidentDecoder& d = sim().putOnTrack<ResidentDecoder>(devsim::soundDecoderConfig(16));
         Form1->SCI_BR_57600_RadioButton->setChecked(true);
         Form1->ConnectToDecoder_Button->click();
-        EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+        EXPECT_EQ(env.session->Prog().DecoderLinked, 1);
         dialogs().shown.clear();
         programmer().clearLogs();
         return d;
@@ -78,19 +75,19 @@ TEST_F(SoundUploadButtonTest, TheProjectAndTheChosenSettingsGoUpAndThePageShowsT
     ResidentDecoder& d = connectSound();
     // "Только настройки относящиеся к звуку": only the CVs the project carries.
     Form1->LoadSound_RadioButton1->setChecked(true);
-    CVs->Cv[0].SetValue(9);
-    CVs->Cv[30].SetValue(77);
-    CVs->Cv[30].InProject = 1;
-    SetTag(Form1->STOP_F_Edit, 7);
-    SetTag(Form1->F1_R_Edit, 0x105);   // the low byte goes
-    SetTag(Form1->F20_F_Edit, 12);
+    env.session->CVs().Cv[0].SetValue(9);
+    env.session->CVs().Cv[30].SetValue(77);
+    env.session->CVs().Cv[30].InProject = 1;
+    project().SetKeyTable(40, 7);       // STOP forward
+    project().SetKeyTable(1, 0x105);    // F1 reverse: the low byte goes
+    project().SetKeyTable(38, 12);      // F20 forward
     Form1->LoadedProject_Label->setText(QString());
 
     Form1->ProgrammSND_Button->click();
 
     EXPECT_EQ(boxes(), (Boxes{{"Programmer", "Загрузка звукового файла успешно завершена."}}));
     const int n = 0x10000 + 3000;
-    EXPECT_EQ(d.flash(0x10000, 3000), Bytes(Form1->DecoderImage + 0x10000, Form1->DecoderImage + n));
+    EXPECT_EQ(d.flash(0x10000, 3000), Bytes(project().DecoderImage + 0x10000, project().DecoderImage + n));
     EXPECT_EQ(d.cv(31), 77);
     EXPECT_EQ(d.cv(1), 3);
     Bytes keys(100, 0xFF);
@@ -123,7 +120,7 @@ TEST_F(SoundUploadButtonTest, EachOutcomeHasItsMessage)
         {"a missing sound file",
          [this] {
              addSound(3000);
-             SoundTable[1].SlotNames[0] = QStringLiteral("нет.wav");
+             env.session->SoundTable()[1].SlotNames[0] = QStringLiteral("нет.wav");
          },
          {{"Programmer", "Произошла ошибка компиляции проекта:\nФайл 'нет.wav' используется, но не загружен в проект"}},
          false},
@@ -137,10 +134,8 @@ TEST_F(SoundUploadButtonTest, EachOutcomeHasItsMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         connectSound();
-        Form1->Files[0].Clear();
-        Form1->ListFiles_StringGrid->setCell(0, 1, QStringLiteral("..."));
-        Form1->NumFiles = 0;
-        SoundTable[1].SlotNames[0].clear();
+        project().RemoveSound(0);
+        env.session->SoundTable()[1].SlotNames[0].clear();
         c.prepare();
         Form1->ProgrammSND_ButtonClick(Form1->ProgrammSND_Button);
         EXPECT_EQ(boxes(), c.shown);

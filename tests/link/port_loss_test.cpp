@@ -1,43 +1,52 @@
 // A programmer that goes away while its port is open (the adapter unplugged, the simulator
 // ended), through the real serial code: the simulated programmer on a pseudo-terminal linked as
-// ports/COM7, the main window showing the link. Ending the simulator hangs the line up exactly
-// as an unplugged USB adapter does.
+// ports/COM7, and what the link shows of it (the main window's controls for those fields are
+// prog_form_test's). Ending the simulator hangs the line up exactly as an unplugged USB adapter
+// does.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <string>
 
-#include "app/main_form.h"
 #include "devsim/programmer.h"
 #include "devsim/pty_transport.h"
 #include "link/prog.h"
+#include "platform/clock.h"
+#include "platform/port_list.h"
 #include "platform/pump.h"
-#include "platform/widgets/panel.h"
-#include "support/main_window_fixture.h"
+#include "platform/ui/dialogs.h"
+#include "support/link_recorder.h"
 
 namespace {
 
 const QString kNoPort = QStringLiteral("для оперций с декодерами необходимо открыть COM порт");
 const QString kNoAnswer = QStringLiteral("Нет связи с программатором");
 
-class PortLossTest : public testsupport::MainWindowTest {
+class PortLossTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::MainWindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        previousScript = platform::dialogs::script();
+        platform::dialogs::setScript(&dialogs);
+        platform::setClock(&clock);
+        platform::setPortsFolder(dir.path());
         std::string error;
-        ASSERT_TRUE(transport.start(programDir(), 7, &error)) << error;
-        makeForm();
-        prog = Form1->Prog;
-        prog->OpenPort(7);  // as the options dialog does when the user picks COM7
-        ASSERT_EQ(prog->Connected, 1);
-        ASSERT_EQ(prog->Ping(), 0) << "the line works before it goes";
+        ASSERT_TRUE(transport.start(dir.path(), 7, &error)) << error;
+        view.attach(link);
+        link.OpenPort(7);  // as the options dialog does when the user picks COM7
+        ASSERT_EQ(link.Connected, 1);
+        ASSERT_EQ(link.Ping(), 0) << "the line works before it goes";
         ASSERT_TRUE(portControlsEnabled());
+    }
+    void TearDown() override
+    {
+        platform::setClock(nullptr);
+        platform::dialogs::setScript(previousScript);
     }
 
     // Runs the event loop until done() holds; false when it still does not after a few seconds
@@ -53,22 +62,19 @@ protected:
         return true;
     }
 
-    bool portControlsEnabled() const
-    {
-        return Form1->Station_Panel->isEnabled() && Form1->All_CVs_Read_Button->isEnabled() &&
-               Form1->All_CVs_Write_Button->isEnabled() && Form1->CV_Read_Button->isEnabled() &&
-               Form1->CV_Write_Button->isEnabled() && Form1->ConnectToDecoder_Button->isEnabled();
-    }
-    bool portControlsDisabled() const
-    {
-        return !Form1->Station_Panel->isEnabled() && !Form1->All_CVs_Read_Button->isEnabled() &&
-               !Form1->All_CVs_Write_Button->isEnabled() && !Form1->CV_Read_Button->isEnabled() &&
-               !Form1->CV_Write_Button->isEnabled() && !Form1->ConnectToDecoder_Button->isEnabled();
-    }
+    // The controls that need an open port, as the link last told them.
+    bool portControlsEnabled() { return view.enabled.count(LinkField::PortControls) && view.enabled[LinkField::PortControls]; }
+    bool portControlsDisabled() { return view.enabled.count(LinkField::PortControls) && !view.enabled[LinkField::PortControls]; }
+    QString programmerText() { return view.texts[LinkField::ProgrammerText]; }
 
+    QTemporaryDir dir;
+    platform::dialogs::Script dialogs;
+    platform::dialogs::Script* previousScript = nullptr;
+    platform::VirtualClock clock;
     devsim::Programmer programmer;
     devsim::PtyTransport transport {programmer};
-    PROG* prog = nullptr;
+    PROG link;
+    testsupport::LinkRecorder view;
 };
 
 } // namespace
@@ -77,12 +83,12 @@ TEST_F(PortLossTest, AProgrammerThatGoesAwayIsShownAsAPortThatFailedToOpen)
 {
     transport.stop();
 
-    ASSERT_TRUE(processEventsUntil([this] { return prog->Connected == 0; })) << "the loss was not noticed";
-    EXPECT_FALSE(prog->hPort->isOpen()) << "the port is closed";
-    EXPECT_EQ(Form1->Programmer_Edit->text(), kNoPort);
+    ASSERT_TRUE(processEventsUntil([this] { return link.Connected == 0; })) << "the loss was not noticed";
+    EXPECT_FALSE(link.hPort->isOpen()) << "the port is closed";
+    EXPECT_EQ(programmerText(), kNoPort);
     EXPECT_TRUE(portControlsDisabled());
-    EXPECT_EQ(prog->DecoderLinked, 0);
-    EXPECT_TRUE(dialogs().shown.empty()) << "no box: the state says it";
+    EXPECT_EQ(link.DecoderLinked, 0);
+    EXPECT_TRUE(dialogs.shown.empty()) << "no box: the state says it";
 }
 
 TEST_F(PortLossTest, ALossDuringACommandIsShownWhenTheCommandHasEnded)
@@ -91,16 +97,16 @@ TEST_F(PortLossTest, ALossDuringACommandIsShownWhenTheCommandHasEnded)
     {
         platform::PortOperation command;
         ASSERT_TRUE(command);
-        EXPECT_EQ(prog->Ping(), -1);
-        EXPECT_EQ(Form1->Programmer_Edit->text(), kNoAnswer);
+        EXPECT_EQ(link.Ping(), -1);
+        EXPECT_EQ(programmerText(), kNoAnswer);
         // The port closes itself at once, but nothing is taken from under the running command.
-        ASSERT_TRUE(processEventsUntil([this] { return !prog->hPort->isOpen(); }));
+        ASSERT_TRUE(processEventsUntil([this] { return !link.hPort->isOpen(); }));
         QCoreApplication::processEvents();
-        EXPECT_EQ(prog->Connected, 1);
-        EXPECT_EQ(Form1->Programmer_Edit->text(), kNoAnswer);
+        EXPECT_EQ(link.Connected, 1);
+        EXPECT_EQ(programmerText(), kNoAnswer);
     }
 
-    ASSERT_TRUE(processEventsUntil([this] { return prog->Connected == 0; }));
-    EXPECT_EQ(Form1->Programmer_Edit->text(), kNoPort) << "not the stale answer of the failed command";
+    ASSERT_TRUE(processEventsUntil([this] { return link.Connected == 0; }));
+    EXPECT_EQ(programmerText(), kNoPort) << "not the stale answer of the failed command";
     EXPECT_TRUE(portControlsDisabled());
 }

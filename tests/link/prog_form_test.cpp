@@ -1,18 +1,21 @@
-// The main window as the link's view: port state, programmer line, link baud on its controls.
+// The main window showing the session's link: port state, programmer line, link baud, the
+// connected decoder on its controls.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
 #include "link/prog.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
@@ -31,7 +34,7 @@ class ProgFormTest : public testsupport::SimTest {
 protected:
     ProgFormTest()
     {
-        Form1 = new TForm1();
+        Form1 = new TForm1(*env.session);
     }
     ~ProgFormTest() override
     {
@@ -39,6 +42,7 @@ protected:
         Form1 = nullptr;
     }
     QString programmerText() const { return Form1->Programmer_Edit->text(); }
+    PROG& link() { return env.session->Prog(); }
 
     std::vector<QWidget*> portControls() const
     {
@@ -55,35 +59,37 @@ TEST_F(ProgFormTest, PortStateIsShown)
         SCOPED_TRACE(opens ? "opens" : "busy");
         sim().setBusy(1, !opens);
         Form1->Programmer_Edit->setText(QStringLiteral("old"));
-        Form1->DCC_Timer->start(50);
+        station().DCC_Timer().start(50);
         Form1->OpModeGo_Button->setEnabled(false);
         for (QWidget* w : portControls())
             w->setEnabled(!opens);
 
-        PROG p(env.comPort);
+        PROG& p = link();
+        p.OpenPort(env.comPort);
         EXPECT_EQ(p.Connected, opens ? 1 : 0);
         EXPECT_EQ(programmerText(),
                   opens ? QString() : QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
         for (QWidget* w : portControls())
             EXPECT_EQ(enabled(w), opens) << w->objectName().toStdString();
         // Only the disconnected state stops the station's timer and frees its switch-on button.
-        EXPECT_EQ(Form1->DCC_Timer->isActive(), opens);
+        EXPECT_EQ(station().DCC_Timer().isActive(), opens);
         EXPECT_EQ(enabled(Form1->OpModeGo_Button), !opens);
-        Form1->DCC_Timer->stop();
+        station().DCC_Timer().stop();
     }
 }
 
 TEST_F(ProgFormTest, ComPortZeroLeavesTheWindowAlone)
 {
     Form1->Programmer_Edit->setText(QStringLiteral("as it was"));
-    PROG p(0);
+    link().OpenPort(0);
     EXPECT_EQ(programmerText(), QStringLiteral("as it was"));
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
 TEST_F(ProgFormTest, BaudIsShownAndARefusedOneDisconnects)
 {
-    PROG p(env.comPort);
+    PROG& p = link();
+    p.OpenPort(env.comPort);
     ASSERT_EQ(p.SetBaud(QStringLiteral("57600")), 0);
     EXPECT_EQ(Form1->COMPort_BR_Label->text(), QStringLiteral("57600"));
     p.DecoderLinked = 1;
@@ -95,14 +101,36 @@ TEST_F(ProgFormTest, BaudIsShownAndARefusedOneDisconnects)
     EXPECT_FALSE(enabled(Form1->ConnectToDecoder_Button));
 }
 
+// The rate choice and the endless-search box reach the link as they change: it reads them at each
+// decoder link and each poll of the polarity search.
+TEST_F(ProgFormTest, ThePagesChoicesReachTheLink)
+{
+    const struct {
+        QRadioButton* TForm1::*radio;
+        SciBaud baud;
+    } rates[] = {
+        {&TForm1::SCI_BR_115200_RadioButton, SciBaud::B115200}, {&TForm1::SCI_BR_57600_RadioButton, SciBaud::B57600},
+        {&TForm1::SCI_BR_38400_RadioButton, SciBaud::B38400},   {&TForm1::SCI_BR_28800_RadioButton, SciBaud::B28800},
+        {&TForm1::SCI_BR_Default_RadioButton, SciBaud::Auto},
+    };
+    for (const auto& r : rates) {
+        (Form1->*r.radio)->setChecked(true);
+        EXPECT_EQ(link().ChosenBaud, r.baud) << (Form1->*r.radio)->objectName().toStdString();
+    }
+    for (bool ticked : {true, false}) {
+        Form1->UnlimSearchPol_CheckBox->setChecked(ticked);
+        EXPECT_EQ(link().EndlessPolaritySearch, ticked);
+    }
+}
+
 // ------------------------------------------------------------------------------ a connected decoder
 
 namespace {
 
-// The main window made after the link's fixture, so that the window is the link's view.
+// The main window on the session's link, which the link's fixture opens and links.
 class ProgFormLinkTest : public testsupport::LinkTest {
 protected:
-    ProgFormLinkTest() { Form1 = new TForm1(); }
+    ProgFormLinkTest() : LinkTest(true) { Form1 = new TForm1(*env.session); }
     ~ProgFormLinkTest() override
     {
         delete Form1;
@@ -138,8 +166,8 @@ TEST_F(ProgFormLinkTest, AConnectedSoundDecoderIsShownOnTheProgrammingPage)
 {
     auto& d = linkDecoder(devsim::soundDecoderConfig(16));
     d.setFlash(0x1840, {'D', 'e', 'm', 'o', 0});
-    DecoderVersion = 2;
-    CVs->Count = 200;
+    env.session->Project().DecoderVersion = 2;
+    env.session->CVs().Count = 200;
     Form1->CVs_StringGrid->setRowCount(202);
     for (const char* name : kDecoderControls)
         Form1->findChild<QWidget*>(QString::fromLatin1(name))->setEnabled(false);
@@ -165,7 +193,7 @@ TEST_F(ProgFormLinkTest, AConnectedSoundDecoderIsShownOnTheProgrammingPage)
     for (const auto& s : shown)
         EXPECT_EQ(textOf(s.control).toStdString(), s.text) << s.control;
     // The project's CV set takes the decoder's count, and its grid numbers the new rows.
-    EXPECT_EQ(CVs->Count, 256);
+    EXPECT_EQ(env.session->CVs().Count, 256);
     EXPECT_EQ(Form1->CVs_StringGrid->RowCount(), 258);
     EXPECT_EQ(Form1->CVs_StringGrid->Cell(0, 256), QStringLiteral("256"));
     for (const char* name : kDecoderControls)

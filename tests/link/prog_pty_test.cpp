@@ -2,6 +2,7 @@
 // pseudo-terminal linked as ports/COM7. Wall time: a few hundred milliseconds of breaks each,
 // a few seconds for the firmware update.
 // The link runs on a clock that stretches its deadlines (support/stretched_clock.h).
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
@@ -17,18 +18,20 @@
 
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
 #include "devsim/decoder_presets.h"
 #include "devsim/programmer.h"
 #include "devsim/pty_transport.h"
 #include "firmware_sim.h"
 #include "link/prog.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "platform/port_list.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "support/link_recorder.h"
+#include "sound/sound_project.h"
 #include "support/stretched_clock.h"
 
 namespace {
@@ -87,6 +90,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<Session> session;
     devsim::Programmer programmer {simConfig()};
     devsim::PtyTransport transport {programmer};
     platform::dialogs::Script dialogs;
@@ -171,7 +175,9 @@ TEST_F(ProgPtyTest, ABusyPortIsReportedWithItsName)
 {
     PROG first(7);
     ASSERT_EQ(first.Connected, 1);
-    PROG second(7);  // the same COM7: already open
+    PROG second;
+    const testsupport::LinkRecorder boxes(second);
+    second.OpenPort(7);  // the same COM7: already open
     EXPECT_EQ(second.Connected, 0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("ОШИБКА"));
@@ -189,17 +195,16 @@ protected:
         bool known = false;
         decoder = devsim::makeDecoder("sound16", &known);
         programmer.setDecoder(decoder.get());
-        createGlobals(dir.path());
-        AppConfig->ComPort = 7;
-        Form1 = new TForm1;
+        session = std::make_unique<Session>(dir.path());
+        session->AppConfig().ComPort = 7;
+        Form1 = new TForm1(*session);
         Form1->FormCreate();
     }
     void TearDown() override
     {
         delete Form1;
         Form1 = nullptr;
-        destroyGlobals();
-        DecoderVersion = 0;
+        session.reset();
         programmer.setDecoder(nullptr);
         ProgPtyTest::TearDown();
     }
@@ -211,9 +216,9 @@ protected:
 
 TEST_F(LinkPtyTest, ConnectShowsTheSoundDecoderAndItsProject)
 {
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_EQ(session->Prog().Connected, 1);
     Form1->ConnectToDecoder_Button->click();
-    EXPECT_EQ(Form1->Prog->DecoderLinked, 1);
+    EXPECT_EQ(session->Prog().DecoderLinked, 1);
     EXPECT_EQ(Form1->Dn_Info_Edit->text(), QStringLiteral("Quorix 16Mb   Ver 1.4.0   Date: 15/03/23"));
     EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Quorix sound   Ver 2.0.5   Date: 01/09/24"));
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
@@ -227,24 +232,21 @@ TEST_F(LinkPtyTest, ConnectShowsTheSoundDecoderAndItsProject)
 // which waits for a silent line each time the decoder is read (three times).
 TEST_F(LinkPtyTest, TheUploadButtonPutsTheProjectIntoTheSoundDecoder)
 {
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_EQ(session->Prog().Connected, 1);
     Form1->SCI_BR_57600_RadioButton->setChecked(true);
     Form1->ConnectToDecoder_Button->click();
-    ASSERT_EQ(Form1->Prog->DecoderLinked, 1);
+    ASSERT_EQ(session->Prog().DecoderLinked, 1);
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("Demo"));
 
     // A second-generation project with one sound of 5000 bytes.
-    DecoderVersion = 2;
-    PCMFILE& f = Form1->Files[0];
-    f.Size = 5000;
-    f.Data = static_cast<uint8_t*>(std::malloc(5000));
-    for (int k = 0; k < f.Size; ++k)
-        f.Data[k] = uint8_t(k * 7);
-    XorWithKey(f.Data, f.Size, SoundDataKey);
-    f.Name = QStringLiteral("s.wav");
-    Form1->ListFiles_StringGrid->setCell(0, 1, f.Name);
-    Form1->NumFiles = 1;
-    CVs->Cv[30].SetValue(90);
+    SoundProject& project = session->Project();
+    project.DecoderVersion = 2;
+    auto* data = static_cast<uint8_t*>(std::malloc(5000));
+    for (int k = 0; k < 5000; ++k)
+        data[k] = uint8_t(k * 7);
+    XorWithKey(data, 5000, SoundDataKey);
+    project.StoreSound(0, data, 5000, QStringLiteral("s.wav"));
+    session->CVs().Cv[30].SetValue(90);
 
     dialogs.shown.clear();
     Form1->ProgrammSND_Button->click();
@@ -253,9 +255,9 @@ TEST_F(LinkPtyTest, TheUploadButtonPutsTheProjectIntoTheSoundDecoder)
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Programmer"));
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Загрузка звукового файла успешно завершена."));
     const int n = 0x10000 + 5000;
-    EXPECT_EQ(sound().flash(0, size_t(n)), Bytes(Form1->DecoderImage, Form1->DecoderImage + n));
+    EXPECT_EQ(sound().flash(0, size_t(n)), Bytes(project.DecoderImage, project.DecoderImage + n));
     EXPECT_EQ(sound().cv(31), 90);
-    EXPECT_EQ(sound().memory(0xDC00, 32), Bytes(Form1->DecoderImage + 0x800, Form1->DecoderImage + 0x820));
+    EXPECT_EQ(sound().memory(0xDC00, 32), Bytes(project.DecoderImage + 0x800, project.DecoderImage + 0x820));
     // The page shows the decoder read again, and the project it now holds.
     EXPECT_EQ(Form1->LoadedProject_Label->text(), QStringLiteral("no name (new project)"));
     EXPECT_EQ(Form1->Loaded_Label->text(), QString::number(n));
@@ -278,15 +280,15 @@ TEST_F(LinkPtyTest, OpenAFirmwareFileAndLoadItIntoTheSoundDecoder)
 
     Form1->SCI_BR_57600_RadioButton->setChecked(true);
     Form1->ConnectToDecoder_Button->click();
-    ASSERT_EQ(Form1->Prog->DecoderLinked, 1) << Form1->Up_Info_Edit->text().toStdString();
+    ASSERT_EQ(session->Prog().DecoderLinked, 1) << Form1->Up_Info_Edit->text().toStdString();
 
     dialogs.shown.clear();
     dialogs.files.push_back(file);
     Form1->OpenBIM_Button->click();
     ASSERT_EQ(dialogs.count(platform::dialogs::Shown::OpenFile), 1);
-    EXPECT_EQ(dialogs.last(platform::dialogs::Shown::OpenFile)->text, AppConfig->SoftDir);
+    EXPECT_EQ(dialogs.last(platform::dialogs::Shown::OpenFile)->text, session->AppConfig().SoftDir);
     EXPECT_EQ(Form1->Info_GroupBox->title(), QStringLiteral("Файл :Quorix 2.0.6.bim"));
-    EXPECT_EQ(Form1->Prog->BimFileName, file);
+    EXPECT_EQ(session->Prog().BimFileName, file);
 
     Form1->UpdateDecoderSoft_Button->click();
     EXPECT_EQ(Form1->LoadMCRez_Label->text(), QStringLiteral("Загрузка успешно завершена"));

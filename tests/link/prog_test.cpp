@@ -12,7 +12,7 @@
 #include "devsim/sim_log.h"
 #include "link/prog.h"
 #include "platform/pump.h"
-#include "support/recording_link_view.h"
+#include "support/link_recorder.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
@@ -20,7 +20,7 @@ using devsim::LineSettings;
 using devsim::LogEntry;
 using testsupport::Bytes;
 using testsupport::programmerTrace;
-using testsupport::RecordingLinkView;
+using testsupport::LinkRecorder;
 using testsupport::SimEnvironment;
 using testsupport::SimTest;
 
@@ -92,7 +92,9 @@ TEST(ProgOpen, PortThatCannotBeOpenedShowsTheBox)
             env.sim.setBusy(7, true);
         else
             env.sim.setAvailable({1});
-        PROG p(7);
+        PROG p;
+        const LinkRecorder boxes(p);
+        p.OpenPort(7);
         EXPECT_EQ(p.Connected, 0);
         ASSERT_EQ(env.dialogs.shown.size(), 1u);
         const auto& box = env.dialogs.shown[0];
@@ -117,7 +119,7 @@ TEST_F(ProgTest, ReopeningReleasesTheOldHandleFirst)
     EXPECT_FALSE(p.hPort->isOpen());
 }
 
-// What the link shows goes to the installed view alone; these run without a window.
+// What the link shows goes out in its signals alone; these run without a window.
 TEST_F(ProgTest, PortStateAndBaudAreShownThroughTheView)
 {
     const QString noPort = QStringLiteral("для оперций с декодерами необходимо открыть COM порт");
@@ -136,15 +138,15 @@ TEST_F(ProgTest, PortStateAndBaudAreShownThroughTheView)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         sim().setBusy(env.comPort, c.busy);
-        RecordingLinkView view;
-        PROG p(c.comPort);
+        PROG p;
+        const LinkRecorder view(p);
+        p.OpenPort(c.comPort);
         EXPECT_EQ(view.calls, c.calls);
     }
 
     sim().setBusy(env.comPort, false);
-    RecordingLinkView view;
     PROG& p = open();
-    view.calls.clear();
+    LinkRecorder view(p);
     ASSERT_EQ(p.SetBaud(QStringLiteral("57600")), 0);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"text Baud 57600"}));
     // A rate the line refuses closes the port, which ends the decoder link too.
@@ -176,13 +178,14 @@ TEST_F(ProgTest, ProgrammerTexts)
          QStringLiteral("Q   Ver 200.0")},
         {"no programmer", {FaultRule::silence(0x7A)}, -1, QStringLiteral("Нет связи с программатором")},
     };
-    RecordingLinkView view;
+    LinkRecorder view;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         programmer().clearFaults();
         for (const FaultRule& r : c.faults)
             programmer().addFault(r);
         PROG& p = open();
+        view.attach(p);
         view.calls.clear();
         EXPECT_EQ(p.IdentifyProgrammer(&p.ProgrammerName, &p.ProgrammerVerMajor, &p.ProgrammerVerMinor,
                                        QStringLiteral("57600")),

@@ -3,14 +3,12 @@
 // list operations with their status texts.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QLabel>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "decoders/basic_cvs.h"
 #include "devsim/service_decoder.h"
-#include "platform/widgets/string_grid.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
@@ -159,9 +157,22 @@ TEST_F(ServiceModeTest, ReadCvStartsWithTheResetPacketThenEightBits)
 
 namespace {
 
+// A list operation's status line: its last text, and the texts it asked to be painted at once.
+struct StatusLine {
+    QString text;
+    std::vector<QString> painted;
+    Programmer::ListStatus sink()
+    {
+        return [this](const QString& t, bool paintNow) {
+            text = t;
+            if (paintNow)
+                painted.push_back(t);
+        };
+    }
+};
+
 struct List {
-    StringGrid grid;
-    std::unique_ptr<T_BASIC_CVs> cvs = std::make_unique<T_BASIC_CVs>(&grid);
+    std::unique_ptr<T_BASIC_CVs> cvs = std::make_unique<T_BASIC_CVs>();
 
     // Defines the CVs with their values; the run from the first to the last is the list's.
     explicit List(std::initializer_list<std::pair<int, int>> values)
@@ -180,16 +191,16 @@ TEST_F(ServiceModeTest, ReadingAListReadsEachDefinedCvOnce)
     for (const auto& [n, v] : {std::pair{1, 3}, {3, 0x81}, {29, 6}, {1024, 0xFF}})
         d.setCv(n, uint8_t(v));
     List list({{1, 0}, {3, 0}, {29, 0}, {1024, 0}});
-    QLabel status;
+    StatusLine status;
 
-    EXPECT_EQ(prog().ReadCVList(list.cvs.get(), &status), 4);
+    EXPECT_EQ(prog().ReadCVList(list.cvs.get(), status.sink()), 4);
     EXPECT_EQ(list.cvs->CV(1)->Value, 3);
     EXPECT_EQ(list.cvs->CV(3)->Value, 0x81);
     EXPECT_EQ(list.cvs->CV(29)->Value, 6);
     EXPECT_EQ(list.cvs->CV(1024)->Value, 0xFF);
     EXPECT_FALSE(list.cvs->CV(2)->Defined);
-    EXPECT_EQ(status.text(), QStringLiteral("читаем CV#1024"));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(status.text, QStringLiteral("читаем CV#1024"));
+    EXPECT_EQ(view.busyDepth, 0);
 
     // The station goes off first; the programmer is at 57600 baud and in service mode; then
     // only bit verifications, with no reset packet between the CVs.
@@ -207,16 +218,17 @@ TEST_F(ServiceModeTest, WritingAListSkipsReadOnlyAndUndefinedCvs)
     PlainDecoder& d = onTrack();
     List list({{1, 5}, {2, 9}, {4, 7}});
     list.cvs->CV(2)->ReadOnly = 1;
-    QLabel status;
+    StatusLine status;
 
-    EXPECT_EQ(prog().WriteCVList(list.cvs.get(), &status), 2);
+    EXPECT_EQ(prog().WriteCVList(list.cvs.get(), status.sink()), 2);
     EXPECT_EQ(d.cv(1), 5);
     EXPECT_EQ(d.cv(2), 0);
     EXPECT_EQ(d.cv(3), 0);
     EXPECT_EQ(d.cv(4), 7);
     EXPECT_EQ(serviceFrames(), (std::vector<std::string>{"70 05 7C 00 05", "70 05 7C 03 07"}));
-    EXPECT_EQ(status.text(), QStringLiteral("пишем CV#4=7"));
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(status.text, QStringLiteral("пишем CV#4=7"));
+    EXPECT_TRUE(status.painted.empty());
+    EXPECT_EQ(view.busyDepth, 0);
 }
 
 TEST_F(ServiceModeTest, ListFailures)
@@ -254,21 +266,103 @@ TEST_F(ServiceModeTest, ListFailures)
         for (const auto& [n, v] : c.cvs)
             list.cvs->CV(n)->SetValue(v);
         list.cvs->ShowInGrid();
-        QLabel status;
+        StatusLine status;
         view.calls.clear();
         view.enabled.clear();
         const int64_t before = sim().now();
-        EXPECT_EQ(c.write ? prog().WriteCVList(list.cvs.get(), &status) : prog().ReadCVList(list.cvs.get(), &status), -1);
-        EXPECT_EQ(status.text().toStdString(), c.status.toStdString());
+        EXPECT_EQ(c.write ? prog().WriteCVList(list.cvs.get(), status.sink())
+                          : prog().ReadCVList(list.cvs.get(), status.sink()),
+                  -1);
+        EXPECT_EQ(status.text.toStdString(), c.status.toStdString());
         EXPECT_EQ(!trace().empty(), c.traffic);
         EXPECT_EQ(view.enabled.count(LinkField::StationSwitch) != 0, c.stationSwitch);
         EXPECT_EQ(list.cvs->CV(1)->Value, c.value1);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        // The failed write's text stays for a second before the call returns.
+        EXPECT_EQ(view.busyDepth, 0);
+        // The failed write's text is painted at once and stays for a second before the call
+        // returns.
         if (c.status.startsWith(QStringLiteral("Ошибка"))) {
+            EXPECT_EQ(status.painted, std::vector<QString>{c.status});
             EXPECT_GE(sim().now() - before, 1000);
         }
     }
     EXPECT_EQ(prog().ReadCVList(nullptr, nullptr), -1);
     EXPECT_EQ(prog().WriteCVList(nullptr, nullptr), -1);
+}
+
+// The one service-mode list write with the options of each of its callers (the decoder forms'
+// list, the PTV2 window's write of what differs, the single-CV panel): which CVs go, how service
+// mode begins, what each CV is told, and the station stopped before and, when asked, after.
+TEST_F(ServiceModeTest, TheListWriteTakesEachCallersOptions)
+{
+    const std::vector<ServiceCV> list = {{1, 5}, {2, 9, true}, {3, 7}, {4, 8}};
+    struct Case {
+        const char* what;
+        std::vector<ServiceCV> cvs;
+        bool identify;
+        std::vector<uint8_t> current;   // what the decoder holds, by CV number - 1
+        bool stationOffAfter;
+        std::function<void(PlainDecoder&)> fault;
+        int result;
+        std::vector<std::string> told;
+        std::vector<std::string> written;   // the byte-write frames
+        int stops;                          // station stops
+    };
+    const auto none = [](PlainDecoder&) {};
+    const Case cases[] = {
+        {"every CV but the read-only one", list, true, {}, false, none, 3,
+         {"started", "writing 1=5", "written 1=5", "writing 3=7", "written 3=7", "writing 4=8", "written 4=8"},
+         {"70 05 7C 00 05", "70 05 7C 02 07", "70 05 7C 03 08"}, 1},
+        {"what the decoder holds already left out", list, false, {5, 0, 7, 0}, false, none, 1,
+         {"started", "unchanged 1=5", "unchanged 3=7", "writing 4=8", "written 4=8"}, {"70 05 7C 03 08"}, 1},
+        {"one CV, the station stopped again", {{1024, 3}}, true, {}, true, none, 1,
+         {"started", "writing 1024=3", "written 1024=3"}, {"70 05 7F FF 03"}, 2},
+        {"a write the decoder does not acknowledge ends the list", list, true, {}, true,
+         [](PlainDecoder& d) { d.addFault(FaultRule::nack(service::WriteByte).forCv(3)); }, -2,
+         {"started", "writing 1=5", "written 1=5", "writing 3=7", "failed 3=7"}, {"70 05 7C 00 05", "70 05 7C 02 07"}, 2},
+        {"no programmer: service mode never begins", list, true, {}, true,
+         [&](PlainDecoder&) { programmer().addFault(FaultRule::silence(0x99)); }, -1, {}, {}, 1},
+        {"a CV beyond 1024 refuses the list", {{1, 5}, {1025, 1, true}}, true, {}, true, none, -1, {"refused 1025"}, {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        programmer().clearFaults();
+        PlainDecoder& d = onTrack();
+        c.fault(d);
+        CVListWrite write;
+        write.cvs = c.cvs;
+        write.identifyProgrammer = c.identify;
+        write.current = c.current;
+        write.stationOffAfter = c.stationOffAfter;
+        std::vector<std::string> told;
+        const auto tell = [&](const char* what) {
+            return [&told, what](int number, uint8_t value) {
+                told.push_back(std::string(what) + " " + std::to_string(number) + "=" + std::to_string(value));
+            };
+        };
+        CVListProgress progress;
+        progress.refused = [&](int number) { told.push_back("refused " + std::to_string(number)); };
+        progress.started = [&] { told.push_back("started"); };
+        progress.unchanged = tell("unchanged");
+        progress.writing = tell("writing");
+        progress.failed = tell("failed");
+        progress.written = tell("written");
+
+        EXPECT_EQ(WriteServiceCVs(prog(), write, progress), c.result);
+        EXPECT_EQ(told, c.told);
+        std::vector<std::string> written;
+        for (const std::string& f : serviceFrames())
+            if (f.rfind("70 05 7C", 0) == 0 || f.rfind("70 05 7F", 0) == 0)
+                written.push_back(f);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "stop station"), c.stops);
+        // The programmer is identified (at 57600 baud) only when asked; the reset packet starts
+        // service mode either way.
+        const auto frames = programmer().frames();
+        const bool identified =
+            std::any_of(frames.begin(), frames.end(), [](const testsupport::Bytes& f) { return f[0] == 0x99; });
+        EXPECT_EQ(identified, c.identify && c.stops > 0);
+        EXPECT_EQ(programmer().packets().size(), c.result == -1 ? 0u : 1u);
+        EXPECT_EQ(view.busyDepth, 0);
+    }
 }

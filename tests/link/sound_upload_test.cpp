@@ -13,9 +13,10 @@
 
 #include "devsim/decoder_presets.h"
 #include "link/sound_upload.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cv_set.h"
+#include "sound/project_cv_upload.h"
 #include "support/compiled_project.h"
 #include "support/link_fixture.h"
 
@@ -33,16 +34,15 @@ class SoundUploadTest : public testsupport::LinkTest {
 protected:
     void SetUp() override
     {
-        T_CVs::ShowStatusView = [this](CVTransferStatus s, const QString& text, bool append) {
+        QObject::connect(cvs.get(), &T_CVs::statusChanged, [this](CVTransferStatus s, const QString& text, bool append) {
             QString& shown = status[s];
             shown = append ? shown + text : text;
-        };
+        });
         cvs->SetHandlersForType(9);
         cvs->Count = 200;
         cvs->Cv[30].SetValue(77);   // CV31
         view.generation = 2;
-        settings.cvs = cvs.get();
-        settings.cvMode = 1;
+        settings.writeCVSet = [this](PROG& link) { return WriteCVSetForUpload(*cvs, link, {SciBaud::Auto, 0}, cvMode); };
         settings.imageSize = kFlashSize16Mb;
         for (size_t i = 0; i < settings.functionKeys.size(); ++i)
             settings.functionKeys[i] = uint8_t(i < 60 ? i + 1 : 0xFF);
@@ -57,7 +57,12 @@ protected:
     }
     static Bytes oldSound() { return Bytes(0x20000, 0x5A); }
 
-    int upload(const Bytes& image, int n) { return ProgramSoundDecoder(&prog(), image.data(), n, settings); }
+    // The open project's generation is the link's (the connection checks the decoder against it).
+    int upload(const Bytes& image, int n)
+    {
+        settings.generation = view.generation;
+        return ProgramSoundDecoder(&prog(), image.data(), n, settings);
+    }
 
     // The controller blocks as the decoder must hold them afterwards.
     void expectControllerBlocks(ResidentDecoder& d, const Bytes& image, bool functionKeys = true)
@@ -91,9 +96,8 @@ protected:
         return out;
     }
 
-    void TearDown() override { T_CVs::ShowStatusView = nullptr; }
-
     std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
+    int cvMode = 1;   // the CV set's write mode, as "Параметры загрузки" chooses it
     SoundUploadSettings settings;
     std::map<CVTransferStatus, QString> status;
 };
@@ -245,7 +249,7 @@ TEST_F(SoundUploadTest, TheDecodersMemoryAndTheImageBufferBoundTheProject)
 TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMorePressesRecover)
 {
     // Mode 3 with a set whose address differs from the decoder's (CV1 3, CV29 6).
-    settings.cvMode = 3;
+    cvMode = 3;
     cvs->Cv[0].SetValue(9);
     cvs->Cv[28].SetValue(0x26);
     const CompiledProject p({3000, 700}, kFlashSize16Mb);
@@ -394,7 +398,7 @@ TEST_F(SoundUploadTest, ModeThreeRefusesADecoderWhoseCVImageIsErased)
     // Only mode 3 keeps the decoder's address, and an erased image has none to keep.
     for (const Case c : {Case{3, 0}, Case{1, 1}}) {
         SCOPED_TRACE(c.mode);
-        settings.cvMode = c.mode;
+        cvMode = c.mode;
         ResidentDecoder& d = linkSound();
         d.setMemory(kCvImage, Bytes(256, 0xFF));
         dialogs().shown.clear();

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "platform/desktop.h"
+#include "platform/ui/desktop.h"
 
 namespace {
 

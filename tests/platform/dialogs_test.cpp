@@ -6,7 +6,7 @@
 #include <QShowEvent>
 #include <QTemporaryDir>
 
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 
 using namespace platform::dialogs;
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "platform/convert.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
 
 using namespace platform;
 using dialogs::Shown;

@@ -1,7 +1,7 @@
 // A tool window beside its owner's working area, within the screen.
 #include <gtest/gtest.h>
 
-#include "platform/placement.h"
+#include "platform/ui/placement.h"
 
 namespace {
 

@@ -1,10 +1,8 @@
 // The sound image compiler on plain data: a small hand-built project compiled and checked region
 // by region, the data start and the image bound, and the error cases with their texts and order.
-// Then the main window as its adapter: what it reads from its controls and how it shows errors.
+// Then the session's project as its input: what it reads of the project and how it tells errors.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,17 +11,15 @@
 #include <vector>
 
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
 #include "platform/convert.h"
 #include "platform/cp1251.h"
-#include "platform/widgets/string_grid.h"
 #include "sound/compiler_layout.h"
 #include "sound/image_compiler.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
-#include "support/main_window_fixture.h"
+#include "project_fixture.h"
 
 namespace {
 
@@ -542,46 +538,46 @@ TEST_F(CompilerErrors, BadBrakeOrRandomTextRaisesTheConversionError)
 
 // ------------------------------------------------------------------------------ the main window
 
-// The main window reads its model and controls into the compiler's input and shows its errors.
-class CompileProjectTest : public testsupport::MainWindowTest {
+// The session's project read into the compiler's input, compiled as the sound upload does it,
+// and its project errors in their box.
+class CompileProjectTest : public ProjectTest {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        makeForm();
-        Form1->SchemeType = 1;
-        DecoderVersion = 2;
-        Form1->Smax_Bremse_Edit->setText(QStringLiteral("120"));
-        Form1->Dec_Treshold_Bremse_Edit->setText(QStringLiteral("31"));
-        Form1->Off_Bremse_Edit->setText(QStringLiteral("16"));
-        Form1->Exit_Play_Bremse_Edit->setText(QStringLiteral("31"));
-        FlashSize = kFlashSize8Mb;
-        ASSERT_TRUE(Form1->AllocDecoderImage());
+        ProjectTest::SetUp();
+        startAsTheProgram();
+        project().SchemeType = 1;
+        project().DecoderVersion = 2;
+        text(Field::SmaxBremse, "120");
+        text(Field::DecTresholdBremse, "31");
+        text(Field::OffBremse, "16");
+        text(Field::ExitPlayBremse, "31");
+        ASSERT_EQ(project().FlashSize, kFlashSize8Mb);
+        ASSERT_TRUE(project().AllocDecoderImage());
         // One sound in slot 3, played by table 19 (the brake shoes), and one random table.
-        PCMFILE& f = Form1->Files[3];
-        f.Data = static_cast<uint8_t*>(std::malloc(4));
-        f.Size = 4;
-        std::memset(f.Data, 0x40, 4);
-        Form1->ListFiles_StringGrid->setCell(0, 4, QStringLiteral("a.wav"));
-        Form1->NumFiles = 1;
-        SoundTable[19].SlotNames[0] = QStringLiteral("a.wav");
-        ASSERT_EQ(Form1->AddRandomSound(5), 0);
-        SoundTable[5].MaxPlay = 1;
+        auto* data = static_cast<uint8_t*>(std::malloc(4));
+        std::memset(data, 0x40, 4);
+        project().StoreSound(3, data, 4, QStringLiteral("a.wav"));
+        tables()[19].SlotNames[0] = QStringLiteral("a.wav");
+        ASSERT_EQ(project().AddRandomSound(5), 0);
+        tables()[5].MaxPlay = 1;
     }
-    const uint8_t* image() const { return Form1->DecoderImage; }
+    using Field = SoundProject::TextField;
+    void text(Field field, const char* typed) { project().SetText(field, QString::fromUtf8(typed)); }
+    const uint8_t* image() { return project().DecoderImage; }
 };
 
-TEST_F(CompileProjectTest, ReadsTheControlsItCompiles)
+TEST_F(CompileProjectTest, ReadsTheProjectItCompiles)
 {
-    Form1->Smax_Bremse_Edit->setText(QStringLiteral("99"));
-    Form1->Gear_interval_Edit->setText(QStringLiteral("7\n"));   // white space around it is cut
-    Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("300"));
-    Form1->SteamShift_CheckBox->setChecked(true);
-    Form1->SchemeType = 0;
-    Form1->STEAM_SHIFT_MIN_Edit->setText(QStringLiteral("1"));
-    Form1->STEAM_SHIFT_MAX_Edit->setText(QStringLiteral("2"));
-    Form1->STEAM_SHIFT_INC_Edit->setText(QStringLiteral("3"));
-    ASSERT_EQ(Form1->CompileProject(nullptr), 0x10000 + 4);
+    text(Field::SmaxBremse, "99");
+    text(Field::GearInterval, "7\n");   // white space around it is cut
+    text(Field::TresholdD1ToStop, "300");
+    project().SetSteamShift(true);
+    project().SchemeType = 0;
+    text(Field::SteamShiftMin, "1");
+    text(Field::SteamShiftMax, "2");
+    text(Field::SteamShiftInc, "3");
+    ASSERT_EQ(project().CompileProject(nullptr), 0x10000 + 4);
     EXPECT_EQ(std::vector<uint8_t>(image() + 3 * 16, image() + 3 * 16 + 6),
               (std::vector<uint8_t>{0x01, 0x00, 0x00, 0x01, 0x00, 0x04}));
     EXPECT_EQ(image()[0x800 + 19 * 32], 3);
@@ -598,9 +594,9 @@ TEST_F(CompileProjectTest, ReadsTheControlsItCompiles)
         {1, QStringLiteral("/p/q/Паровоз 1.kt2"), platform::toCp1251(QStringLiteral("Паровоз 1.kt2"))},
     };
     for (const auto& c : names) {
-        Form1->ProjectOpened = c.opened;
-        Form1->ProjectPath = c.path;
-        ASSERT_GT(Form1->CompileProject(nullptr), 0);
+        project().ProjectOpened = c.opened;
+        project().ProjectPath = c.path;
+        ASSERT_GT(project().CompileProject(nullptr), 0);
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image() + 0x1840), c.name.size()), c.name);
         EXPECT_EQ(image()[0x1840 + c.name.size()], 0);
     }
@@ -609,25 +605,25 @@ TEST_F(CompileProjectTest, ReadsTheControlsItCompiles)
 TEST_F(CompileProjectTest, ErrorsAreTextsBoxesOrConversionErrors)
 {
     QString error = QStringLiteral("unchanged");
-    EXPECT_GT(Form1->CompileProject(&error), 0);
+    EXPECT_GT(project().CompileProject(&error), 0);
     EXPECT_EQ(error, QStringLiteral("unchanged")) << "a good compile leaves the text alone";
 
-    SoundTable[5].MaxPlay = 0;
-    EXPECT_EQ(Form1->CompileProject(&error), -1);
+    tables()[5].MaxPlay = 0;
+    EXPECT_EQ(project().CompileProject(&error), -1);
     ASSERT_EQ(dialogs().count(Shown::MessageBox), 1);
     EXPECT_EQ(dialogs().last(Shown::MessageBox)->caption, QStringLiteral("Ошибка в проекте"));
     EXPECT_EQ(dialogs().last(Shown::MessageBox)->text,
               QStringLiteral("Ошибка в звуковой таблице \"Доп. Звук 4") + QString::fromUtf8(kRandomText));
-    EXPECT_EQ(Form1->CheckRandomTable(5), -1);
+    EXPECT_EQ(project().CheckRandomTable(5), -1);
     EXPECT_EQ(dialogs().count(Shown::MessageBox), 2) << "the scheme editor's check shows the same box";
 
-    SoundTable[30].SlotNames[0] = QStringLiteral("gone.wav");
-    EXPECT_EQ(Form1->CompileProject(&error), 0);
+    tables()[30].SlotNames[0] = QStringLiteral("gone.wav");
+    EXPECT_EQ(project().CompileProject(&error), 0);
     EXPECT_EQ(error, QStringLiteral("Файл 'gone.wav' используется, но не загружен в проект"));
 
-    SoundTable[30].SlotNames[0].clear();
-    Form1->Smax_Bremse_Edit->setText(QStringLiteral("12a"));
-    EXPECT_THROW(Form1->CompileProject(&error), platform::EConvertError);
+    tables()[30].SlotNames[0].clear();
+    text(Field::SmaxBremse, "12a");
+    EXPECT_THROW(project().CompileProject(&error), platform::EConvertError);
     EXPECT_EQ(dialogs().count(Shown::MessageBox), 2);
 }
 

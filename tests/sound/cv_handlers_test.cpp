@@ -1,4 +1,5 @@
-// The CV change handlers: what each handler form stores and what the main window then shows.
+// The CV change handlers: what each handler form stores (the set's rules, without a window) and
+// what the main window then shows.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -6,16 +7,129 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/check_list_box.h"
-#include "platform/widgets/combo_box.h"
+#include <vector>
+
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/check_list_box.h"
+#include "platform/ui/widgets/combo_box.h"
 #include "sound/cv_handlers.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
 #include "support/main_window_fixture.h"
+#include "project_fixture.h"
 
 namespace {
+
+// ------------------------------------------------------------------------------- the rules
+
+// The session's CV set with the handler set of a decoder type, and what it tells its mirrors.
+class CVRulesTest : public ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        QObject::connect(&cvs(), &T_CVs::cvChanged, [this](int number, int value) {
+            told.push_back({number, value, cv(number).Known != 0});
+        });
+    }
+    void useType(uint8_t type)
+    {
+        project().DecoderVersion = type;
+        cvs().SetHandlersForType(type);
+    }
+    struct Told {
+        int number;
+        int value;
+        bool knownBefore;   // what the record said of itself when the value was told
+        bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> told;
+};
+
+struct RuleCase {
+    int type;
+    int cv;
+    int asked;
+    int stored;
+};
+
+TEST_F(CVRulesTest, EachFormStoresWhatItsRulesMakeOfTheValue)
+{
+    const RuleCase cases[] = {
+        // Edits: clamped to their bounds.
+        {1, 3, 0, 1}, {1, 4, 0, 1}, {1, 5, 10, 16}, {1, 5, 200, 200}, {1, 19, 200, 127}, {1, 31, 0, 30},
+        {2, 32, 0, 1}, {2, 33, 255, 255}, {2, 38, 0, 0}, {2, 46, 255, 255},
+        // Key combos: above 20 is no key.
+        {1, 12, 20, 20}, {1, 12, 21, 0}, {1, 16, 32, 0}, {2, 27, 255, 0},
+        // Check boxes, time pairs, mappings and table numbers: as they are.
+        {2, 30, 0x85, 0x85}, {2, 53, 0x7E, 0x7E}, {2, 54, 253, 253}, {2, 106, 0xF0, 0xF0}, {1, 140, 200, 200},
+        // Light outputs: their parameters clamped, the effect number above 9 is none.
+        {1, 63, 200, 64}, {1, 63, 0, 1}, {1, 61, 200, 128}, {1, 66, 121, 120}, {2, 161, 0, 1}, {2, 71, 255, 128},
+        {1, 60, 12, 0}, {1, 70, 9, 9}, {2, 65, 10, 0},
+        // The address: the short one within 1..127, the long one's high byte 0b11xxxxxx and at
+        // most 10239.
+        {1, 1, 200, 127}, {1, 1, 0, 1}, {2, 17, 100, 192}, {2, 17, 0, 192}, {2, 17, 195, 195},
+        {2, 17, 231, 231}, {2, 17, 232, 231}, {2, 17, 255, 231}, {2, 18, 232, 232}, {2, 29, 0xFF, 0xFF},
+        // Without a handler: as asked (type 2 has none on CV14 and CV89).
+        {2, 14, 40, 40}, {2, 89, 200, 200},
+    };
+    for (uint8_t type : {1, 2}) {
+        useType(type);
+        for (const RuleCase& c : cases) {
+            if (c.type != type)
+                continue;
+            EXPECT_EQ(cv(c.cv).SetValue(c.asked), c.stored) << "type " << int(type) << " CV" << c.cv << " = " << c.asked;
+            EXPECT_EQ(cv(c.cv).Value, c.stored);
+            EXPECT_EQ(cv(c.cv).Known, 1);
+        }
+    }
+}
+
+TEST_F(CVRulesTest, MirrorsAreToldTheStoredValueBeforeItIsStoredAndMinusOneOnReset)
+{
+    useType(2);
+    cv(5).SetValue(10);
+    cv(5).SetValue(200);
+    cv(5).Reset();
+    cv(89).SetValue(7);   // no handler: nothing to mirror
+    cv(89).Reset();
+    EXPECT_EQ(told, (std::vector<Told>{{5, 16, false}, {5, 200, true}, {5, -1, false}}));
+    EXPECT_EQ(cv(5).Value, 255);
+    EXPECT_EQ(cv(5).Known, 0);
+}
+
+TEST_F(CVRulesTest, LongAddressBytesHaveNoResetCase)
+{
+    useType(2);
+    // A reset's -1 passes the same rules: CV17's turn it into 231, CV18's pass it.
+    EXPECT_EQ(cvs().HandlerRow(17)->StoredValue(-1), 231);
+    EXPECT_EQ(cvs().HandlerRow(18)->StoredValue(-1), -1);
+    T_CV& high = cv(17);
+    high.SetValue(195);
+    high.Reset();
+    EXPECT_EQ(high.Value, 255);
+    EXPECT_EQ(high.Known, 0);
+}
+
+TEST(CVRules, OutputTabs)
+{
+    const struct {
+        int type;
+        int cv;
+        int tab;
+    } cases[] = {
+        {0, 60, -1}, {0, 73, -1},
+        {1, 59, -1}, {1, 60, 0}, {1, 69, 0}, {1, 70, 1}, {1, 89, 2}, {1, 90, 3}, {1, 99, 3},
+        {1, 100, -1}, {1, 150, -1}, {1, 165, -1},
+        {2, 59, -1}, {2, 60, 0}, {2, 73, 3}, {2, 89, 9}, {2, 99, 9}, {2, 100, -1},
+        {2, 149, -1}, {2, 150, 0}, {2, 161, 1}, {2, 199, 9}, {2, 200, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutputTabOfCV(c.cv, uint8_t(c.type)), c.tab) << "type " << c.type << " CV" << c.cv;
+}
+
+// ------------------------------------------------------------------------------- the mirrors
 
 class CVHandlerTest : public testsupport::MainWindowTest {
 protected:
@@ -27,10 +141,10 @@ protected:
     }
     void useType(uint8_t type)
     {
-        DecoderVersion = type;
-        CVs->SetHandlersForType(type);
+        session().Project().DecoderVersion = type;
+        session().CVs().SetHandlersForType(type);
     }
-    T_CV& cv(int n) { return CVs->Cv[n - 1]; }
+    T_CV& cv(int n) { return session().CVs().Cv[n - 1]; }
     void selectOutput(int tab) { Form1->FnTabIndex = tab; }
 };
 
@@ -189,40 +303,6 @@ TEST_F(CVHandlerTest, ShortAddressAndLongAddressBytes)
     EXPECT_FALSE(Form1->CV29_Dir_CheckBox->isChecked());
     EXPECT_FALSE(Form1->CV29_Long_Addr_CheckBox->isChecked());
     EXPECT_EQ(addr->text(), "");
-}
-
-TEST_F(CVHandlerTest, LongAddressBytesHaveNoResetCase)
-{
-    withType(2);
-    // The handler is handed the reset's -1: CV17's rules turn it into 231, CV18 passes it.
-    T_CV& high = cv(17);
-    high.Known = 0;
-    EXPECT_EQ((CVs->*high.OnChange)(high, -1), 231);
-    T_CV& low = cv(18);
-    low.Known = 0;
-    EXPECT_EQ((CVs->*low.OnChange)(low, -1), -1);
-    high.Reset();
-    EXPECT_EQ(high.Value, 255);
-    EXPECT_EQ(high.Known, 0);
-}
-
-TEST_F(CVHandlerTest, OutputTabs)
-{
-    const struct {
-        int type;
-        int cv;
-        int tab;
-    } cases[] = {
-        {0, 60, -1}, {0, 73, -1},
-        {1, 59, -1}, {1, 60, 0}, {1, 69, 0}, {1, 70, 1}, {1, 89, 2}, {1, 90, 3}, {1, 99, 3},
-        {1, 100, -1}, {1, 150, -1}, {1, 165, -1},
-        {2, 59, -1}, {2, 60, 0}, {2, 73, 3}, {2, 89, 9}, {2, 99, 9}, {2, 100, -1},
-        {2, 149, -1}, {2, 150, 0}, {2, 161, 1}, {2, 199, 9}, {2, 200, -1},
-    };
-    for (const auto& c : cases) {
-        DecoderVersion = static_cast<uint8_t>(c.type);
-        EXPECT_EQ(OutputTabOfCV(c.cv), c.tab) << "type " << c.type << " CV" << c.cv;
-    }
 }
 
 TEST_F(CVHandlerTest, OutputParametersAreShownOnlyForTheSelectedOutput)
@@ -450,6 +530,7 @@ TEST_F(CVHandlerTest, Type1MappingStartsAtCV104)
 TEST_F(CVHandlerTest, SoundTableNamesAndTheStartKey)
 {
     withType(1);
+    SOUNDTABLE* SoundTable = session().SoundTable();
     SoundTable[5].Name = QStringLiteral("Гудок");
     SoundTable[127].Name = QStringLiteral("Последняя");
     SoundTable[0].Name = QStringLiteral("не таблица");

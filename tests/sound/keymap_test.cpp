@@ -9,14 +9,14 @@
 #include <QTabBar>
 #include <QStackedWidget>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/combo_box.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/combo_box.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
 #include "support/main_window_fixture.h"
 
@@ -36,15 +36,23 @@ protected:
     void TearDown() override
     {
         DragManager::cancel();
-        DecoderVersion = 0;
         MainWindowTest::TearDown();
     }
     void generation(uint8_t g)
     {
-        DecoderVersion = g;
-        CVs->SetHandlersForType(g);
+        session().Project().DecoderVersion = g;
+        session().CVs().SetHandlersForType(g);
     }
-    T_CV& cv(int n) { return CVs->Cv[n - 1]; }
+    T_CV& cv(int n) { return session().CVs().Cv[n - 1]; }
+    // The table the project binds to the key of a key edit (the edit shows its name).
+    int keyTable(const QLineEdit* e)
+    {
+        for (int i = 0; i < Form1->NumKeyEdits; ++i)
+            if (Form1->KeyEdits[i] == e)
+                return session().Project().KeyTable(i);
+        ADD_FAILURE() << "not a key edit";
+        return -1;
+    }
     void drop(QLineEdit* e, QObject* source) { Form1->F1_F_EditDragDrop(e, source, 1, 1); }
     void pressKey(QLineEdit* e, int key) { Form1->F1_F_EditKeyDown(e, key); }
     void chooseStartKey(int index)
@@ -78,33 +86,33 @@ TEST_F(KeyMapTest, OnlyExtraSoundPanelsAreAccepted)
 TEST_F(KeyMapTest, SecondGenerationBindsInTheTagsAndDeleteClearsEvenTheStartKey)
 {
     generation(2);
-    SoundTable[6].SetName(QStringLiteral("Гудок"));
+    session().SoundTable()[6].SetName(QStringLiteral("Гудок"));
     drop(Form1->F3_F_Edit, Form1->Panel5);   // Panel5 is table 6
     drop(Form1->HL_R_Edit, Form1->Panel5);   // one table on several keys
-    EXPECT_EQ(Tag(Form1->F3_F_Edit), 6);
+    EXPECT_EQ(keyTable(Form1->F3_F_Edit), 6);
     EXPECT_EQ(Form1->F3_F_Edit->text(), QStringLiteral("Гудок"));
-    EXPECT_EQ(Tag(Form1->HL_R_Edit), 6);
+    EXPECT_EQ(keyTable(Form1->HL_R_Edit), 6);
 
     drop(Form1->F4_F_Edit, Form1->D1_Panel);   // a scheme panel binds nothing
-    EXPECT_EQ(Tag(Form1->F4_F_Edit), 0);
+    EXPECT_EQ(keyTable(Form1->F4_F_Edit), 0);
     EXPECT_EQ(Form1->F4_F_Edit->text(), QString());
 
     // Renaming the table reaches every key bound to it.
-    SoundTable[6].SetName(QStringLiteral("Свисток"));
+    session().SoundTable()[6].SetName(QStringLiteral("Свисток"));
     EXPECT_EQ(Form1->F3_F_Edit->text(), QStringLiteral("Свисток"));
     EXPECT_EQ(Form1->HL_R_Edit->text(), QStringLiteral("Свисток"));
 
     // The start key on F1; Backspace leaves it, Delete removes it.
     chooseStartKey(0);
-    ASSERT_EQ(Tag(Form1->F1_F_Edit), 1);
+    ASSERT_EQ(keyTable(Form1->F1_F_Edit), 1);
     pressKey(Form1->F1_F_Edit, 8);
-    EXPECT_EQ(Tag(Form1->F1_F_Edit), 1);
+    EXPECT_EQ(keyTable(Form1->F1_F_Edit), 1);
     pressKey(Form1->F1_F_Edit, 46);
-    EXPECT_EQ(Tag(Form1->F1_F_Edit), 0);
+    EXPECT_EQ(keyTable(Form1->F1_F_Edit), 0);
     EXPECT_EQ(Form1->F1_F_Edit->text(), QString());
     // A drop overwrites a start-key binding.
     drop(Form1->F1_R_Edit, Form1->Panel5);
-    EXPECT_EQ(Tag(Form1->F1_R_Edit), 6);
+    EXPECT_EQ(keyTable(Form1->F1_R_Edit), 6);
     EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 0);
 }
 
@@ -114,13 +122,13 @@ TEST_F(KeyMapTest, SecondGenerationStartKeyMovesTableOne)
     chooseStartKey(2);   // "F3"
     for (int i = 0; i < Form1->NumKeyEdits; ++i) {
         const bool f3 = i == 4 || i == 5;
-        EXPECT_EQ(Tag(Form1->KeyEdits[i]), f3 ? 1 : 0) << i;
+        EXPECT_EQ(keyTable(Form1->KeyEdits[i]), f3 ? 1 : 0) << i;
         EXPECT_EQ(Form1->KeyEdits[i]->text(), f3 ? QStringLiteral("M to S") : QString()) << i;
     }
     chooseStartKey(11);  // "F12": the last key the combo offers
-    EXPECT_EQ(Tag(Form1->F12_F_Edit), 1);
-    EXPECT_EQ(Tag(Form1->F12_R_Edit), 1);
-    EXPECT_EQ(Tag(Form1->F3_F_Edit), 0);
+    EXPECT_EQ(keyTable(Form1->F12_F_Edit), 1);
+    EXPECT_EQ(keyTable(Form1->F12_R_Edit), 1);
+    EXPECT_EQ(keyTable(Form1->F3_F_Edit), 0);
 }
 
 TEST_F(KeyMapTest, FirstGenerationKeyCVs)
@@ -153,7 +161,7 @@ TEST_F(KeyMapTest, FirstGenerationBindsInCVsAndKeepsTheStartKey)
 
     drop(Form1->F4_F_Edit, Form1->Panel2);   // table 3 -> CV 162
     EXPECT_EQ(cv(162).GetValue(), 3);
-    EXPECT_EQ(Tag(Form1->F4_F_Edit), 0) << "generation 1 keeps no binding in the Tag";
+    EXPECT_EQ(keyTable(Form1->F4_F_Edit), 0) << "generation 1 keeps no binding in the key map";
     drop(Form1->F12_F_Edit, Form1->Panel3);  // table 4 -> CV 178, not F11's 176
     EXPECT_EQ(cv(178).GetValue(), 4);
     EXPECT_NE(cv(176).GetValue(), 4);
@@ -163,9 +171,9 @@ TEST_F(KeyMapTest, FirstGenerationBindsInCVsAndKeepsTheStartKey)
     EXPECT_EQ(Form1->StartKeyLocked(3, 156), -1);
     EXPECT_EQ(Form1->StartKeyLocked(3, 162), 0);
 
-    const int before = Tag(Form1->F15_F_Edit);
+    const int before = keyTable(Form1->F15_F_Edit);
     drop(Form1->F15_F_Edit, Form1->Panel2);   // no CV for F13..F20
-    EXPECT_EQ(Tag(Form1->F15_F_Edit), before);
+    EXPECT_EQ(keyTable(Form1->F15_F_Edit), before);
 
     pressKey(Form1->F4_F_Edit, 46);
     EXPECT_EQ(cv(162).GetValue(), 0);
@@ -183,7 +191,7 @@ TEST_F(KeyMapTest, FirstGenerationBindsInCVsAndKeepsTheStartKey)
 TEST_F(KeyMapTest, WithoutAGenerationEveryChangeIsRefused)
 {
     generation(0);
-    const int tag = Tag(Form1->F1_F_Edit);
+    const int tag = keyTable(Form1->F1_F_Edit);
     drop(Form1->F2_F_Edit, Form1->Panel1);
     pressKey(Form1->F1_F_Edit, 46);
     chooseStartKey(4);
@@ -192,9 +200,9 @@ TEST_F(KeyMapTest, WithoutAGenerationEveryChangeIsRefused)
         EXPECT_EQ(s.caption, QStringLiteral("Ошибка"));
         EXPECT_EQ(s.text, kGenerationText + QStringLiteral("0.xx.xx\""));
     }
-    EXPECT_EQ(Tag(Form1->F2_F_Edit), 0);
-    EXPECT_EQ(Tag(Form1->F1_F_Edit), tag);
-    EXPECT_EQ(Tag(Form1->F5_F_Edit), 0);
+    EXPECT_EQ(keyTable(Form1->F2_F_Edit), 0);
+    EXPECT_EQ(keyTable(Form1->F1_F_Edit), tag);
+    EXPECT_EQ(keyTable(Form1->F5_F_Edit), 0);
 
     // Delete is the only key that does anything, so other keys stay silent.
     pressKey(Form1->F1_F_Edit, 65);
@@ -241,11 +249,11 @@ TEST_F(KeyMapTest, DragsAndKeysReachTheEditsThroughTheirEvents)
     ASSERT_TRUE(DragManager::isTarget(target));
     DragManager::beginDragAt(Form1->Panel7, Form1->Panel7->mapToGlobal(QPoint(3, 3)), true);
     EXPECT_TRUE(DragManager::releaseAt(target->mapToGlobal(QPoint(4, 4))));
-    EXPECT_EQ(Tag(target), 8);
+    EXPECT_EQ(keyTable(target), 8);
 
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
-    EXPECT_EQ(Tag(target), 0);
+    EXPECT_EQ(keyTable(target), 0);
     EXPECT_EQ(target->text(), QString());
 }
 

@@ -12,17 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
 #include "sound/pcm_file.h"
-#include "sound/pcmfile_params_form.h"
+#include "sound/ui/pcmfile_params_form.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
-#include "sound/sound_table_form.h"
+#include "sound/ui/sound_table_form.h"
 #include "support/main_window_fixture.h"
+#include "project_fixture.h"
 
 namespace dlg = platform::dialogs;
 
@@ -84,43 +85,58 @@ TEST(SoundTable, PackImageCopiesTheRecordAndPacksPlaysAndFlags)
     EXPECT_EQ(std::memcmp(t.Image, head, 22), 0);
 }
 
-// The models show themselves only through the views a window installs; without one a change
-// reaches the record alone.
-TEST(SoundModelViews, ChangesReachTheInstalledViews)
+// A slot of the project filled as an import leaves it.
+void putSoundInto(SoundProject& project, int slot, const QString& name, int size, uint8_t volume)
+{
+    auto* data = static_cast<uint8_t*>(std::malloc(size_t(size)));
+    std::memset(data, 0x80, size_t(size));
+    project.StoreSound(slot, data, size, name);
+    project.Files[slot].SetVolume(slot, volume);
+}
+
+// The records of the session's project tell their changes through the project's signals, to
+// whichever window follows them; a record of no project keeps a change to itself.
+class SoundModelViews : public ProjectTest {};
+
+TEST_F(SoundModelViews, ChangesAreToldThroughTheProjectsSignals)
 {
     std::vector<std::string> seen;
-    SOUNDTABLE::ShowNameView = [&](const SOUNDTABLE& t) {
+    SoundProject& p = project();
+    QObject::connect(&p, &SoundProject::tableNameChanged, [&](const SOUNDTABLE& t) {
         seen.push_back("name " + std::to_string(t.Number) + " " + t.Name.toStdString());
-    };
-    SOUNDTABLE::ShowFlagsView = [&](const SOUNDTABLE& t) { seen.push_back("flags " + std::to_string(t.Flags)); };
-    PCMFILE::ShowVolumeView = [&](int slot, int percent) {
+    });
+    QObject::connect(&p, &SoundProject::tableFlagsChanged,
+                     [&](const SOUNDTABLE& t) { seen.push_back("flags " + std::to_string(t.Flags)); });
+    QObject::connect(&p, &SoundProject::volumeChanged, [&](int slot, int percent) {
         seen.push_back("volume " + std::to_string(slot) + " " + std::to_string(percent));
-    };
-    SOUNDTABLE t;
-    t.Number = 5;
+    });
+    SOUNDTABLE& t = tables()[5];
+    EXPECT_EQ(t.Number, 5) << "the project numbers its tables";
     t.SetName("Гудок");
     t.SetFlags(0x80);
-    PCMFILE f;
+    PCMFILE& f = p.Files[99];
     EXPECT_EQ(f.SetVolume(99, 70), 70);
     EXPECT_EQ(f.SetVolume(100, 20), 0);
     EXPECT_EQ(f.SetVolume(-1, 20), 0);
     EXPECT_EQ(f.Volume, 70);
     EXPECT_EQ(seen, (std::vector<std::string>{"name 5 Гудок", "flags 128", "volume 99 70"}));
 
-    SOUNDTABLE::ShowNameView = nullptr;
-    SOUNDTABLE::ShowFlagsView = nullptr;
-    PCMFILE::ShowVolumeView = nullptr;
-    t.SetName("Stop");
-    t.SetFlags(0x01);
-    EXPECT_EQ(f.SetVolume(0, 40), 40);
-    EXPECT_EQ(t.GetName(), "Stop");
-    EXPECT_EQ(t.Flags, 0x01);
-    EXPECT_EQ(f.Volume, 40);
+    SOUNDTABLE alone;
+    alone.Number = 5;
+    alone.SetName("Stop");
+    alone.SetFlags(0x01);
+    PCMFILE loose;
+    EXPECT_EQ(loose.SetVolume(0, 40), 40);
+    EXPECT_EQ(alone.GetName(), "Stop");
+    EXPECT_EQ(alone.Flags, 0x01);
+    EXPECT_EQ(loose.Volume, 40);
     EXPECT_EQ(seen.size(), 3u);
 }
 
 class ModelTest : public testsupport::MainWindowTest {
 protected:
+    SoundProject& project() { return session().Project(); }
+    SOUNDTABLE* tables() { return session().SoundTable(); }
     void TearDown() override
     {
         DragManager::cancel();
@@ -134,18 +150,7 @@ protected:
     // A slot filled as an import leaves it, with its list row.
     void putSound(int slot, const QString& name, int size, uint8_t volume = 100)
     {
-        PCMFILE& f = Form1->Files[slot];
-        f.Data = static_cast<uint8_t*>(std::malloc(size_t(size)));
-        std::memset(f.Data, 0x80, size_t(size));
-        f.Size = size;
-        f.Name = name;
-        f.Volume = volume;
-        StringGrid* g = Form1->ListFiles_StringGrid;
-        g->setCell(0, slot + 1, name);
-        g->setCell(1, slot + 1, QString::number(size));
-        g->setCell(3, slot + 1, QString::number(volume) + "%");
-        ++Form1->NumFiles;
-        Form1->TotalWavBytes += size;
+        putSoundInto(project(), slot, name, size, volume);
     }
 
     QStringList listedTables() const
@@ -160,8 +165,8 @@ protected:
 TEST_F(ModelTest, SchemeSetUpNumbersNamesBindsAndLists)
 {
     makeForm();
-    EXPECT_EQ(Form1->NumSoundTables, 44);
-    EXPECT_EQ(Form1->NumSpeedSteps, 1);
+    EXPECT_EQ(project().NumSoundTables, 44);
+    EXPECT_EQ(project().NumSpeedSteps, 1);
     const QStringList expected = {"M to S", "S to M", "Stop", "Stop to D1", "D1 to Stop", "D1", "D1 to A1",
                                   "A1 to D1", "A1", "D1 to CX1", "CX1 to D1", "CX1", "CX1 to Stop",
                                   "_Start", "_End", "_Stop", "_Stop to D1", "_D1 to Stop", "_D1",
@@ -169,7 +174,7 @@ TEST_F(ModelTest, SchemeSetUpNumbersNamesBindsAndLists)
     EXPECT_EQ(listedTables(), expected);
 
     for (int n = 1; n <= 127; ++n)
-        EXPECT_EQ(SoundTable[n].Number, n);
+        EXPECT_EQ(tables()[n].Number, n);
 
     struct Case {
         int table;
@@ -197,17 +202,18 @@ TEST_F(ModelTest, SchemeSetUpNumbersNamesBindsAndLists)
         {111, "CX7", "CX7_Panel", false},
     };
     for (const Case& c : cases) {
-        const SOUNDTABLE& t = SoundTable[c.table];
+        const SOUNDTABLE& t = tables()[c.table];
+        const Panel* panel = Form1->TablePanels[c.table];
         EXPECT_EQ(t.GetName(), QString::fromUtf8(c.name)) << c.table;
-        ASSERT_NE(t.Panel, nullptr) << c.table;
-        EXPECT_EQ(t.Panel->objectName(), c.panel) << c.table;
-        EXPECT_EQ(t.Panel->Caption(), QString::fromUtf8(c.name)) << c.table;
-        EXPECT_EQ(!t.Panel->isHidden(), c.visible) << c.table;
-        EXPECT_EQ(Tag(t.Panel), c.table) << "a panel's Tag is its table number";
+        ASSERT_NE(panel, nullptr) << c.table;
+        EXPECT_EQ(panel->objectName(), c.panel) << c.table;
+        EXPECT_EQ(panel->Caption(), QString::fromUtf8(c.name)) << c.table;
+        EXPECT_EQ(!panel->isHidden(), c.visible) << c.table;
+        EXPECT_EQ(Tag(panel), c.table) << "a panel's Tag is its table number";
     }
     for (int unused : {82, 84, 97, 99, 101, 112, 127}) {
-        EXPECT_EQ(SoundTable[unused].Panel, nullptr) << unused;
-        EXPECT_TRUE(SoundTable[unused].GetName().isEmpty()) << unused;
+        EXPECT_EQ(Form1->TablePanels[unused], nullptr) << unused;
+        EXPECT_TRUE(tables()[unused].GetName().isEmpty()) << unused;
     }
 
     EXPECT_EQ(Form1->PaintBox1->width(), 800);
@@ -219,19 +225,19 @@ TEST_F(ModelTest, SchemeSetUpNumbersNamesBindsAndLists)
 TEST_F(ModelTest, RenamingATableReachesPanelRandomRowsAndKeyEdits)
 {
     makeForm();
-    ASSERT_EQ(Form1->AddRandomSound(5), 0);
-    ASSERT_EQ(Form1->AddRandomSound(6), 1);
-    ASSERT_EQ(Form1->AddRandomSound(5), 2);
+    ASSERT_EQ(project().AddRandomSound(5), 0);
+    ASSERT_EQ(project().AddRandomSound(6), 1);
+    ASSERT_EQ(project().AddRandomSound(5), 2);
     ASSERT_GE(Form1->NumKeyEdits, 3);
     QLineEdit* bound = Form1->KeyEdits[1];
     QLineEdit* other = Form1->KeyEdits[2];
-    SetTag(bound, 5);
+    project().SetKeyTable(1, 5);
     bound->setText("old");
-    SetTag(other, 6);
+    project().SetKeyTable(2, 6);
     other->setText("Доп. Звук 5");
 
-    SoundTable[5].SetName("Гудок");
-    EXPECT_EQ(SoundTable[5].Panel->Caption(), "Гудок");
+    tables()[5].SetName("Гудок");
+    EXPECT_EQ(Form1->TablePanels[5]->Caption(), "Гудок");
     EXPECT_EQ(Form1->RND_StringGrid->Cell(1, 0), "Гудок");
     EXPECT_EQ(Form1->RND_StringGrid->Cell(1, 1), "Доп. Звук 5") << "table 6 keeps its name";
     EXPECT_EQ(Form1->RND_StringGrid->Cell(1, 2), "Гудок");
@@ -244,74 +250,74 @@ TEST_F(ModelTest, RandomListHoldsSeventeenTablesAndRefusesForeignNumbers)
     makeForm();
     StringGrid* g = Form1->RND_StringGrid;
     for (int t : {0, -1, 128, 255}) {
-        EXPECT_EQ(Form1->AddRandomSound(t), -1) << t;
+        EXPECT_EQ(project().AddRandomSound(t), -1) << t;
         EXPECT_EQ(Form1->UpdateKeyEditsForTable(t), -1) << t;
     }
     EXPECT_EQ(g->RowCount(), 1);
     for (int i = 0; i < 17; ++i)
-        ASSERT_EQ(Form1->AddRandomSound(2 + i), i);
+        ASSERT_EQ(project().AddRandomSound(2 + i), i);
     EXPECT_EQ(g->RowCount(), 18);
     EXPECT_EQ(g->Cell(0, 16), "18");
     EXPECT_EQ(g->Cell(1, 16), "Доп. Звук 17");
     EXPECT_EQ(g->Cell(0, 17), "") << "the list ends with an empty row";
-    EXPECT_EQ(Form1->AddRandomSound(2), -1);
+    EXPECT_EQ(project().AddRandomSound(2), -1);
     EXPECT_EQ(g->RowCount(), 18);
 }
 
 TEST_F(ModelTest, SetFlagsMirrorsRequireEngineIntoTheEditorOfThatTable)
 {
     makeForm();
-    SoundTable_Form = new TSoundTable_Form;
+    SoundTable_Form = new TSoundTable_Form(session());
     SoundTable_Form->TableNo = 21;
-    SoundTable[21].SetFlags(0x81);
+    tables()[21].SetFlags(0x81);
     EXPECT_TRUE(SoundTable_Form->RequireEngine_CheckBox->isChecked());
-    SoundTable[22].SetFlags(0x00);
+    tables()[22].SetFlags(0x00);
     EXPECT_TRUE(SoundTable_Form->RequireEngine_CheckBox->isChecked()) << "another table leaves the box";
-    SoundTable[21].SetFlags(0x01);
+    tables()[21].SetFlags(0x01);
     EXPECT_FALSE(SoundTable_Form->RequireEngine_CheckBox->isChecked());
-    EXPECT_EQ(SoundTable[21].Flags, 0x01);
+    EXPECT_EQ(tables()[21].Flags, 0x01);
 }
 
 TEST_F(ModelTest, ClearingEmptiesTheModelAndSetUpRebuildsIt)
 {
     makeForm();
-    Form1->SchemeType = 1;
+    project().SchemeType = 1;
     putSound(0, "a.wav", 500, 40);
     putSound(3, "b.wav", 300);
-    Form1->AddRandomSound(4);
-    SoundTable[24].SMax = 50;
-    SoundTable[127].SMax = 9;
-    SoundTable[127].Name = "keep";
-    SetTag(Form1->KeyEdits[5], 24);
-    Form1->KeyEdits[5]->setText("D1");
+    project().AddRandomSound(4);
+    tables()[24].SMax = 50;
+    tables()[127].SMax = 9;
+    tables()[127].Name = "keep";
+    project().SetKeyTable(5, 24);
+    ASSERT_EQ(Form1->KeyEdits[5]->text(), "D1");
 
-    Form1->NumSoundTables = 0;
-    Form1->ClearProjectData();
+    project().NumSoundTables = 0;
+    project().ClearProjectData();
     EXPECT_EQ(Form1->SoundTables_ListBox->count(), 0);
     for (int slot : {0, 3}) {
-        EXPECT_EQ(Form1->Files[slot].Data, nullptr);
-        EXPECT_EQ(Form1->Files[slot].Size, 0);
-        EXPECT_EQ(Form1->Files[slot].Volume, 100);
-        EXPECT_EQ(Form1->Files[slot].Index, slot) << "the index stays";
+        EXPECT_EQ(project().Files[slot].Data, nullptr);
+        EXPECT_EQ(project().Files[slot].Size, 0);
+        EXPECT_EQ(project().Files[slot].Volume, 100);
+        EXPECT_EQ(project().Files[slot].Index, slot) << "the index stays";
         EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(0, slot + 1), "...");
         EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(1, slot + 1), "");
         EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(3, slot + 1), "");
     }
-    EXPECT_EQ(Form1->NumFiles, 0);
+    EXPECT_EQ(project().NumFiles, 0);
     EXPECT_EQ(Form1->NumFiles_Label->text(), "0");
     EXPECT_EQ(Form1->NumST_Label->text(), "0");
-    EXPECT_EQ(SoundTable[24].SMax, 0);
-    EXPECT_TRUE(SoundTable[24].GetName().isEmpty());
-    EXPECT_EQ(SoundTable[127].SMax, 9) << "table 127 is never reset";
+    EXPECT_EQ(tables()[24].SMax, 0);
+    EXPECT_TRUE(tables()[24].GetName().isEmpty());
+    EXPECT_EQ(tables()[127].SMax, 9) << "table 127 is never reset";
     EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 1);
     EXPECT_EQ(Form1->RND_StringGrid->Cell(0, 0), "");
-    EXPECT_EQ(Tag(Form1->KeyEdits[5]), 0);
+    EXPECT_EQ(project().KeyTable(5), 0);
     EXPECT_EQ(Form1->KeyEdits[5]->text(), "");
-    EXPECT_EQ(Tag(Form1->F1_F_Edit), 1);
+    EXPECT_EQ(project().KeyTable(0), 1) << "F1 forward";
     EXPECT_EQ(Form1->F1_F_Edit->text(), "");
 
-    Form1->InitSoundScheme();
-    EXPECT_EQ(Form1->NumSoundTables, 44);
+    project().InitSoundScheme();
+    EXPECT_EQ(project().NumSoundTables, 44);
     EXPECT_EQ(Form1->SoundTables_ListBox->count(), 25);
     EXPECT_EQ(Form1->F1_F_Edit->text(), "M to S");
     EXPECT_EQ(Form1->F1_R_Edit->text(), "M to S");
@@ -328,28 +334,36 @@ TEST_F(ModelTest, ShowSoundTypeNamesEachType)
     }
 }
 
-TEST_F(ModelTest, SlotsFillTheLowestHoleAndFreeingKeepsTheVolume)
+// The sound slots of the session's project.
+class SlotTest : public ProjectTest {
+protected:
+    void putSound(int slot, const QString& name, int size, uint8_t volume = 100)
+    {
+        putSoundInto(project(), slot, name, size, volume);
+    }
+};
+
+TEST_F(SlotTest, SlotsFillTheLowestHoleAndFreeingKeepsTheVolume)
 {
-    makeForm();
-    EXPECT_EQ(Form1->FindFreeFileSlot(), 0);
+    EXPECT_EQ(project().FindFreeFileSlot(), 0);
     for (int i = 0; i < 5; ++i)
         putSound(i, QString("s%1.wav").arg(i), 100 + i, uint8_t(60 + i));
-    EXPECT_EQ(Form1->FindFreeFileSlot(), 5);
-    Form1->FreeFileSlot(3);
-    EXPECT_EQ(Form1->Files[3].Data, nullptr);
-    EXPECT_EQ(Form1->Files[3].Size, 0);
-    EXPECT_TRUE(Form1->Files[3].Name.isEmpty());
-    EXPECT_EQ(Form1->Files[3].Volume, 63) << "freeing keeps the volume";
-    EXPECT_EQ(Form1->FindFreeFileSlot(), 3);
-    Form1->Files[3].Clear();
-    EXPECT_EQ(Form1->Files[3].Volume, 100) << "clearing resets it";
-    Form1->FreeFileSlot(-1);
-    Form1->FreeFileSlot(100);  // outside the slots: nothing happens
+    EXPECT_EQ(project().FindFreeFileSlot(), 5);
+    project().FreeFileSlot(3);
+    EXPECT_EQ(project().Files[3].Data, nullptr);
+    EXPECT_EQ(project().Files[3].Size, 0);
+    EXPECT_TRUE(project().Files[3].Name.isEmpty());
+    EXPECT_EQ(project().Files[3].Volume, 63) << "freeing keeps the volume";
+    EXPECT_EQ(project().FindFreeFileSlot(), 3);
+    project().Files[3].Clear();
+    EXPECT_EQ(project().Files[3].Volume, 100) << "clearing resets it";
+    project().FreeFileSlot(-1);
+    project().FreeFileSlot(100);  // outside the slots: nothing happens
 
     for (int i = 0; i < 100; ++i)
-        if (!Form1->Files[i].Data)
+        if (!project().Files[i].Data)
             putSound(i, QString("f%1").arg(i), 1);
-    EXPECT_EQ(Form1->FindFreeFileSlot(), -1);
+    EXPECT_EQ(project().FindFreeFileSlot(), -1);
 }
 
 TEST_F(ModelTest, DeleteAsksAndLeavesTheOtherSlotsWhereTheyAre)
@@ -364,21 +378,21 @@ TEST_F(ModelTest, DeleteAsksAndLeavesTheOtherSlotsWhereTheyAre)
     Form1->DelFile_ButtonClick(nullptr);
     ASSERT_EQ(dialogs().count(dlg::Shown::MessageDlg), 1);
     EXPECT_EQ(dialogs().last(dlg::Shown::MessageDlg)->text, "В самом деле удалить файл\ns3.wav");
-    EXPECT_NE(Form1->Files[3].Data, nullptr) << "No keeps the file";
+    EXPECT_NE(project().Files[3].Data, nullptr) << "No keeps the file";
 
     dialogs().dlgAnswers = {dlg::mrOk};
     Form1->DelFile_ButtonClick(nullptr);
-    EXPECT_EQ(Form1->Files[3].Data, nullptr);
-    EXPECT_EQ(Form1->NumFiles, 4);
+    EXPECT_EQ(project().Files[3].Data, nullptr);
+    EXPECT_EQ(project().NumFiles, 4);
     EXPECT_EQ(Form1->NumFiles_Label->text(), "4");
-    EXPECT_EQ(Form1->TotalWavBytes, 15000 - 4000);
+    EXPECT_EQ(project().TotalWavBytes, 15000 - 4000);
     EXPECT_EQ(Form1->FlashMemUsed_Label->text(), "11000");
     EXPECT_EQ(g->Cell(0, 4), "...");
     EXPECT_EQ(g->Cell(1, 4), "");
     EXPECT_EQ(g->Cell(3, 4), "100%") << "the volume column keeps its text";
     EXPECT_EQ(g->Cell(0, 5), "s4.wav");
-    EXPECT_NE(Form1->Files[4].Data, nullptr);
-    EXPECT_EQ(Form1->FindFreeFileSlot(), 3);
+    EXPECT_NE(project().Files[4].Data, nullptr);
+    EXPECT_EQ(project().FindFreeFileSlot(), 3);
 
     // The empty row asks nothing.
     Form1->DelFile_ButtonClick(nullptr);
@@ -442,15 +456,15 @@ TEST_F(ModelTest, DoubleClickSetsTheVolumeFromTheDialog)
             Form_PCMFILE_params->Volume_Edit->setText(c.typed);
             return c.result;
         });
-        const int before = Form1->Files[2].Volume;
+        const int before = project().Files[2].Volume;
         Form1->SkipNextDrag = 0;
         Form1->ListFiles_StringGridDblClick(g);
         EXPECT_EQ(Form1->SkipNextDrag, 1);
-        EXPECT_EQ(seenData, Form1->Files[2].Data);
+        EXPECT_EQ(seenData, project().Files[2].Data);
         EXPECT_EQ(Form_PCMFILE_params->PCMSize, 300);
         EXPECT_EQ(seenName, "c.wav");
         EXPECT_EQ(seenVolume, QString::number(before));
-        EXPECT_EQ(Form1->Files[2].Volume, c.volume) << c.typed;
+        EXPECT_EQ(project().Files[2].Volume, c.volume) << c.typed;
         EXPECT_EQ(g->Cell(3, 3), QString::number(c.volume) + "%") << c.typed;
     }
 
@@ -461,14 +475,17 @@ TEST_F(ModelTest, DoubleClickSetsTheVolumeFromTheDialog)
     EXPECT_EQ(dialogs().count(dlg::Shown::Modal), shown);
 }
 
-TEST_F(ModelTest, SetVolumeOutsideTheListChangesNothing)
+TEST_F(SlotTest, SetVolumeOutsideTheListChangesNothing)
 {
-    makeForm();
-    PCMFILE& f = Form1->Files[0];
+    std::vector<std::pair<int, int>> told;
+    QObject::connect(&project(), &SoundProject::volumeChanged,
+                     [&](int slot, int percent) { told.push_back({slot, percent}); });
+    PCMFILE& f = project().Files[0];
     EXPECT_EQ(f.SetVolume(0, 70), 70);
     EXPECT_EQ(f.Volume, 70);
-    EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(3, 1), "70%");
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 70}})) << "the list shows 70% in the slot's row";
     EXPECT_EQ(f.SetVolume(100, 20), 0);
     EXPECT_EQ(f.SetVolume(-1, 20), 0);
     EXPECT_EQ(f.Volume, 70);
+    EXPECT_EQ(told.size(), 1u);
 }

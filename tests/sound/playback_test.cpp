@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "platform/wave_out.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/sound_player.h"
+#include "sound/sound_project.h"
 #include "support/main_window_fixture.h"
 
 namespace {
@@ -43,15 +43,14 @@ protected:
     void makeFormWithSound()
     {
         makeForm();
-        PCMFILE& f = Form1->Files[1];
-        f.Size = int(plain_.size());
-        f.Data = static_cast<uint8_t*>(std::malloc(plain_.size()));
-        std::memcpy(f.Data, plain_.data(), plain_.size());
-        XorWithKey(f.Data, f.Size, SoundDataKey);
-        f.Name = "s.wav";
-        Form1->ListFiles_StringGrid->setCell(0, 2, "s.wav");
+        auto* data = static_cast<uint8_t*>(std::malloc(plain_.size()));
+        std::memcpy(data, plain_.data(), plain_.size());
+        XorWithKey(data, int(plain_.size()), SoundDataKey);
+        session().Project().StoreSound(1, data, int(plain_.size()), "s.wav");
         ASSERT_TRUE(Form1->ListFiles_StringGrid->setCurrent(0, 2));
     }
+
+    T_SoundPlayer& player() { return session().SoundPlayer(); }
 
     // Delivers the posted end-of-play events.
     void deliverEvents() { QCoreApplication::sendPostedEvents(Form1, WM_SOUND_PLAY_FINISHED); }
@@ -80,25 +79,25 @@ TEST_F(PlaybackTest, PlayOnceUnscramblesACopyAndSecondPlayIsRefused)
         plain_[i] = uint8_t(i * 13);
     makeFormWithSound();
     EXPECT_EQ(out_, nullptr) << "no sound output is opened at start-up";
-    EXPECT_EQ(SoundPlayer->OpenCalls, 0);
+    EXPECT_EQ(player().OpenCalls, 0);
     ASSERT_TRUE(buttonsIdle());
 
     Form1->Play_BitBtnClick(nullptr);
     ASSERT_NE(out_, nullptr) << "the first playback opens it";
-    EXPECT_EQ(SoundPlayer->Result, 0);
+    EXPECT_EQ(player().Result, 0);
     EXPECT_EQ(out_->plays, 1);
     EXPECT_EQ(out_->lastData, plain_);
     EXPECT_FALSE(out_->lastLoop);
     EXPECT_TRUE(buttonsPlaying());
-    EXPECT_TRUE(SoundPlayer->Playing());
+    EXPECT_TRUE(player().Playing());
 
     Form1->Play_BitBtnClick(nullptr);
     Form1->PlayLoop_BitBtnClick(nullptr);
     EXPECT_EQ(out_->plays, 1) << "one sound at a time";
-    EXPECT_EQ(SoundPlayer->Play(Form1->Files[1].Data, Form1->Files[1].Size, false), 0);
+    EXPECT_EQ(player().Play(session().Project().Files[1].Data, session().Project().Files[1].Size, false), 0);
 
     out_->finish();
-    EXPECT_FALSE(SoundPlayer->Playing());
+    EXPECT_FALSE(player().Playing());
     EXPECT_TRUE(buttonsPlaying()) << "the buttons wait for the event";
     deliverEvents();
     EXPECT_EQ(Form1->PlayFinishedCalls, 1);
@@ -106,7 +105,7 @@ TEST_F(PlaybackTest, PlayOnceUnscramblesACopyAndSecondPlayIsRefused)
 
     Form1->Play_BitBtnClick(nullptr);
     EXPECT_EQ(out_->plays, 2) << "idle again: the next play starts";
-    EXPECT_EQ(SoundPlayer->OpenCalls, 1) << "on the output opened once";
+    EXPECT_EQ(player().OpenCalls, 1) << "on the output opened once";
     EXPECT_TRUE(dialogs().shown.empty());
 }
 
@@ -121,7 +120,7 @@ TEST_F(PlaybackTest, StopDuringALoopEndsItAndRestoresTheButtons)
 
     Form1->StopPlay_BitBtnClick(nullptr);
     EXPECT_FALSE(out_->playing());
-    EXPECT_FALSE(SoundPlayer->Playing()) << "the copy is released through the completion";
+    EXPECT_FALSE(player().Playing()) << "the copy is released through the completion";
     EXPECT_TRUE(buttonsIdle()) << "at once, without waiting for the event";
     deliverEvents();
     EXPECT_TRUE(buttonsIdle());
@@ -152,15 +151,15 @@ TEST_F(PlaybackTest, NothingToPlayOpensNothingAndLeavesTheButtons)
     EXPECT_TRUE(buttonsIdle());
     EXPECT_TRUE(dialogs().shown.empty());
     const uint8_t one = 1;
-    EXPECT_EQ(SoundPlayer->Play(nullptr, 10, false), 0);
-    EXPECT_EQ(SoundPlayer->Play(&one, 0, false), 0);
-    EXPECT_EQ(SoundPlayer->OpenCalls, 0);
-    EXPECT_EQ(SoundPlayer->Stop(), 0) << "no output yet: nothing to reset";
+    EXPECT_EQ(player().Play(nullptr, 10, false), 0);
+    EXPECT_EQ(player().Play(&one, 0, false), 0);
+    EXPECT_EQ(player().OpenCalls, 0);
+    EXPECT_EQ(player().Stop(), 0) << "no output yet: nothing to reset";
 
     ASSERT_TRUE(Form1->ListFiles_StringGrid->setCurrent(0, 2));
     Form1->Play_BitBtnClick(nullptr);
     out_->finish();
-    EXPECT_EQ(SoundPlayer->Stop(), 1) << "an open output is reset even when idle";
+    EXPECT_EQ(player().Stop(), 1) << "an open output is reset even when idle";
 }
 
 TEST_F(PlaybackTest, PlayWithoutAnOutputDeviceSaysSoAndTriesAgainNextTime)
@@ -168,14 +167,14 @@ TEST_F(PlaybackTest, PlayWithoutAnOutputDeviceSaysSoAndTriesAgainNextTime)
     noDevice_ = true;
     makeFormWithSound();
     Form1->Play_BitBtnClick(nullptr);
-    EXPECT_NE(SoundPlayer->Result, 0);
+    EXPECT_NE(player().Result, 0);
     EXPECT_TRUE(buttonsIdle());
-    EXPECT_FALSE(SoundPlayer->Playing());
+    EXPECT_FALSE(player().Playing());
     ASSERT_EQ(dialogs().shown.size(), 1u);
     EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(dialogs().shown[0].text,
               QStringLiteral("Устройство вывода звука недоступно.\nЗвук не может быть воспроизведен."));
-    EXPECT_EQ(SoundPlayer->Stop(), 0);
+    EXPECT_EQ(player().Stop(), 0);
 
     // A device plugged in since is found by the next playback.
     noDevice_ = false;
@@ -183,6 +182,6 @@ TEST_F(PlaybackTest, PlayWithoutAnOutputDeviceSaysSoAndTriesAgainNextTime)
     ASSERT_NE(out_, nullptr);
     EXPECT_EQ(out_->plays, 1);
     EXPECT_TRUE(buttonsPlaying());
-    EXPECT_EQ(SoundPlayer->OpenCalls, 2);
+    EXPECT_EQ(player().OpenCalls, 2);
     EXPECT_EQ(dialogs().shown.size(), 1u);
 }

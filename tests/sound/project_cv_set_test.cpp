@@ -9,30 +9,27 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/string_grid.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/project_cv_set.h"
+#include "sound/ui/cv_grid_view.h"
 #include "support/main_window_fixture.h"
 
 namespace {
 
-// A project's CV set on its own, with its grid but no window: 200 CVs shown.
+// A project's CV set on its own, shown on a grid but in no window: 200 CVs shown.
 class CVSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         grid.setColumnCount(5);
         grid.setRowCount(202);
-        cvs->Grid = &grid;
         cvs->Count = 200;
     }
-    void TearDown() override { DecoderVersion = 0; }
 
     // A project of the given decoder type, as a new project sets it up.
     void newProject(uint8_t type)
     {
-        DecoderVersion = type;
         cvs->SetHandlersForType(type);
         cvs->SetBasicDescriptions();
         cvs->SetDescriptions(type);
@@ -44,6 +41,7 @@ protected:
 
     StringGrid grid;
     std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
+    CVGridView view{*cvs, grid};
 };
 
 // The CV set the main window holds: the handlers show values on its controls.
@@ -54,8 +52,8 @@ protected:
         MainWindowTest::SetUp();
         makeForm();
     }
-    T_CV& cv(int n) { return CVs->Cv[n - 1]; }
-    QString cell(int c, int r) { return CVs->Grid->Cell(c, r); }
+    T_CV& cv(int n) { return session().CVs().Cv[n - 1]; }
+    QString cell(int c, int r) { return Form1->CVs_StringGrid->Cell(c, r); }
 };
 
 TEST(CVSetConstruction, RecordsStartUnknownWithTheBasicHandlers)

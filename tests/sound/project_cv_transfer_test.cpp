@@ -25,20 +25,19 @@ constexpr uint16_t kCvImage = 0xD800;   // the simulated sound decoder's CV imag
 
 class CVTransferTest : public testsupport::LinkTest {
 protected:
-    void SetUp() override
+    void SetUp() override { freshSet(9); }
+
+    // A new set with the handlers of type (9: none, the values move as they are; the handlers'
+    // clamping is theirs to test), 200 CVs, its statuses kept.
+    void freshSet(uint8_t type)
     {
-        // No handlers: the values move as they are (the handlers' clamping is theirs to test).
-        cvs->SetHandlersForType(9);
+        cvs = std::make_unique<T_CVs>();
+        cvs->SetHandlersForType(type);
         cvs->Count = 200;
-        T_CVs::ShowStatusView = [this](CVTransferStatus s, const QString& text, bool append) {
+        QObject::connect(cvs.get(), &T_CVs::statusChanged, [this](CVTransferStatus s, const QString& text, bool append) {
             QString& shown = status[s];
             shown = append ? shown + text : text;
-        };
-    }
-    void TearDown() override
-    {
-        T_CVs::ShowStatusView = nullptr;
-        DecoderVersion = 0;
+        });
     }
 
     // The sound decoder linked and connected, its CV image CVn = n + 100 (mod 256), logs cleared.
@@ -64,14 +63,15 @@ protected:
         cv.SetValue(value);
         cv.InProject = inProject ? 1 : 0;
     }
-    int readAll(int first = 1, int count = -1) { return cvs->ReadAll(&prog(), settings, first, count); }
+    int readAll(int first = 1, int count = -1) { return cvs->ReadAll(&prog(), settings, first, count, generation); }
     int writeAll(int mode, int* refused = nullptr)
     {
         int r = -100;
         return cvs->WriteAll(&prog(), settings, refused ? refused : &r, mode);
     }
 
-    std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
+    std::unique_ptr<T_CVs> cvs;
+    uint8_t generation = 0;   // the project's decoder generation (no project)
     LinkSettings settings{SciBaud::B57600, 976};
     std::map<CVTransferStatus, QString> status;
 };
@@ -97,8 +97,7 @@ TEST_F(CVTransferTest, ReadTakesTheCVsBothTheSetAndTheImageHave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cvs = std::make_unique<T_CVs>();
-        cvs->SetHandlersForType(9);
+        freshSet(9);
         cvs->Count = uint16_t(c.setCount);
         ResidentDecoder& d = linkSound();
         EXPECT_EQ(readAll(c.first, c.count), c.result);
@@ -126,10 +125,10 @@ TEST_F(CVTransferTest, ReadOfALinkedDecoderPausesThenTakesItsGenerationAndDescri
 {
     linkSound();
     std::vector<QString> shown;
-    T_CVs::ShowStatusView = [&](CVTransferStatus s, const QString& text, bool append) {
+    QObject::connect(cvs.get(), &T_CVs::statusChanged, [&](CVTransferStatus s, const QString& text, bool append) {
         EXPECT_EQ(s, CVTransferStatus::Read);
         shown.push_back(append ? shown.back() + text : text);
-    };
+    });
     EXPECT_EQ(readAll(), 200);
     ASSERT_EQ(shown.size(), 27u);
     EXPECT_EQ(shown.front(), QStringLiteral("Чтение..."));
@@ -137,7 +136,7 @@ TEST_F(CVTransferTest, ReadOfALinkedDecoderPausesThenTakesItsGenerationAndDescri
     EXPECT_EQ(shown.back(), QStringLiteral("Готово"));
     EXPECT_GE(elapsed(), 25 * 20);
     // No project yet: the decoder's CV-set generation becomes the set's, with its texts.
-    EXPECT_EQ(DecoderVersion, 2);
+    EXPECT_EQ(generation, 2);
     EXPECT_EQ(cvs->Cv[5].Description, QStringLiteral("Младший байт версии софта"));
     // The basic values the descriptions bring are overwritten by the decoder's.
     EXPECT_EQ(cvs->Cv[28].Value, 29 + 100);
@@ -160,9 +159,7 @@ TEST_F(CVTransferTest, WriteModesMergeTheSetIntoTheDecodersWholeImage)
     // The set knows CV1 (5, the decoder has 101), CV6 (1), CV29 (0x06, the decoder's byte has
     // bit 5), CV30 and CV31 (the project's), CV100, and CV201..CV256 past its count.
     auto prepare = [this] {
-        cvs = std::make_unique<T_CVs>();
-        cvs->SetHandlersForType(9);
-        cvs->Count = 200;
+        freshSet(9);
         know(1, 5);
         know(6, 1);
         know(29, 0x06);
@@ -234,9 +231,7 @@ TEST_F(CVTransferTest, ModeThreeGivesTheDecoderBackItsOwnAddressBytes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cvs = std::make_unique<T_CVs>();
-        cvs->SetHandlersForType(2);   // with the address handlers, which clamp
-        cvs->Count = 200;
+        freshSet(2);   // with the address handlers, which clamp
         for (const auto& [cv, v] : c.known)
             know(cv, v);
         ResidentDecoder& d = linkSound();

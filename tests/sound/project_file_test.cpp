@@ -22,22 +22,22 @@
 
 #include "app/config.h"
 #include "app/file_helpers.h"
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/my_dialog.h"
-#include "platform/widgets/combo_box.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
-#include "platform/widgets/vcl.h"
+#include "app/ui/main_form.h"
+#include "app/ui/my_dialog.h"
+#include "platform/ui/widgets/combo_box.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/vcl.h"
 #include "sound/image_compiler.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cv_set.h"
 #include "sound/project_file.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
-#include "sound/sound_table_form.h"
-#include "sound/sound_type_form.h"
+#include "sound/ui/sound_table_form.h"
+#include "sound/ui/sound_type_form.h"
 #include "support/fifo_guard.h"
 #include "support/main_window_fixture.h"
+#include "project_fixture.h"
 
 namespace dlg = platform::dialogs;
 namespace pf = projectfile;
@@ -159,169 +159,34 @@ TEST(ProjectLayout, FieldsSitAtTheirOffsetsAndReadBack)
     EXPECT_EQ(imageOf(q), expected) << "whatever reads back writes the same bytes";
 }
 
-// ------------------------------------------------------------------------------ the main window
-
-class ProjectFileTest : public testsupport::ProjectWindowTest {
-protected:
-
-    // A sound as the import leaves it: scrambled samples, the list row, the totals.
-    void putSound(int slot, const QString& name, int size, uint8_t volume)
-    {
-        PCMFILE& f = Form1->Files[slot];
-        f.Data = static_cast<uint8_t*>(std::malloc(size_t(size)));
-        for (int i = 0; i < size; ++i)
-            f.Data[i] = uint8_t(slot * 31 + i);
-        XorWithKey(f.Data, size, SoundDataKey);
-        f.Size = size;
-        f.Name = name;
-        f.SetVolume(slot, volume);
-        Form1->ListFiles_StringGrid->setCell(0, slot + 1, name);
-        Form1->ListFiles_StringGrid->setCell(1, slot + 1, QString::number(size));
-        Form1->TotalWavBytes += size;
-        ++Form1->NumFiles;
-    }
-
-    // Answers the next scheme-type question with a steam scheme of the second generation.
-    void answerSchemeType(int result = 1 + 2 * 256)
-    {
-        dialogs().modal.push_back([result](QDialog*) { return result; });
-    }
-    void answerSaveQuestion(int answer)
-    {
-        dialogs().modal.push_back([answer](QDialog*) { return answer; });
-    }
-    void newProject()
-    {
-        answerSchemeType();
-        Form1->CreateNewClick(Form1->CreateNew);
-        ASSERT_EQ(Form1->ProjectIsNew, 1);
-    }
-
-    // A populated project: sounds in slots 5 and 0 (added in that order), tables, header
-    // fields, random sounds, keys and CVs.
-    void populate()
-    {
-        newProject();
-        Form1->ProjectSetting = 3;
-        putSound(5, QStringLiteral("звук5.wav"), 120, 70);
-        putSound(0, QStringLiteral("zero.wav"), 300, 100);
-        SOUNDTABLE& d1 = SoundTable[24];
-        d1.SlotNames[0] = QStringLiteral("zero.wav");
-        d1.SlotNames[1] = QStringLiteral("звук5.wav");
-        d1.SMax = 40;
-        d1.SMaxOver = 25;
-        d1.AccTreshold = -3;
-        d1.MinPlay = 2;
-        d1.MaxPlay = 9;
-        d1.SetFlags(0x80);
-        d1.SetName(QStringLiteral("Ход 1"));
-        SoundTable[5].SetName(QStringLiteral("Гудок"));
-        Form1->Smax_Bremse_Edit->setText(QStringLiteral("200"));
-        Form1->Off_Bremse_Edit->setText(QStringLiteral("-1"));
-        Form1->AddRandomSound(5);
-        Form1->AddRandomSound(3);
-        vcl::setChecked(Form1->SteamShift_CheckBox, true);
-        Form1->STEAM_SHIFT_MIN_Edit->setText(QStringLiteral("20"));
-        Form1->STEAM_SHIFT_MAX_Edit->setText(QStringLiteral("x"));   // becomes 224
-        Form1->STEAM_SHIFT_INC_Edit->setText(QStringLiteral("100"));
-        Form1->Gear_interval_Edit->setText(QStringLiteral(" 7 "));
-        Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("9"));
-        vcl::setChecked(Form1->F16Mb_RadioButton, true);
-        SetTag(Form1->F2_F_Edit, 5);
-        Form1->F2_F_Edit->setText(QStringLiteral("Гудок"));
-        SetTag(Form1->HL_R_Edit, 5);
-        CVs->Cv[2].SetValue(40);
-    }
-
-    void expectCleanEmptyProject()
-    {
-        EXPECT_EQ(Form1->ProjectOpened, 0);
-        EXPECT_EQ(Form1->ProjectIsNew, 0);
-        EXPECT_EQ(Form1->SchemeType, -1);
-        EXPECT_EQ(DecoderVersion, 0);
-        EXPECT_EQ(Form1->TotalWavBytes, 0);
-        EXPECT_EQ(Form1->NumFiles, 0);
-        EXPECT_TRUE(Form1->ProjectPath.isEmpty());
-        for (int i = 0; i < 100; ++i) {
-            EXPECT_EQ(Form1->Files[i].Data, nullptr) << i;
-            EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(0, i + 1), QStringLiteral("...")) << i;
-        }
-        EXPECT_EQ(Form1->SoundTables_ListBox->count(), 25);
-        EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 1);
-    }
-
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const dlg::Shown& s : const_cast<ProjectFileTest*>(this)->dialogs().shown)
-            if (s.kind == dlg::Shown::MessageBox || s.kind == dlg::Shown::MessageDlg)
-                out << s.caption + QStringLiteral(" | ") + s.text;
-        return out;
-    }
-};
-
-TEST_F(ProjectFileTest, RoundTripIsByteIdentical)
+// A sound as the import leaves it in the project: scrambled samples, listed, counted.
+void putSound(SoundProject& project, int slot, const QString& name, int size, uint8_t volume)
 {
-    populate();
-    const QString path = this->path(QStringLiteral("p.kt2"));
-    dialogs().files.push_back(path);
-    Form1->SaveProjectClick(Form1->SaveProject);
-    ASSERT_EQ(messages().last(), QStringLiteral("Информация | Проект сохранен в файл\n\n") + path);
-    EXPECT_EQ(Form1->ProjectPath, path);
-    EXPECT_EQ(Form1->ProjectIsNew, 0);
-    EXPECT_EQ(Form1->STEAM_SHIFT_MAX_Edit->text(), QStringLiteral("224"));
+    auto* data = static_cast<uint8_t*>(std::malloc(size_t(size)));
+    for (int i = 0; i < size; ++i)
+        data[i] = uint8_t(slot * 31 + i);
+    XorWithKey(data, size, SoundDataKey);
+    project.StoreSound(slot, data, size, name);
+    project.Files[slot].SetVolume(slot, volume);
+}
 
-    const Bytes saved = readBytes(path);
-    ASSERT_EQ(saved.size(), size_t(278000 + 300 + 120));
-    EXPECT_EQ(std::memcmp(&saved[278000], Form1->Files[0].Data, 300), 0) << "slot 0 first, still scrambled";
-    EXPECT_EQ(std::memcmp(&saved[278300], Form1->Files[5].Data, 120), 0);
-    EXPECT_EQ(u32At(saved, 40), 300u);
-    EXPECT_EQ(u32At(saved, 5 * 50 + 40), 120u);
-    EXPECT_EQ(saved[5 * 50 + 44], 70);
-    EXPECT_EQ(saved[268000 + 6], 200);
-    EXPECT_EQ(saved[268000 + 8], 255);
-    EXPECT_EQ(saved[268000 + 29], 128);
-    EXPECT_EQ(saved[268000 + 31], 224);
-    EXPECT_EQ(saved[268000 + 33], 7);
-    EXPECT_EQ(saved[270000 + 22], 5);   // F2 forward
-    EXPECT_EQ(saved[270000 + 5], 5);    // HL reverse
-    EXPECT_EQ(saved[13000 + 23 * 1000 + 480 + 4], 0xFD);
-    EXPECT_EQ(saved[13000 + 23 * 1000 + 480 + 12], 0x80);
-
-    DecoderVersion = 0;
-    Form1->ResetProject();
-    ASSERT_EQ(Form1->LoadProject(path), 0) << messages().join(QStringLiteral("\n")).toStdString();
-    EXPECT_EQ(DecoderVersion, 2);
-    EXPECT_EQ(Form1->ProjectOpened, 1);
-    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Project  \"") + path + QLatin1Char('"'));
-    EXPECT_EQ(Form1->Smax_Bremse_Edit->text(), QStringLiteral("-56"));
-    EXPECT_EQ(Form1->Files[5].Name, QStringLiteral("звук5.wav"));
-    EXPECT_EQ(Form1->Files[5].Volume, 70);
-    EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(2, 1), QStringLiteral("0.018"));
-    EXPECT_EQ(Form1->TotalWavBytes, 420);
-    EXPECT_EQ(Form1->F2_F_Edit->text(), QStringLiteral("Гудок"));
-    EXPECT_EQ(Form1->RND_StringGrid->Cell(1, 0), QStringLiteral("Гудок"));
-    EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 3);
-    EXPECT_TRUE(Form1->F16Mb_RadioButton->isChecked());
-    EXPECT_EQ(SoundMemSize, kSoundMemSize16Mb);
-    EXPECT_EQ(SoundTable[24].AccTreshold, -3);
-    EXPECT_EQ(CVs->Cv[2].GetValue(), 40);
-    // The table list holds each table once, with the loaded names.
-    QSet<QString> names;
-    for (int i = 0; i < Form1->SoundTables_ListBox->count(); ++i)
-        names.insert(Form1->SoundTables_ListBox->item(i)->text());
-    EXPECT_EQ(Form1->SoundTables_ListBox->count(), 25);
-    EXPECT_EQ(names.size(), 25);
-    EXPECT_TRUE(names.contains(QStringLiteral("Ход 1")));
-    EXPECT_FALSE(names.contains(QStringLiteral("D1")));
-
-    uint8_t* again = nullptr;
-    const int n = Form1->BuildProjectImage(&again);
-    ASSERT_EQ(n, int(saved.size()));
-    EXPECT_EQ(std::memcmp(again, saved.data(), saved.size()), 0);
-    std::free(again);
-    EXPECT_EQ(Form1->AskSaveChanges(), 0);
-    EXPECT_EQ(dialogs().count(dlg::Shown::Modal), 1) << "only the scheme-type question was asked";
+// The populated project's setting, sounds (slots 5 and 0, added in that order) and tables.
+void populateSoundsAndTables(SoundProject& project)
+{
+    project.ProjectSetting = 3;
+    putSound(project, 5, QStringLiteral("звук5.wav"), 120, 70);
+    putSound(project, 0, QStringLiteral("zero.wav"), 300, 100);
+    SOUNDTABLE& d1 = project.SoundTable[24];
+    d1.SlotNames[0] = QStringLiteral("zero.wav");
+    d1.SlotNames[1] = QStringLiteral("звук5.wav");
+    d1.SMax = 40;
+    d1.SMaxOver = 25;
+    d1.AccTreshold = -3;
+    d1.MinPlay = 2;
+    d1.MaxPlay = 9;
+    d1.SetFlags(0x80);
+    d1.SetName(QStringLiteral("Ход 1"));
+    project.SoundTable[5].SetName(QStringLiteral("Гудок"));
 }
 
 struct Refusal {
@@ -331,11 +196,10 @@ struct Refusal {
     QString text;
 };
 
-TEST_F(ProjectFileTest, DamagedFilesAreRefusedWithTheirMessagesAndLeaveAnEmptyProject)
+// Damaged files of every kind the loader refuses, with the box it raises first, if any.
+std::vector<Refusal> damagedFiles()
 {
-    const uint8_t samples[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const Bytes good = imageOf(*smallProject(samples, 10));
-    const Refusal cases[] = {
+    return {
         {"one byte short", [](Bytes& b) { b.resize(277999); }, nullptr, {}},
         {"empty file", [](Bytes& b) { b.clear(); }, nullptr, {}},
         {"version 1", [](Bytes& b) { b[268000] = 1; }, "Ошибка",
@@ -354,28 +218,29 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedWithTheirMessagesAndLeaveAnEmptyPr
         {"size past the file", [](Bytes& b) { putU32(b, 2 * 50 + 40, 11); }, nullptr, {}},
         {"oversized size", [](Bytes& b) { putU32(b, 2 * 50 + 40, 0xFFFFFFFFu); }, nullptr, {}},
     };
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(c.what);
-        Bytes b = good;
-        c.damage(b);
-        const QString file = path(QStringLiteral("bad.kt2"));
-        writeBytes(file, b);
-        dialogs().shown.clear();
-        EXPECT_EQ(Form1->OpenCommandLineProjects({QStringLiteral("fonarix2"), file}), 1);
-        QStringList expected;
-        if (c.caption)
-            expected << QString::fromUtf8(c.caption) + QStringLiteral(" | ") + c.text;
-        expected << kOpenCaption + QStringLiteral(" | ") + kDamaged;
-        EXPECT_EQ(messages(), expected);
-        expectCleanEmptyProject();
-
-        // The reader alone gives the same verdict.
-        pf::Project p;
-        EXPECT_NE(pf::readImage(b.data(), b.size(), p).error, pf::LoadError::None);
-    }
 }
 
-TEST_F(ProjectFileTest, OutOfRangeTableNumbersLoadAndBindNothing)
+// The damaged file of a case, written as bad.kt2 in folder; the bytes.
+Bytes writeDamaged(const Refusal& c, const QString& folder)
+{
+    const uint8_t samples[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    Bytes b = imageOf(*smallProject(samples, 10));
+    c.damage(b);
+    writeBytes(folder + QStringLiteral("/bad.kt2"), b);
+    return b;
+}
+
+// The loader's own box for a case, as the messages list it.
+QStringList loaderBoxOf(const Refusal& c)
+{
+    if (!c.caption)
+        return {};
+    return {QString::fromUtf8(c.caption) + QStringLiteral(" | ") + c.text};
+}
+
+// A project whose random list and key map name tables out of range, without a memory text,
+// and with a directory entry that has a size but no name.
+Bytes oddProject()
 {
     const uint8_t samples[10] = {};
     auto p = smallProject(samples, 10);
@@ -389,32 +254,151 @@ TEST_F(ProjectFileTest, OutOfRangeTableNumbersLoadAndBindNothing)
     p->header.memory = pf::MemoryVariant::Keep;   // an empty memory text
     Bytes b = imageOf(*p);
     putU32(b, 7 * 50 + 40, 5000);   // an entry without a name is skipped, size and all
-    const QString file = path(QStringLiteral("odd.kt2"));
-    writeBytes(file, b);
-    vcl::setChecked(Form1->F16Mb_RadioButton, true);
-    CVs->Cv[200].SetValue(77);   // CV201: beyond the 200 CVs the file applies
+    return b;
+}
 
-    DecoderVersion = 0;
-    Form1->ResetProject();
-    ASSERT_EQ(Form1->LoadProject(file), 0) << messages().join(QStringLiteral("\n")).toStdString();
+QStringList messagesOf(const dlg::Script& script)
+{
+    QStringList out;
+    for (const dlg::Shown& s : script.shown)
+        if (s.kind == dlg::Shown::MessageBox || s.kind == dlg::Shown::MessageDlg)
+            out << s.caption + QStringLiteral(" | ") + s.text;
+    return out;
+}
+
+// ------------------------------------------------------------------------------ the project
+
+// The project file on the session's project, without a window.
+class ProjectModelTest : public ProjectTest {
+protected:
+    using Field = SoundProject::TextField;
+    void putSound(int slot, const QString& name, int size, uint8_t volume)
+    {
+        ::putSound(project(), slot, name, size, volume);
+    }
+    // A new steam project of the second generation, populated as the window's test populates
+    // its own: sounds, tables, header fields, random sounds, keys and CVs.
+    void populate()
+    {
+        startAsTheProgram();
+        project().ResetProject();
+        project().NewProject(0, 2);
+        populateSoundsAndTables(project());
+        project().SetText(Field::SmaxBremse, QStringLiteral("200"));
+        project().SetText(Field::OffBremse, QStringLiteral("-1"));
+        project().AddRandomSound(5);
+        project().AddRandomSound(3);
+        project().SetSteamShift(true);
+        project().SetText(Field::SteamShiftMin, QStringLiteral("20"));
+        project().SetText(Field::SteamShiftMax, QStringLiteral("x"));   // becomes 224
+        project().SetText(Field::SteamShiftInc, QStringLiteral("100"));
+        project().SetText(Field::GearInterval, QStringLiteral(" 7 "));
+        project().SetText(Field::TresholdD1ToStop, QStringLiteral("9"));
+        project().SetMemoryVariant(pf::MemoryVariant::Mb16);
+        project().SetKeyTable(2, 5);    // F2 forward
+        project().SetKeyTable(45, 5);   // HL reverse
+        cv(3).SetValue(40);
+    }
+    // An empty project again, as the commands reset it before a file is loaded.
+    void reset()
+    {
+        project().DecoderVersion = 0;
+        project().ResetProject();
+    }
+    QStringList messages() { return messagesOf(dialogs()); }
+};
+
+TEST_F(ProjectModelTest, RoundTripIsByteIdentical)
+{
+    populate();
+    const QString path = this->path(QStringLiteral("p.kt2"));
+    const SoundProject::SaveResult saved = project().SaveProjectToFile(path);
+    ASSERT_TRUE(saved.written) << saved.text.toStdString();
+    EXPECT_EQ(saved.text, QStringLiteral("Проект сохранен в файл\n\n") + path);
+    EXPECT_EQ(project().Text(Field::SteamShiftMax), QStringLiteral("224")) << "the default the file got";
+    const Bytes file = readBytes(path);
+    ASSERT_EQ(file.size(), size_t(278000 + 300 + 120));
+    EXPECT_EQ(std::memcmp(&file[278000], project().Files[0].Data, 300), 0) << "slot 0 first, still scrambled";
+    EXPECT_EQ(file[270000 + 22], 5);   // F2 forward
+    EXPECT_EQ(file[270000 + 5], 5);    // HL reverse
+    EXPECT_TRUE(project().IsSavedImage(file.data(), int(file.size())));
+
+    reset();
+    ASSERT_EQ(project().LoadProject(path), 0) << messages().join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 2) << "only table 6 entered the random list";
-    EXPECT_EQ(Form1->RND_StringGrid->Cell(0, 0), QStringLiteral("6"));
-    EXPECT_EQ(Tag(Form1->F1_F_Edit), 0);
-    EXPECT_EQ(Form1->F1_F_Edit->text(), QString());
-    EXPECT_EQ(Tag(Form1->STOP_F_Edit), 0);
-    EXPECT_EQ(Tag(Form1->F2_R_Edit), 127);
-    EXPECT_EQ(Tag(Form1->F1_R_Edit), 1);
-    EXPECT_EQ(Form1->Start_Sound_ComboBox->ItemIndex(), 0) << "F1 reverse still carries table 1";
-    EXPECT_EQ(Form1->Files[7].Data, nullptr);
-    EXPECT_EQ(Form1->TotalWavBytes, 10);
-    EXPECT_TRUE(Form1->F8Mb_RadioButton->isChecked()) << "an empty memory text selects 8Mb";
-    EXPECT_EQ(CVs->Cv[200].GetValue(), 77);
-    EXPECT_EQ(Form1->Files[2].Volume, 80);
+    EXPECT_EQ(project().DecoderVersion, 2);
+    EXPECT_EQ(project().ProjectOpened, 1);
+    EXPECT_EQ(project().ProjectPath, path);
+    EXPECT_EQ(project().Text(Field::SmaxBremse), QStringLiteral("-56"));
+    EXPECT_EQ(project().Text(Field::GearInterval), QStringLiteral("7"));
+    EXPECT_TRUE(project().SteamShift());
+    EXPECT_EQ(project().ListName(5), QStringLiteral("звук5.wav"));
+    EXPECT_EQ(project().Files[5].Volume, 70);
+    EXPECT_EQ(project().NumFiles, 2);
+    EXPECT_EQ(project().TotalWavBytes, 420);
+    EXPECT_EQ(project().KeyTable(2), 5);
+    EXPECT_EQ(project().KeyTable(45), 5);
+    EXPECT_EQ(project().RandomSounds(), (std::vector<int>{5, 3}));
+    EXPECT_EQ(project().Memory(), pf::MemoryVariant::Mb16);
+    EXPECT_EQ(project().SoundMemSize, kSoundMemSize16Mb);
+    EXPECT_EQ(tables()[24].AccTreshold, -3);
+    EXPECT_EQ(tables()[24].GetName(), QStringLiteral("Ход 1"));
+    EXPECT_EQ(cv(3).GetValue(), 40);
+
+    uint8_t* again = nullptr;
+    const int n = project().BuildProjectImage(&again);
+    ASSERT_EQ(n, int(file.size()));
+    EXPECT_EQ(std::memcmp(again, file.data(), file.size()), 0);
+    EXPECT_TRUE(project().IsSavedImage(again, n)) << "nothing has changed since the load";
+    std::free(again);
+}
+
+TEST_F(ProjectModelTest, DamagedFilesAreRefusedWithTheLoadersBoxAndChangeNothing)
+{
+    startAsTheProgram();
+    for (const Refusal& c : damagedFiles()) {
+        SCOPED_TRACE(c.what);
+        writeDamaged(c, programDir());
+        reset();
+        dialogs().shown.clear();
+        EXPECT_EQ(project().LoadProject(path(QStringLiteral("bad.kt2"))), -1);
+        EXPECT_EQ(messages(), loaderBoxOf(c));
+        EXPECT_EQ(project().ProjectOpened, 0);
+        EXPECT_EQ(project().DecoderVersion, 0);
+        EXPECT_EQ(project().SchemeType, -1);
+        EXPECT_EQ(project().NumFiles, 0);
+        EXPECT_EQ(project().ListName(2), QStringLiteral("..."));
+        EXPECT_EQ(project().SavedImage, nullptr);
+        EXPECT_TRUE(project().ProjectPath.isEmpty());
+    }
+}
+
+TEST_F(ProjectModelTest, OutOfRangeTableNumbersLoadAndBindNothing)
+{
+    const QString file = path(QStringLiteral("odd.kt2"));
+    writeBytes(file, oddProject());
+    startAsTheProgram();
+    project().SetMemoryVariant(pf::MemoryVariant::Mb16);
+    cv(201).SetValue(77);   // beyond the 200 CVs the file applies
+
+    reset();
+    ASSERT_EQ(project().LoadProject(file), 0) << messages().join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(project().RandomSounds(), std::vector<int>{6}) << "only table 6 entered the random list";
+    EXPECT_EQ(project().KeyTable(0), 0);    // F1 forward
+    EXPECT_EQ(project().KeyTable(40), 0);   // STOP forward
+    EXPECT_EQ(project().KeyTable(3), 127);  // F2 reverse
+    EXPECT_EQ(project().KeyTable(1), 1);    // F1 reverse
+    EXPECT_EQ(project().Files[7].Data, nullptr);
+    EXPECT_EQ(project().TotalWavBytes, 10);
+    EXPECT_EQ(project().Memory(), pf::MemoryVariant::Mb8) << "an empty memory text selects 8Mb";
+    EXPECT_EQ(project().SoundMemSize, kSoundMemSize8Mb);
+    EXPECT_EQ(cv(201).GetValue(), 77);
+    EXPECT_EQ(project().Files[2].Volume, 80);
 }
 
 // The largest random list and a memory text that fills its field load like any other.
-TEST_F(ProjectFileTest, FieldsAtTheirLimitsLoadWithoutAMessage)
+TEST_F(ProjectModelTest, FieldsAtTheirLimitsLoadWithoutAMessage)
 {
     const uint8_t samples[10] = {};
     auto p = smallProject(samples, 10);
@@ -427,21 +411,222 @@ TEST_F(ProjectFileTest, FieldsAtTheirLimitsLoadWithoutAMessage)
     const QString file = path(QStringLiteral("limits.kt2"));
     writeBytes(file, b);
 
-    DecoderVersion = 0;
-    Form1->ResetProject();
-    ASSERT_EQ(Form1->LoadProject(file), 0);
+    startAsTheProgram();
+    reset();
+    ASSERT_EQ(project().LoadProject(file), 0);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral("\n")).toStdString();
-    ASSERT_EQ(Form1->RND_StringGrid->RowCount(), 18);
+    ASSERT_EQ(project().RandomSounds().size(), 17u);
     for (int j = 0; j < 17; ++j)
-        EXPECT_EQ(Form1->RND_StringGrid->Cell(0, j), QString::number(2 + j));
+        EXPECT_EQ(project().RandomSounds()[size_t(j)], 2 + j);
+}
+
+TEST_F(ProjectModelTest, AFailedSaveTellsWhyAndKeepsTheOldFileAndTheReference)
+{
+    populate();
+    const QString path = this->path(QStringLiteral("keep.kt2"));
+    ASSERT_TRUE(project().SaveProjectToFile(path).written);
+    const Bytes before = readBytes(path);
+    project().SetText(Field::GearInterval, QStringLiteral("99"));
+
+    const QString missing = this->path(QStringLiteral("missing/keep.kt2"));
+    const QString blocked = this->path(QStringLiteral("dir.kt2"));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {{missing, "файл не найден"}, {blocked, "это папка"}};
+    for (const auto& c : cases) {
+        const SoundProject::SaveResult saved = project().SaveProjectToFile(c.path);
+        EXPECT_FALSE(saved.written);
+        EXPECT_EQ(saved.text, QStringLiteral("Ошибка сохранения проекта #2\nФайл '") + c.path +
+                                  QStringLiteral("' не открывается\n") + QString::fromUtf8(c.reason));
+    }
+    EXPECT_EQ(QDir(programDir()).entryList({QStringLiteral("*.kt2.*")}, QDir::Files), QStringList())
+        << "no temporary file is left behind";
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_TRUE(project().IsSavedImage(before.data(), int(before.size()))) << "the reference is the file";
+    EXPECT_TRUE(messages().isEmpty()) << "the window tells the result";
+}
+
+// ------------------------------------------------------------------------------ the main window
+
+class ProjectFileTest : public testsupport::ProjectWindowTest {
+protected:
+    SoundProject& project() { return session().Project(); }
+    SOUNDTABLE* tables() { return session().SoundTable(); }
+
+    void putSound(int slot, const QString& name, int size, uint8_t volume)
+    {
+        ::putSound(project(), slot, name, size, volume);
+    }
+
+    // Answers the next scheme-type question with a steam scheme of the second generation.
+    void answerSchemeType(int result = 1 + 2 * 256)
+    {
+        dialogs().modal.push_back([result](QDialog*) { return result; });
+    }
+    void answerSaveQuestion(int answer)
+    {
+        dialogs().modal.push_back([answer](QDialog*) { return answer; });
+    }
+    void newProject()
+    {
+        answerSchemeType();
+        Form1->CreateNewClick(Form1->CreateNew);
+        ASSERT_EQ(project().ProjectIsNew, 1);
+    }
+
+    // A populated project: sounds in slots 5 and 0 (added in that order), tables, header
+    // fields, random sounds, keys and CVs.
+    void populate()
+    {
+        newProject();
+        populateSoundsAndTables(project());
+        Form1->Smax_Bremse_Edit->setText(QStringLiteral("200"));
+        Form1->Off_Bremse_Edit->setText(QStringLiteral("-1"));
+        project().AddRandomSound(5);
+        project().AddRandomSound(3);
+        vcl::setChecked(Form1->SteamShift_CheckBox, true);
+        Form1->STEAM_SHIFT_MIN_Edit->setText(QStringLiteral("20"));
+        Form1->STEAM_SHIFT_MAX_Edit->setText(QStringLiteral("x"));   // becomes 224
+        Form1->STEAM_SHIFT_INC_Edit->setText(QStringLiteral("100"));
+        Form1->Gear_interval_Edit->setText(QStringLiteral(" 7 "));
+        Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("9"));
+        vcl::setChecked(Form1->F16Mb_RadioButton, true);
+        project().SetKeyTable(2, 5);    // F2 forward
+        ASSERT_EQ(Form1->F2_F_Edit->text(), QStringLiteral("Гудок"));
+        project().SetKeyTable(45, 5);   // HL reverse
+        session().CVs().Cv[2].SetValue(40);
+    }
+
+    void expectCleanEmptyProject()
+    {
+        EXPECT_EQ(project().ProjectOpened, 0);
+        EXPECT_EQ(project().ProjectIsNew, 0);
+        EXPECT_EQ(project().SchemeType, -1);
+        EXPECT_EQ(project().DecoderVersion, 0);
+        EXPECT_EQ(project().TotalWavBytes, 0);
+        EXPECT_EQ(project().NumFiles, 0);
+        EXPECT_TRUE(project().ProjectPath.isEmpty());
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(project().Files[i].Data, nullptr) << i;
+            EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(0, i + 1), QStringLiteral("...")) << i;
+        }
+        EXPECT_EQ(Form1->SoundTables_ListBox->count(), 25);
+        EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 1);
+    }
+
+    QStringList messages() { return messagesOf(dialogs()); }
+};
+
+TEST_F(ProjectFileTest, RoundTripIsByteIdentical)
+{
+    populate();
+    const QString path = this->path(QStringLiteral("p.kt2"));
+    dialogs().files.push_back(path);
+    Form1->SaveProjectClick(Form1->SaveProject);
+    ASSERT_EQ(messages().last(), QStringLiteral("Информация | Проект сохранен в файл\n\n") + path);
+    EXPECT_EQ(project().ProjectPath, path);
+    EXPECT_EQ(project().ProjectIsNew, 0);
+    EXPECT_EQ(Form1->STEAM_SHIFT_MAX_Edit->text(), QStringLiteral("224"));
+
+    const Bytes saved = readBytes(path);
+    ASSERT_EQ(saved.size(), size_t(278000 + 300 + 120));
+    EXPECT_EQ(std::memcmp(&saved[278000], project().Files[0].Data, 300), 0) << "slot 0 first, still scrambled";
+    EXPECT_EQ(std::memcmp(&saved[278300], project().Files[5].Data, 120), 0);
+    EXPECT_EQ(u32At(saved, 40), 300u);
+    EXPECT_EQ(u32At(saved, 5 * 50 + 40), 120u);
+    EXPECT_EQ(saved[5 * 50 + 44], 70);
+    EXPECT_EQ(saved[268000 + 6], 200);
+    EXPECT_EQ(saved[268000 + 8], 255);
+    EXPECT_EQ(saved[268000 + 29], 128);
+    EXPECT_EQ(saved[268000 + 31], 224);
+    EXPECT_EQ(saved[268000 + 33], 7);
+    EXPECT_EQ(saved[270000 + 22], 5);   // F2 forward
+    EXPECT_EQ(saved[270000 + 5], 5);    // HL reverse
+    EXPECT_EQ(saved[13000 + 23 * 1000 + 480 + 4], 0xFD);
+    EXPECT_EQ(saved[13000 + 23 * 1000 + 480 + 12], 0x80);
+
+    project().DecoderVersion = 0;
+    Form1->ResetProject();
+    ASSERT_EQ(Form1->LoadProject(path), 0) << messages().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(project().DecoderVersion, 2);
+    EXPECT_EQ(project().ProjectOpened, 1);
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Project  \"") + path + QLatin1Char('"'));
+    EXPECT_EQ(Form1->Smax_Bremse_Edit->text(), QStringLiteral("-56"));
+    EXPECT_EQ(project().Files[5].Name, QStringLiteral("звук5.wav"));
+    EXPECT_EQ(project().Files[5].Volume, 70);
+    EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(2, 1), QStringLiteral("0.018"));
+    EXPECT_EQ(project().TotalWavBytes, 420);
+    EXPECT_EQ(Form1->F2_F_Edit->text(), QStringLiteral("Гудок"));
+    EXPECT_EQ(Form1->RND_StringGrid->Cell(1, 0), QStringLiteral("Гудок"));
+    EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 3);
+    EXPECT_TRUE(Form1->F16Mb_RadioButton->isChecked());
+    EXPECT_EQ(project().SoundMemSize, kSoundMemSize16Mb);
+    EXPECT_EQ(tables()[24].AccTreshold, -3);
+    EXPECT_EQ(session().CVs().Cv[2].GetValue(), 40);
+    // The table list holds each table once, with the loaded names.
+    QSet<QString> names;
+    for (int i = 0; i < Form1->SoundTables_ListBox->count(); ++i)
+        names.insert(Form1->SoundTables_ListBox->item(i)->text());
+    EXPECT_EQ(Form1->SoundTables_ListBox->count(), 25);
+    EXPECT_EQ(names.size(), 25);
+    EXPECT_TRUE(names.contains(QStringLiteral("Ход 1")));
+    EXPECT_FALSE(names.contains(QStringLiteral("D1")));
+
+    uint8_t* again = nullptr;
+    const int n = project().BuildProjectImage(&again);
+    ASSERT_EQ(n, int(saved.size()));
+    EXPECT_EQ(std::memcmp(again, saved.data(), saved.size()), 0);
+    std::free(again);
+    EXPECT_EQ(Form1->AskSaveChanges(), 0);
+    EXPECT_EQ(dialogs().count(dlg::Shown::Modal), 1) << "only the scheme-type question was asked";
+}
+
+TEST_F(ProjectFileTest, DamagedFilesAreRefusedWithTheirMessagesAndLeaveAnEmptyProject)
+{
+    for (const Refusal& c : damagedFiles()) {
+        SCOPED_TRACE(c.what);
+        const Bytes b = writeDamaged(c, programDir());
+        dialogs().shown.clear();
+        EXPECT_EQ(Form1->OpenCommandLineProjects({QStringLiteral("fonarix2"), path(QStringLiteral("bad.kt2"))}), 1);
+        QStringList expected = loaderBoxOf(c);
+        expected << kOpenCaption + QStringLiteral(" | ") + kDamaged;
+        EXPECT_EQ(messages(), expected);
+        expectCleanEmptyProject();
+
+        // The reader alone gives the same verdict.
+        pf::Project p;
+        EXPECT_NE(pf::readImage(b.data(), b.size(), p).error, pf::LoadError::None);
+    }
+}
+
+// A loaded key map on the key edits: a table out of range shows nothing, and the start key
+// is the first key that carries table 1.
+TEST_F(ProjectFileTest, TheKeysOfALoadedProjectShowOnTheirEdits)
+{
+    const QString file = path(QStringLiteral("odd.kt2"));
+    writeBytes(file, oddProject());
+    vcl::setChecked(Form1->F16Mb_RadioButton, true);
+
+    project().DecoderVersion = 0;
+    Form1->ResetProject();
+    ASSERT_EQ(Form1->LoadProject(file), 0) << messages().join(QStringLiteral("\n")).toStdString();
+    EXPECT_EQ(Form1->F1_F_Edit->text(), QString());
+    EXPECT_EQ(Form1->STOP_F_Edit->text(), QString());
+    EXPECT_EQ(Form1->F1_R_Edit->text(), tables()[1].GetName());
+    EXPECT_EQ(Form1->Start_Sound_ComboBox->ItemIndex(), 0) << "F1 reverse still carries table 1";
+    EXPECT_EQ(Form1->RND_StringGrid->RowCount(), 2) << "only table 6 entered the random list";
+    EXPECT_EQ(Form1->RND_StringGrid->Cell(0, 0), QStringLiteral("6"));
+    EXPECT_TRUE(Form1->F8Mb_RadioButton->isChecked()) << "an empty memory text selects 8Mb";
 }
 
 TEST_F(ProjectFileTest, CancelKeepsTheProjectForNewOpenAndClose)
 {
     newProject();
-    EXPECT_EQ(DecoderVersion, 2);
-    EXPECT_EQ(Form1->SchemeType, 0);
-    ASSERT_NE(Form1->SavedImage, nullptr);
+    EXPECT_EQ(project().DecoderVersion, 2);
+    EXPECT_EQ(project().SchemeType, 0);
+    ASSERT_NE(project().SavedImage, nullptr);
     Form1->Smax_Bremse_Edit->setText(QStringLiteral("100"));
 
     answerSaveQuestion(4);
@@ -452,15 +637,15 @@ TEST_F(ProjectFileTest, CancelKeepsTheProjectForNewOpenAndClose)
     EXPECT_EQ(dialogs().count(dlg::Shown::OpenFile), 0);
     answerSaveQuestion(4);
     Form1->CloseProjectClick(Form1->CloseProject);
-    EXPECT_EQ(Form1->ProjectIsNew, 1);
-    EXPECT_EQ(Form1->SchemeType, 0);
+    EXPECT_EQ(project().ProjectIsNew, 1);
+    EXPECT_EQ(project().SchemeType, 0);
     EXPECT_EQ(Form1->Smax_Bremse_Edit->text(), QStringLiteral("100"));
 
     answerSaveQuestion(3);
     Form1->CloseProjectClick(Form1->CloseProject);
-    EXPECT_EQ(Form1->ProjectIsNew, 0);
-    EXPECT_EQ(Form1->SchemeType, -1);
-    EXPECT_EQ(DecoderVersion, 0);
+    EXPECT_EQ(project().ProjectIsNew, 0);
+    EXPECT_EQ(project().SchemeType, -1);
+    EXPECT_EQ(project().DecoderVersion, 0);
     EXPECT_EQ(Form1->AskSaveChanges(), 0) << "no project: nothing to ask";
 }
 
@@ -470,20 +655,20 @@ TEST_F(ProjectFileTest, AFailedSaveIsNeverSuccessAndTheOldFileSurvives)
     const QString path = this->path(QStringLiteral("keep.kt2"));
     ASSERT_EQ(Form1->SaveProjectToFile(path), 0);
     const Bytes before = readBytes(path);
-    DecoderVersion = 0;
+    project().DecoderVersion = 0;
     Form1->ResetProject();
     ASSERT_EQ(Form1->LoadProject(path), 0);
     Form1->Gear_interval_Edit->setText(QStringLiteral("99"));
 
     // The folder is gone: the file cannot be created.
-    Form1->ProjectPath = this->path(QStringLiteral("missing/keep.kt2"));
+    project().ProjectPath = this->path(QStringLiteral("missing/keep.kt2"));
     dialogs().shown.clear();
     answerSaveQuestion(1);
     Form1->CloseProjectClick(Form1->CloseProject);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0], QStringLiteral("Ошибка | Ошибка сохранения проекта #2\nФайл '") + Form1->ProjectPath +
+    EXPECT_EQ(messages()[0], QStringLiteral("Ошибка | Ошибка сохранения проекта #2\nФайл '") + project().ProjectPath +
                                  QStringLiteral("' не открывается\nфайл не найден"));
-    EXPECT_EQ(Form1->ProjectOpened, 1) << "the project was not discarded";
+    EXPECT_EQ(project().ProjectOpened, 1) << "the project was not discarded";
     EXPECT_EQ(Form1->Gear_interval_Edit->text(), QStringLiteral("99"));
 
     // A folder stands where the file should go: refused before anything is written.
@@ -506,8 +691,8 @@ TEST_F(ProjectFileTest, ASavedNewProjectKeepsBeingWatched)
     dialogs().files.push_back(path);
     Form1->SaveProjectClick(Form1->SaveProject);
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_EQ(Form1->ProjectIsNew, 0);
-    EXPECT_EQ(Form1->ProjectOpened, 0) << "the compiled image still names a new project";
+    EXPECT_EQ(project().ProjectIsNew, 0);
+    EXPECT_EQ(project().ProjectOpened, 0) << "the compiled image still names a new project";
     EXPECT_EQ(Form1->AskSaveChanges(), 0);
 
     Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("12"));
@@ -529,8 +714,8 @@ TEST_F(ProjectFileTest, AnImageThatCannotBeBuiltBehavesAsCancel)
     EXPECT_EQ(Form1->AskSaveChanges(), -2);
     Form1->CloseProjectClick(Form1->CloseProject);
     Form1->CreateNewClick(Form1->CreateNew);
-    EXPECT_EQ(Form1->SchemeType, 0);
-    EXPECT_EQ(Form1->ProjectIsNew, 1);
+    EXPECT_EQ(project().SchemeType, 0);
+    EXPECT_EQ(project().ProjectIsNew, 1);
     EXPECT_EQ(Form1->Dec_Treshold_Bremse_Edit->text(), QStringLiteral("abc"));
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_EQ(messages()[0], QStringLiteral("Fonarix2 | 'abc' is not a valid integer value"));
@@ -543,22 +728,22 @@ TEST_F(ProjectFileTest, SaveNeedsAProjectNameEndingInKt2)
     dialogs().files.push_back(path(QStringLiteral("notes.txt")));   // a typed extension is kept
     Form1->SaveProjectClick(Form1->SaveProject);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("notes.txt"))));
-    EXPECT_EQ(Form1->ProjectIsNew, 1);
-    EXPECT_TRUE(Form1->ProjectPath.isEmpty());
+    EXPECT_EQ(project().ProjectIsNew, 1);
+    EXPECT_TRUE(project().ProjectPath.isEmpty());
 
     // A name without extension is a project's: the dialog gives it ".kt2".
     dialogs().files.push_back(path(QStringLiteral("demo")));
     Form1->SaveProjectClick(Form1->SaveProject);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("demo.kt2"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("demo"))));
-    EXPECT_EQ(Form1->ProjectPath, path(QStringLiteral("demo.kt2")));
-    EXPECT_EQ(Form1->ProjectIsNew, 0);
+    EXPECT_EQ(project().ProjectPath, path(QStringLiteral("demo.kt2")));
+    EXPECT_EQ(project().ProjectIsNew, 0);
 
     dialogs().files.push_back(path(QStringLiteral("as")));
     Form1->SaveAsProjectClick(Form1->SaveAsProject);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("as.kt2"))));
-    EXPECT_EQ(Form1->ProjectPath, path(QStringLiteral("as.kt2")));
-    EXPECT_EQ(Form1->ProjectIsNew, 0);
+    EXPECT_EQ(project().ProjectPath, path(QStringLiteral("as.kt2")));
+    EXPECT_EQ(project().ProjectIsNew, 0);
 
     // Without a scheme neither command does anything.
     Form1->CloseProjectClick(Form1->CloseProject);
@@ -577,10 +762,10 @@ TEST_F(ProjectFileTest, FileDialogsOpenWhereTheProjectIsWithItSelected)
     // Before any project: the projects folder, nothing selected.
     dialogs().files.push_back(file);
     Form1->OpenProjectClick(Form1->OpenProject);
-    ASSERT_EQ(Form1->ProjectPath, file);
+    ASSERT_EQ(project().ProjectPath, file);
     const dlg::Shown* first = dialogs().last(dlg::Shown::OpenFile);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->text, AppConfig->ProjectsDir);
+    EXPECT_EQ(first->text, session().AppConfig().ProjectsDir);
     EXPECT_TRUE(first->file.isEmpty());
 
     dialogs().files.push_back(QString());
@@ -605,10 +790,10 @@ TEST_F(ProjectFileTest, TheFileCountIsTheDirectorysNotTheHeaders)
         p->header.numFiles = uint8_t(headerCount);
         const QString file = path(QStringLiteral("count.kt2"));
         writeBytes(file, imageOf(*p));
-        DecoderVersion = 0;
+        project().DecoderVersion = 0;
         Form1->ResetProject();
         ASSERT_EQ(Form1->LoadProject(file), 0) << headerCount;
-        EXPECT_EQ(Form1->NumFiles, 1) << headerCount;
+        EXPECT_EQ(project().NumFiles, 1) << headerCount;
         EXPECT_EQ(Form1->NumFiles_Label->text(), QStringLiteral("1")) << headerCount;
         const QString saved = path(QStringLiteral("saved.kt2"));
         ASSERT_EQ(Form1->SaveProjectToFile(saved), 0);
@@ -649,9 +834,9 @@ TEST_F(ProjectFileTest, EveryProjectResetClosesTheTableEditor)
     const QString file = path(QStringLiteral("demo.kt2"));
     writeBytes(file, imageOf(*smallProject(samples, 10)));
     struct Editor {
-        Editor() { SoundTable_Form = new TSoundTable_Form; }
+        explicit Editor(Session& session) { SoundTable_Form = new TSoundTable_Form(session); }
         ~Editor() { delete SoundTable_Form; SoundTable_Form = nullptr; }
-    } editor;
+    } editor(session());
     const struct {
         const char* command;
         std::function<void()> run;
@@ -728,35 +913,38 @@ TEST_F(ProjectFileTest, TheWindowCompilesTheImageThePureCompilerMakesOfTheFile)
     const QString small = path(QStringLiteral("small.kt2"));
     writeBytes(small, imageOf(*smallProject(samples, 10)));
     populate();
-    SoundTable[5].MaxPlay = 2;   // the two random tables may play at random
-    SoundTable[3].MaxPlay = 1;
+    tables()[5].MaxPlay = 2;   // the two random tables may play at random
+    tables()[3].MaxPlay = 1;
     const QString populated = path(QStringLiteral("populated.kt2"));
     ASSERT_EQ(Form1->SaveProjectToFile(populated), 0);
 
     for (const QString& file : {small, populated}) {
         SCOPED_TRACE(file.toStdString());
-        DecoderVersion = 0;
+        project().DecoderVersion = 0;
         Form1->ResetProject();
         ASSERT_EQ(Form1->LoadProject(file), 0);
-        ASSERT_TRUE(Form1->AllocDecoderImage());
+        ASSERT_TRUE(project().AllocDecoderImage());
         QString error;
-        const int length = Form1->CompileProject(&error);
+        const int length = project().CompileProject(&error);
         ASSERT_GT(length, 0) << error.toStdString();
 
         const Bytes contents = readBytes(file);
         auto p = std::make_unique<pf::Project>();
         ASSERT_EQ(pf::readImage(contents.data(), contents.size(), *p).error, pf::LoadError::None);
         const InputFromFile pure(*p, QFileInfo(file).fileName());
-        ASSERT_EQ(pure.in.flashSize, FlashSize);
-        Bytes image(static_cast<size_t>(FlashSize));
+        ASSERT_EQ(pure.in.flashSize, project().FlashSize);
+        Bytes image(static_cast<size_t>(project().FlashSize));
         const CompileResult r = CompileImage(pure.in, image.data(), int(image.size()));
         EXPECT_EQ(r.length, length);
-        EXPECT_EQ(image, Bytes(Form1->DecoderImage, Form1->DecoderImage + FlashSize));
+        EXPECT_EQ(image, Bytes(project().DecoderImage, project().DecoderImage + project().FlashSize));
     }
 }
 
 // The program is started from a terminal's folder and makes its own folder current.
-class CommandLineTest : public testsupport::MainWindowTest {};
+class CommandLineTest : public testsupport::MainWindowTest {
+protected:
+    SoundProject& project() { return session().Project(); }
+};
 
 TEST_F(CommandLineTest, ProjectPathsAreTakenFromTheFolderTheProgramWasStartedIn)
 {
@@ -770,8 +958,8 @@ TEST_F(CommandLineTest, ProjectPathsAreTakenFromTheFolderTheProgramWasStartedIn)
 
     Form1->OpenCommandLineProjects({QStringLiteral("fonarix2"), QStringLiteral("sub/../sub/my.kt2")});
     EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 0);
-    EXPECT_EQ(Form1->ProjectOpened, 1);
-    EXPECT_EQ(Form1->ProjectPath, file) << "a full path, so that saving finds the file again";
+    EXPECT_EQ(project().ProjectOpened, 1);
+    EXPECT_EQ(project().ProjectPath, file) << "a full path, so that saving finds the file again";
 }
 
 TEST_F(ProjectFileTest, CommandLineLoadsEachProjectAndKeepsTheLast)
@@ -785,9 +973,9 @@ TEST_F(ProjectFileTest, CommandLineLoadsEachProjectAndKeepsTheLast)
     const QStringList args = {QStringLiteral("fonarix2"), a, QStringLiteral("notes.txt"), QStringLiteral(".kt2"), b};
     EXPECT_EQ(Form1->OpenCommandLineProjects(args), 4);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QStringLiteral("\n")).toStdString();
-    EXPECT_EQ(Form1->ProjectPath, b);
-    EXPECT_EQ(Form1->SchemeType, 2);
-    EXPECT_EQ(Form1->ProjectOpened, 1);
+    EXPECT_EQ(project().ProjectPath, b);
+    EXPECT_EQ(project().SchemeType, 2);
+    EXPECT_EQ(project().ProjectOpened, 1);
     EXPECT_EQ(Form1->LastProjectDir, b);
     EXPECT_EQ(dialogs().count(dlg::Shown::Modal), 0) << "an unchanged project is not asked about";
 

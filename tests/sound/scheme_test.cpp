@@ -7,15 +7,15 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/paint_box.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/paint_box.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/scheme_diagram.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
-#include "sound/sound_table_form.h"
+#include "sound/ui/sound_table_form.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;
@@ -79,6 +79,8 @@ TEST(SchemeGeometry, EachLinkHasItsColourAndStartCorner)
 
 class SchemeTest : public testsupport::SoundEditorTest {
 protected:
+    SoundProject& project() { return session().Project(); }
+    SOUNDTABLE* tables() { return session().SoundTable(); }
 
     static QStringList listNames()
     {
@@ -89,7 +91,7 @@ protected:
     }
     static Box boxOf(int t)
     {
-        const Panel* p = SoundTable[t].Panel;
+        const Panel* p = Form1->TablePanels[t];
         return {p->x() - Form1->PaintBox1->x(), p->y() - Form1->PaintBox1->y(), p->width(), p->height()};
     }
     static bool blank(const QImage& img)
@@ -107,9 +109,9 @@ TEST_F(SchemeTest, StepsAddUpToSevenAndRemoveBack)
     TForm1* f = Form1;
     for (int i = 0; i < 6; ++i)
         f->AddSpeedStep_ButtonClick(f->AddSpeedStep_Button);
-    EXPECT_EQ(f->NumSpeedSteps, 7);
+    EXPECT_EQ(project().NumSpeedSteps, 7);
     EXPECT_FALSE(f->AddSpeedStep_Button->isEnabled());
-    EXPECT_EQ(f->NumSoundTables, 44 + 60);
+    EXPECT_EQ(project().NumSoundTables, 44 + 60);
     EXPECT_EQ(f->NumST_Label->text(), "104");
     EXPECT_EQ(f->PaintBox1->width(), 2590 + 550);
     EXPECT_EQ(f->SchemeBitmap->width(), 2590 + 550) << "the bitmaps follow the paint box";
@@ -120,12 +122,12 @@ TEST_F(SchemeTest, StepsAddUpToSevenAndRemoveBack)
 
     // Every step's ten panels stand in their column; the last panel of step 7 shown.
     Panel* cx7 = f->findChild<Panel*>("CX7_Panel");
-    ASSERT_EQ(SoundTable[111].Panel, cx7);
+    ASSERT_EQ(f->TablePanels[111], cx7);
     EXPECT_FALSE(cx7->isHidden());
     EXPECT_EQ(cx7->geometry(), QRect(2590 + 130, 265, 120, 50));
-    EXPECT_EQ(SoundTable[102].Panel->geometry(), QRect(2590, 135, 100, 20));  // D6 to D7
-    EXPECT_EQ(SoundTable[38].Panel->geometry(), QRect(690, 5, 100, 20));      // A1 to A2
-    EXPECT_EQ(SoundTable[39].Panel->geometry(), QRect(690 + 250, 215, 100, 20));  // D2 to CX2
+    EXPECT_EQ(f->TablePanels[102]->geometry(), QRect(2590, 135, 100, 20));  // D6 to D7
+    EXPECT_EQ(f->TablePanels[38]->geometry(), QRect(690, 5, 100, 20));      // A1 to A2
+    EXPECT_EQ(f->TablePanels[39]->geometry(), QRect(690 + 250, 215, 100, 20));  // D2 to CX2
 
     QStringList names = listNames();
     ASSERT_EQ(names.size(), 25 + 60);
@@ -138,24 +140,24 @@ TEST_F(SchemeTest, StepsAddUpToSevenAndRemoveBack)
     EXPECT_EQ(f->CreateSpeedStep(8), -1);
 
     // Remove step 7 with a renamed, edited table in it and a link into it from step 1.
-    SoundTable[105].SetName("Разгон 7");
+    tables()[105].SetName("Разгон 7");
     f->SoundTables_ListBox->item(25 + 60 - 7)->setText("Разгон 7");
-    SoundTable[105].SMax = 40;
-    SoundTable[105].SlotNames[0] = "a.wav";
-    SoundTable[24].NextSound = 107;
+    tables()[105].SMax = 40;
+    tables()[105].SlotNames[0] = "a.wav";
+    tables()[24].NextSound = 107;
     f->DelSpeedStep_ButtonClick(f->DelSpeedStep_Button);
-    EXPECT_EQ(f->NumSpeedSteps, 6);
+    EXPECT_EQ(project().NumSpeedSteps, 6);
     EXPECT_TRUE(f->AddSpeedStep_Button->isEnabled());
-    EXPECT_EQ(f->NumSoundTables, 94);
+    EXPECT_EQ(project().NumSoundTables, 94);
     EXPECT_EQ(f->NumST_Label->text(), "94");
     EXPECT_EQ(f->AddSpeedStep_Button->x(), 2210 + 380);
     EXPECT_EQ(f->PaintBox1->width(), 2590 + 550) << "the paint box keeps its width";
     EXPECT_TRUE(cx7->isHidden());
-    EXPECT_EQ(SoundTable[105].SMax, 0);
-    EXPECT_TRUE(SoundTable[105].SlotNames[0].isEmpty());
-    EXPECT_EQ(SoundTable[105].GetName(), "Разгон 7") << "the name is given back";
-    EXPECT_EQ(SoundTable[105].Panel->Caption(), "Разгон 7");
-    EXPECT_EQ(SoundTable[24].NextSound, 107) << "links into the removed step stay";
+    EXPECT_EQ(tables()[105].SMax, 0);
+    EXPECT_TRUE(tables()[105].SlotNames[0].isEmpty());
+    EXPECT_EQ(tables()[105].GetName(), "Разгон 7") << "the name is given back";
+    EXPECT_EQ(f->TablePanels[105]->Caption(), "Разгон 7");
+    EXPECT_EQ(tables()[24].NextSound, 107) << "links into the removed step stay";
     names = listNames();
     EXPECT_EQ(names.size(), 75);
     EXPECT_FALSE(names.contains("Разгон 7"));
@@ -163,15 +165,15 @@ TEST_F(SchemeTest, StepsAddUpToSevenAndRemoveBack)
 
     for (int i = 0; i < 5; ++i)
         f->DelSpeedStep_ButtonClick(f->DelSpeedStep_Button);
-    EXPECT_EQ(f->NumSpeedSteps, 1);
-    EXPECT_EQ(f->NumSoundTables, 44);
+    EXPECT_EQ(project().NumSpeedSteps, 1);
+    EXPECT_EQ(project().NumSoundTables, 44);
     EXPECT_EQ(listNames().size(), 25);
     EXPECT_EQ(f->AddSpeedStep_Button->x(), 310 + 380) << "beside step 1's column";
-    EXPECT_EQ(SoundTable[34].GetName(), "D2");
+    EXPECT_EQ(tables()[34].GetName(), "D2");
 
     f->DelSpeedStep_ButtonClick(f->DelSpeedStep_Button);  // at one step: nothing
-    EXPECT_EQ(f->NumSpeedSteps, 1);
-    EXPECT_EQ(f->NumSoundTables, 44);
+    EXPECT_EQ(project().NumSpeedSteps, 1);
+    EXPECT_EQ(project().NumSoundTables, 44);
     EXPECT_EQ(listNames().size(), 25);
 }
 
@@ -179,12 +181,12 @@ TEST_F(SchemeTest, ArrowsOnTheBitmapStartAtTheirCornerInTheirColour)
 {
     TForm1* f = Form1;
     f->AddSpeedStep_ButtonClick(nullptr);
-    SoundTable[24].SMaxOver = 27;        // D1 -> A1, red
-    SoundTable[24].SMinOver = 21;        // D1 -> Stop, green
-    SoundTable[27].AccTresholdOver = 38; // A1 -> A1 to A2, purple
-    SoundTable[24].DecTresholdOver = 30; // D1 -> CX1, blue
-    SoundTable[21].NextSound = 24;       // Stop -> D1, black
-    SoundTable[22].NextSound = 83;       // no panel: nothing
+    tables()[24].SMaxOver = 27;        // D1 -> A1, red
+    tables()[24].SMinOver = 21;        // D1 -> Stop, green
+    tables()[27].AccTresholdOver = 38; // A1 -> A1 to A2, purple
+    tables()[24].DecTresholdOver = 30; // D1 -> CX1, blue
+    tables()[21].NextSound = 24;       // Stop -> D1, black
+    tables()[22].NextSound = 83;       // no panel: nothing
     f->Sound_TabbedNotebook->setCurrentIndex(0);
     f->DrawSchemeDiagram();
     const QImage& img = *f->SchemeBitmap;
@@ -221,7 +223,7 @@ TEST_F(SchemeTest, ArrowsOnTheBitmapStartAtTheirCornerInTheirColour)
 
     // A cleared link disappears on the next redraw: the diagram is drawn whole each time.
     for (int t : {21, 22, 24, 27})
-        SoundTable[t].Reset();
+        tables()[t].Reset();
     f->DrawSchemeDiagram();
     EXPECT_TRUE(blank(*f->SchemeBitmap));
 }
@@ -229,15 +231,15 @@ TEST_F(SchemeTest, ArrowsOnTheBitmapStartAtTheirCornerInTheirColour)
 TEST_F(SchemeTest, ExtraSchemeIsDrawnOnItsOwnPageOnly)
 {
     TForm1* f = Form1;
-    SoundTable[87].SMaxOver = 90;  // _Stop -> _D1
-    SoundTable[24].SMaxOver = 27;
+    tables()[87].SMaxOver = 90;  // _Stop -> _D1
+    tables()[24].SMaxOver = 27;
     f->Sound_TabbedNotebook->setCurrentIndex(2);
     f->DrawSchemeDiagram();  // another page: nothing drawn
     EXPECT_TRUE(blank(*f->ExtraSchemeBitmap));
     f->Sound_TabbedNotebook->setCurrentIndex(1);  // coming into view brings it up to date
     EXPECT_FALSE(blank(*f->ExtraSchemeBitmap));
     EXPECT_EQ(f->CurDiagramBox, f->FenPaintBox);
-    const Panel* s = SoundTable[87].Panel;
+    const Panel* s = f->TablePanels[87];
     const QPoint start(s->x() + s->width() - f->FenPaintBox->x(), s->y() - f->FenPaintBox->y());
     EXPECT_EQ(f->ExtraSchemeBitmap->pixelColor(start), QColor(255, 0, 0));
     EXPECT_EQ(f->FenPaintBox->image().pixelColor(start), QColor(255, 0, 0)) << "the paint box shows it";
@@ -251,11 +253,11 @@ TEST_F(SchemeTest, RenderedPageShowsTheArrowColours)
     f->AddSpeedStep_ButtonClick(nullptr);
     ASSERT_EQ(f->D2_Panel->geometry(), QRect(820, 135, 120, 50));
     ASSERT_EQ(f->D1_Panel->geometry(), QRect(440, 135, 120, 50));
-    SoundTable[34].SMaxOver = 37;        // D2 (820,135) top-right -> A2 bottom-right (940,55)
-    SoundTable[44].SMinOver = 34;        // D3 bottom-left (1200,185) -> D2 bottom-right (940,185)
-    SoundTable[27].AccTresholdOver = 38; // A1 top-left (440,5) -> A1 to A2 top-left (690,5)
-    SoundTable[24].DecTresholdOver = 30; // D1 bottom-right (560,185) -> CX1 top-right (560,265)
-    SoundTable[24].NextSound = 21;       // D1 bottom-left (440,185) -> Stop bottom-right (280,185)
+    tables()[34].SMaxOver = 37;        // D2 (820,135) top-right -> A2 bottom-right (940,55)
+    tables()[44].SMinOver = 34;        // D3 bottom-left (1200,185) -> D2 bottom-right (940,185)
+    tables()[27].AccTresholdOver = 38; // A1 top-left (440,5) -> A1 to A2 top-left (690,5)
+    tables()[24].DecTresholdOver = 30; // D1 bottom-right (560,185) -> CX1 top-right (560,265)
+    tables()[24].NextSound = 21;       // D1 bottom-left (440,185) -> Stop bottom-right (280,185)
     f->Sound_TabbedNotebook->setCurrentIndex(0);
     f->DrawSchemeDiagram();
 
@@ -305,8 +307,8 @@ TEST_F(SchemeTest, RandomListTakesExtraSoundPanelsWithPlays)
     EXPECT_EQ(dialogs().last(dlg::Shown::MessageBox)->caption, "Ошибка в проекте");
 
     // The same table may stand several times.
-    SoundTable[4].MaxPlay = 2;
-    SoundTable[5].MaxPlay = 1;
+    tables()[4].MaxPlay = 2;
+    tables()[5].MaxPlay = 1;
     f->RND_StringGridDragDrop(g, p3, 0, 0);
     f->RND_StringGridDragDrop(g, f->Panel4, 0, 0);
     f->RND_StringGridDragDrop(g, p3, 0, 0);
@@ -333,7 +335,7 @@ TEST_F(SchemeTest, RandomListTakesExtraSoundPanelsWithPlays)
     for (int i = 0; i < 20; ++i)
         f->RND_StringGridDragDrop(g, p3, 0, 0);
     EXPECT_EQ(g->RowCount(), 18);
-    EXPECT_EQ(f->AddRandomSound(4), -1);
+    EXPECT_EQ(project().AddRandomSound(4), -1);
     EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 1);
 
     // Down to the last one: deleting it leaves the single empty row.
@@ -352,10 +354,11 @@ TEST_F(SchemeTest, RandomListTakesExtraSoundPanelsWithPlays)
 TEST_F(SchemeTest, EditorOpensFromPanelsListsAndMovesTheHighlight)
 {
     TForm1* f = Form1;
-    TSoundTable_Form* form = SoundTable_Form;
-    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(SoundTable_Form, nullptr) << "made when a table is first opened";
 
     f->Panelx_Click(f->D1_Panel);
+    TSoundTable_Form* form = SoundTable_Form;
+    ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->TableNo, 24);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -372,8 +375,8 @@ TEST_F(SchemeTest, EditorOpensFromPanelsListsAndMovesTheHighlight)
     f->SoundTables_ListBoxDblClick(f->SoundTables_ListBox);
     EXPECT_EQ(form->TableNo, 21) << "no row selected: nothing opens";
 
-    SoundTable[6].MaxPlay = 1;
-    f->AddRandomSound(6);
+    tables()[6].MaxPlay = 1;
+    project().AddRandomSound(6);
     f->RND_StringGrid->setCurrent(0, 0);
     f->RND_StringGridDblClick(nullptr);
     EXPECT_EQ(form->TableNo, 6);
@@ -399,7 +402,7 @@ TEST_F(SchemeTest, DragsStartFromPanelsAndFromTheListButNotForExtraSounds)
     DragManager::cancel();
 
     // A list row of an extra sound (tables 2..19) is no source; no selection is.
-    list->addItem(SoundTable[19].GetName());
+    list->addItem(tables()[19].GetName());
     list->setCurrentRow(list->count() - 1);
     f->SoundTables_ListBoxMouseDown(list, Qt::LeftButton, 1, 1);
     EXPECT_FALSE(DragManager::dragging());

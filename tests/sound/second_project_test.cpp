@@ -15,15 +15,15 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "sound/memory_variant.h"
 #include "sound/project_cv_set.h"
 #include "sound/project_file.h"
 #include "sound/second_project.h"
+#include "sound/sound_project.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;
@@ -70,6 +70,7 @@ const std::vector<SoundSpec> kThreeSounds = {
 
 class SecondProjectTest : public testsupport::ProjectWindowTest {
 protected:
+    SoundProject& project() { return session().Project(); }
 
     QString write(const QString& name, const Bytes& b)
     {
@@ -87,7 +88,7 @@ protected:
     void newProject()
     {
         createProject();
-        ASSERT_GE(Form1->SchemeType, 0);
+        ASSERT_GE(project().SchemeType, 0);
     }
     // Drops row r of the second list on the project's list.
     void drop(int r)
@@ -109,13 +110,13 @@ TEST_F(SecondProjectTest, OpensListsAndItsDraggedSoundIsSavedUnchanged)
     newProject();
     const Bytes source = projectFile(kThreeSounds);
     const QString file = write(QStringLiteral("other.kt2"), source);
-    Form1->ProjectPath = path(QStringLiteral("mine.kt2"));
+    project().ProjectPath = path(QStringLiteral("mine.kt2"));
     open(file);
 
     EXPECT_EQ(boxes(), 0);
-    EXPECT_EQ(P2->Loaded, 1u);
-    EXPECT_EQ(P2->NumFiles, 3);
-    EXPECT_EQ(P2->FileName, file);
+    EXPECT_EQ(session().P2().Loaded, 1u);
+    EXPECT_EQ(session().P2().NumFiles, 3);
+    EXPECT_EQ(session().P2().FileName, file);
     EXPECT_EQ(Form1->P2_Name_Label->text(), file);
     EXPECT_EQ(Form1->P2_NumFiles_Label->text(), "3");
     EXPECT_TRUE(!Form1->Project2_Panel->isHidden());
@@ -144,19 +145,19 @@ TEST_F(SecondProjectTest, OpensListsAndItsDraggedSoundIsSavedUnchanged)
     DragManager::moveTo(over);
     EXPECT_TRUE(DragManager::releaseAt(over));
 
-    const PCMFILE& f = Form1->Files[0];
+    const PCMFILE& f = project().Files[0];
     ASSERT_NE(f.Data, nullptr);
     EXPECT_EQ(f.Name, "tick.wav");
     EXPECT_EQ(f.Size, 16000);
     EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(0, 1), "tick.wav");
     EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(1, 1), "16000");
     EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(2, 1), "1");
-    EXPECT_EQ(Form1->NumFiles, 1);
+    EXPECT_EQ(project().NumFiles, 1);
     EXPECT_EQ(Form1->NumFiles_Label->text(), "1");
-    EXPECT_EQ(Form1->TotalWavBytes, 16000);
+    EXPECT_EQ(project().TotalWavBytes, 16000);
     EXPECT_EQ(Form1->FlashMemUsed_Label->text(), "16000");
     drop(1);
-    ASSERT_EQ(Form1->Files[1].Name, "гудок.wav");
+    ASSERT_EQ(project().Files[1].Name, "гудок.wav");
 
     // Saved, the sounds carry the second project's bytes exactly (both still scrambled).
     const QString saved = path(QStringLiteral("mine.kt2"));
@@ -197,11 +198,11 @@ TEST_F(SecondProjectTest, DamagedFilesShowTheMessageAndKeepOnlyWholeSounds)
         ASSERT_EQ(boxes(), before + 1);
         EXPECT_EQ(lastBox()->caption, "Second Project");
         EXPECT_EQ(lastBox()->text, kRefused);
-        EXPECT_EQ(P2->NumFiles, 0);
-        EXPECT_EQ(P2->Loaded, 0u);
+        EXPECT_EQ(session().P2().NumFiles, 0);
+        EXPECT_EQ(session().P2().Loaded, 0u);
         EXPECT_TRUE(!Form1->Project2_Panel->isHidden());
         int withData = 0;
-        for (const PCMFILE& f : P2->Files) {
+        for (const PCMFILE& f : session().P2().Files) {
             if (f.Data) {
                 ++withData;
                 EXPECT_GT(f.Size, 0);
@@ -217,7 +218,7 @@ TEST_F(SecondProjectTest, AFortyByteNameIsTakenWholeAndTheRowsOfACutFileStay)
     Bytes b = projectFile({{2, QString(40, QLatin1Char('N')), 10}});
     open(write(QStringLiteral("long.kt2"), b));
     EXPECT_EQ(boxes(), 0);
-    EXPECT_EQ(P2->Files[2].Name, QString(40, QLatin1Char('N')));
+    EXPECT_EQ(session().P2().Files[2].Name, QString(40, QLatin1Char('N')));
 
     // Cut in the data: the rows read stay and show what the directory says; the cut sound has
     // no samples and is not taken by a drop.
@@ -228,21 +229,21 @@ TEST_F(SecondProjectTest, AFortyByteNameIsTakenWholeAndTheRowsOfACutFileStay)
     EXPECT_EQ(row2(1), QStringList({"гудок.wav", "300", "0.018"}));
     EXPECT_EQ(row2(4), QStringList({"tick.wav", "16000", "1"}));
     EXPECT_EQ(Form1->P2_NumFiles_Label->text(), "3");
-    EXPECT_EQ(P2->Files[3].Data, nullptr);
+    EXPECT_EQ(session().P2().Files[3].Data, nullptr);
     drop(4);
-    EXPECT_EQ(Form1->NumFiles, 0);
+    EXPECT_EQ(project().NumFiles, 0);
     drop(1);
-    EXPECT_EQ(Form1->NumFiles, 1) << "a sound read whole before the cut is taken";
+    EXPECT_EQ(project().NumFiles, 1) << "a sound read whole before the cut is taken";
 }
 
 TEST_F(SecondProjectTest, OpeningAgainReplacesAndXEmpties)
 {
     open(write(QStringLiteral("a.kt2"), projectFile(kThreeSounds)));
     open(write(QStringLiteral("b.kt2"), projectFile({{5, QStringLiteral("one.wav"), 100}})));
-    EXPECT_EQ(P2->NumFiles, 1);
+    EXPECT_EQ(session().P2().NumFiles, 1);
     EXPECT_EQ(row2(1), QStringList({"...", "", ""}));
     EXPECT_EQ(row2(6), QStringList({"one.wav", "100", "0.006"}));
-    EXPECT_EQ(P2->Files[0].Data, nullptr);
+    EXPECT_EQ(session().P2().Files[0].Data, nullptr);
 
     // A file that does not open keeps the list as it was, and the label goes on naming the
     // project whose rows show.
@@ -276,8 +277,8 @@ TEST_F(SecondProjectTest, OpeningAgainReplacesAndXEmpties)
         EXPECT_EQ(lastBox()->text, c.text);
         EXPECT_EQ(lastBox()->caption, QStringLiteral("Second Project"));
         EXPECT_EQ(row2(6), QStringList({"one.wav", "100", "0.006"}));
-        EXPECT_NE(P2->Files[5].Data, nullptr);
-        EXPECT_EQ(P2->FileName, shown);
+        EXPECT_NE(session().P2().Files[5].Data, nullptr);
+        EXPECT_EQ(session().P2().FileName, shown);
         EXPECT_EQ(Form1->P2_Name_Label->text(), shown);
     }
     // A file that opens but is damaged replaces the rows, and so the label names it.
@@ -290,14 +291,14 @@ TEST_F(SecondProjectTest, OpeningAgainReplacesAndXEmpties)
     const int before = boxes();
     open(QString());
     EXPECT_EQ(boxes(), before);
-    EXPECT_EQ(P2->FileName, shown) << "the last project opened";
+    EXPECT_EQ(session().P2().FileName, shown) << "the last project opened";
 
     Form1->CloseProject2_ButtonClick(Form1->CloseProject2_Button);
     EXPECT_FALSE(!Form1->Project2_Panel->isHidden());
     EXPECT_TRUE(Form1->P2_Name_Label->text().isEmpty());
     EXPECT_EQ(row2(6), QStringList({"...", "", ""}));
-    EXPECT_EQ(P2->Files[5].Data, nullptr);
-    EXPECT_EQ(P2->NumFiles, 0);
+    EXPECT_EQ(session().P2().Files[5].Data, nullptr);
+    EXPECT_EQ(session().P2().NumFiles, 0);
     EXPECT_EQ(Form1->P2_NumFiles_Label->text(), "1") << "the count stays until the next open";
 }
 
@@ -324,30 +325,30 @@ TEST_F(SecondProjectTest, OnlyTheSecondListIsAcceptedAndRefusedDropsSaySo)
     drop(1);
     EXPECT_EQ(lastBox()->caption, "Тип звуковой схемы не определен");
     EXPECT_EQ(lastBox()->text, "Сначала необходимо создать новый проект");
-    EXPECT_EQ(Form1->NumFiles, 0);
+    EXPECT_EQ(project().NumFiles, 0);
 
     newProject();
     // A name the project holds already, compared as the file stores it.
-    Form1->Files[9].Data = static_cast<uint8_t*>(std::malloc(1));
-    Form1->Files[9].Size = 1;
-    Form1->Files[9].Name = QStringLiteral("гудок.wav");
+    project().Files[9].Data = static_cast<uint8_t*>(std::malloc(1));
+    project().Files[9].Size = 1;
+    project().Files[9].Name = QStringLiteral("гудок.wav");
     drop(1);
     EXPECT_EQ(lastBox()->caption, "Ошибка");
     EXPECT_EQ(lastBox()->text, "Файл с именем гудок.wav уже есть в проекте");
-    EXPECT_EQ(Form1->Files[0].Data, nullptr);
+    EXPECT_EQ(project().Files[0].Data, nullptr);
 
     // Not enough room in the memory variant.
-    Form1->TotalWavBytes = SoundMemSize - 15999;
+    project().TotalWavBytes = project().SoundMemSize - 15999;
     drop(4);
     EXPECT_EQ(lastBox()->caption, "Не хватает свободной памяти");
     EXPECT_EQ(lastBox()->text, "Файл не может быть добавлен\n         размер файла :16000\n   свободно памяти :15999");
-    EXPECT_EQ(Form1->Files[0].Data, nullptr);
+    EXPECT_EQ(project().Files[0].Data, nullptr);
 
     // An empty row of the second list is no source.
     const int before = boxes();
     drop(2);
     EXPECT_EQ(boxes(), before);
-    EXPECT_EQ(Form1->Files[0].Data, nullptr);
+    EXPECT_EQ(project().Files[0].Data, nullptr);
 }
 
 } // namespace

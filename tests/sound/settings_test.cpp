@@ -12,15 +12,16 @@
 #include <functional>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/check_list_box.h"
-#include "platform/widgets/combo_box.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
-#include "platform/widgets/vcl.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/check_list_box.h"
+#include "platform/ui/widgets/combo_box.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
+#include "platform/ui/widgets/vcl.h"
 #include "sound/cv_handlers.h"
 #include "sound/project_cv_set.h"
+#include "sound/sound_project.h"
+#include "sound/ui/cv_mirrors.h"
 #include "support/main_window_fixture.h"
 #include "widgets/widget_test_util.h"
 
@@ -32,10 +33,10 @@ struct CVState {
     bool operator==(const CVState&) const = default;
 };
 
-std::vector<CVState> snapshot()
+std::vector<CVState> snapshot(const T_CVs& cvs)
 {
     std::vector<CVState> s;
-    for (const T_CV& cv : CVs->Cv)
+    for (const T_CV& cv : cvs.Cv)
         s.push_back({cv.Known, cv.Value});
     return s;
 }
@@ -46,17 +47,17 @@ protected:
     // A fresh CV set as the program has it for a decoder type (0: no project, basic handlers).
     void freshSet(uint8_t type)
     {
-        delete CVs;
-        CVs = new T_CVs;
-        CVs->Grid = Form1->CVs_StringGrid;
-        CVs->Count = 200;
-        DecoderVersion = type;
-        CVs->SetHandlersForType(type);
+        T_CVs& cvs = session().CVs();
+        cvs.Count = 200;
+        session().Project().DecoderVersion = type;
+        cvs.SetHandlersForType(type);
         // Blank the grid rows and the controls the set before left filled.
-        for (T_CV& c : CVs->Cv)
+        for (T_CV& c : cvs.Cv) {
+            c.Description.clear();
             c.Reset();
+        }
     }
-    T_CV& cv(int n) { return CVs->Cv[n - 1]; }
+    T_CV& cv(int n) { return session().CVs().Cv[n - 1]; }
 
     // Typing into an edit and leaving it.
     static void leave(QLineEdit* e, const char* text)
@@ -188,11 +189,11 @@ TEST_F(SettingsTest, EachControlSetsExactlyItsCVs)
         Form1->FnTabIndex = c.tab;
         for (const auto& [n, v] : c.before)
             cv(n).SetValue(v);
-        std::vector<CVState> expected = snapshot();
+        std::vector<CVState> expected = snapshot(session().CVs());
         for (const auto& [n, v] : c.changed)
             expected[size_t(n - 1)] = {1, uint8_t(v)};
         c.act();
-        const std::vector<CVState> after = snapshot();
+        const std::vector<CVState> after = snapshot(session().CVs());
         for (int n = 1; n <= 1024; ++n)
             EXPECT_EQ(after[size_t(n - 1)], expected[size_t(n - 1)]) << "CV" << n;
         if (c.shownIn) {
@@ -301,9 +302,9 @@ TEST_F(CVGridTest, DeleteResetsTheRowsCV)
 TEST_F(CVGridTest, RowsBeyondTheCountAreIgnored)
 {
     freshSet(2);
-    CVs->Count = 1024;
+    session().CVs().Count = 1024;
     grid()->setRowCount(1026);
-    const std::vector<CVState> before = snapshot();
+    const std::vector<CVState> before = snapshot(session().CVs());
     SetTag(grid(), 1025);
     grid()->setCell(1, 1025, QStringLiteral("7"));
     Form1->SetCVGridRow(1025);
@@ -314,7 +315,7 @@ TEST_F(CVGridTest, RowsBeyondTheCountAreIgnored)
     release('7');
     Form1->SetCVGridRow(1030);
     Form1->SetCVGridRow(-1);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(session().CVs()), before);
 
     // Row 1024 is the last CV.
     grid()->setCell(1, 1024, QStringLiteral("9"));
@@ -362,7 +363,7 @@ TEST_F(CVGridTest, ControlsAreWiredToTheirHandlers)
 TEST_F(SettingsTest, ATypedValueSurvivesSaveCloseAndReopen)
 {
     createProject();
-    ASSERT_EQ(DecoderVersion, 2);
+    ASSERT_EQ(session().Project().DecoderVersion, 2);
 
     leave(Form1->Acceleration_Edit, "77");
     leave(Form1->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "1234");
@@ -372,7 +373,7 @@ TEST_F(SettingsTest, ATypedValueSurvivesSaveCloseAndReopen)
     Form1->CloseProjectClick(Form1->CloseProject);
     ASSERT_EQ(Form1->Acceleration_Edit->text(), "");
 
-    DecoderVersion = 0;
+    session().Project().DecoderVersion = 0;
     Form1->ResetProject();
     ASSERT_EQ(Form1->LoadProject(file), 0);
     EXPECT_EQ(Form1->Acceleration_Edit->text(), "77");

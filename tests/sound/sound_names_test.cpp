@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
-#include "sound/sound_table_form.h"
+#include "sound/ui/sound_table_form.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;
@@ -26,10 +26,10 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\x01\x02\x03\x04", 4);
         f.close();
-        const int before = Form1->NumFiles;
+        const int before = session().Project().NumFiles;
         dialogs().files.push_back(file);
         Form1->AddFile_ButtonClick(nullptr);
-        return Form1->NumFiles == before + 1;
+        return session().Project().NumFiles == before + 1;
     }
 };
 
@@ -37,7 +37,7 @@ protected:
 // the file as one name, and a table would play whichever sound comes first.
 TEST_F(SoundNameTest, NamesEqualInTheirStoredFortyBytesAreDuplicates)
 {
-    Form1->SchemeType = 1;
+    session().Project().SchemeType = 1;
     const QString a40(40, QLatin1Char('a'));
     const QString ya40(40, QChar(0x042F));   // 'Я': one byte in cp1251, two in UTF-8
     struct Case {
@@ -67,6 +67,7 @@ TEST_F(SoundNameTest, TableNamesTheCodePageCannotHoldAreRefused)
     Form1->OpenTableEditor(24);
     TSoundTable_Form* form = SoundTable_Form;
     form->Name_Edit->setText(QStringLiteral("Ход"));
+    SOUNDTABLE* SoundTable = session().SoundTable();
     ASSERT_EQ(SoundTable[24].GetName(), "Ход");
 
     const QString bad = QStringLiteral("Ход ✓");

@@ -10,16 +10,18 @@
 
 #include <functional>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "app/ui/main_form.h"
+#include "app/ui/opened_window.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
+#include "sound/sound_project.h"
 #include "sound/sound_table.h"
-#include "sound/sound_table_form.h"
-#include "sound/sound_type_form.h"
+#include "sound/ui/sound_table_form.h"
+#include "sound/ui/sound_type_form.h"
 #include "support/main_window_fixture.h"
+#include "project_fixture.h"
 
 namespace dlg = platform::dialogs;
 
@@ -28,9 +30,10 @@ protected:
     void SetUp() override
     {
         testsupport::SoundEditorTest::SetUp();
-        form = SoundTable_Form;
+        form = &OpenedWindow(SoundTable_Form, session());
     }
     void open(int t) { Form1->OpenTableEditor(t); }
+    SOUNDTABLE* tables() { return session().SoundTable(); }
     // A sound in file slot `slot` (list row slot + 1), selected in the list.
     void listSound(int slot, const QString& name)
     {
@@ -49,7 +52,7 @@ protected:
 
 TEST_F(SoundTableFormTest, LoadingShowsTheRecord)
 {
-    SOUNDTABLE& st = SoundTable[30];
+    SOUNDTABLE& st = tables()[30];
     st.SlotNames[0] = "start.wav";
     st.SlotNames[11] = "end.wav";
     st.SMax = 200;
@@ -96,7 +99,7 @@ TEST_F(SoundTableFormTest, LoadingShowsTheRecord)
 TEST_F(SoundTableFormTest, ParametersAreClampedAsTyped)
 {
     open(30);
-    SOUNDTABLE& st = SoundTable[30];
+    SOUNDTABLE& st = tables()[30];
     struct Case {
         QLineEdit* edit;
         const char* typed;
@@ -128,16 +131,16 @@ TEST_F(SoundTableFormTest, ParametersAreClampedAsTyped)
 
 TEST_F(SoundTableFormTest, StopNeverSpeedsUp)
 {
-    SoundTable[21].ASpeed = 9;  // as a damaged project might bring it
+    tables()[21].ASpeed = 9;  // as a damaged project might bring it
     open(21);
-    EXPECT_EQ(SoundTable[21].ASpeed, 0);
+    EXPECT_EQ(tables()[21].ASpeed, 0);
     EXPECT_EQ(form->ASpeed_Edit->text(), "0");
     form->ASpeed_Edit->setText("55");
-    EXPECT_EQ(SoundTable[21].ASpeed, 0);
+    EXPECT_EQ(tables()[21].ASpeed, 0);
     EXPECT_EQ(form->ASpeed_Edit->text(), "0");
     open(24);
     form->ASpeed_Edit->setText("55");
-    EXPECT_EQ(SoundTable[24].ASpeed, 55) << "other tables keep theirs";
+    EXPECT_EQ(tables()[24].ASpeed, 55) << "other tables keep theirs";
 }
 
 TEST_F(SoundTableFormTest, RenamingFollowsEveryKeystrokeAndWarnsOfDuplicates)
@@ -146,7 +149,7 @@ TEST_F(SoundTableFormTest, RenamingFollowsEveryKeystrokeAndWarnsOfDuplicates)
     const int row = listRowOf("D1");
     ASSERT_GE(row, 0);
     form->Name_Edit->setText("Ход");
-    EXPECT_EQ(SoundTable[24].GetName(), "Ход");
+    EXPECT_EQ(tables()[24].GetName(), "Ход");
     EXPECT_EQ(Form1->D1_Panel->Caption(), "Ход");
     EXPECT_EQ(Form1->SoundTables_ListBox->item(row)->text(), "Ход");
 
@@ -157,16 +160,16 @@ TEST_F(SoundTableFormTest, RenamingFollowsEveryKeystrokeAndWarnsOfDuplicates)
     const dlg::Shown* box = dialogs().last(dlg::Shown::MessageBox);
     EXPECT_EQ(box->caption, "Ошибка");
     EXPECT_EQ(box->text, "Имя таблицы \"Stop\" уже есть\nИзмените имя");
-    EXPECT_EQ(SoundTable[24].GetName(), "Stop");
-    EXPECT_EQ(SoundTable[21].GetName(), "Stop");
+    EXPECT_EQ(tables()[24].GetName(), "Stop");
+    EXPECT_EQ(tables()[21].GetName(), "Stop");
 
     // An emptied name becomes "ST <number>" on leaving; the list row goes with it.
     open(45);
-    SoundTable[45].SetName("D3 to A3");
+    tables()[45].SetName("D3 to A3");
     form->FormActivate(form);
     form->Name_Edit->setText("");
     form->Name_EditExit(form->Name_Edit);
-    EXPECT_EQ(SoundTable[45].GetName(), "ST 45");
+    EXPECT_EQ(tables()[45].GetName(), "ST 45");
     EXPECT_EQ(form->Name_Edit->text(), "ST 45");
     EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 1) << "no warning for a unique name";
 
@@ -203,33 +206,33 @@ TEST_F(SoundTableFormTest, SlotsTakeRowsOfTheSoundListOnly)
         QLineEdit* e = form->slotEdit(k);
         EXPECT_EQ(e->text(), "horn.wav");
         EXPECT_EQ(Tag(e), 5) << "the edit keeps the list row";
-        EXPECT_EQ(SoundTable[24].SlotNames[k], "horn.wav");
+        EXPECT_EQ(tables()[24].SlotNames[k], "horn.wav");
     }
-    EXPECT_EQ(SoundTable[24].Init1, 4) << "the record keeps the file slot of that row";
-    EXPECT_EQ(SoundTable[24].End4, 4);
+    EXPECT_EQ(tables()[24].Init1, 4) << "the record keeps the file slot of that row";
+    EXPECT_EQ(tables()[24].End4, 4);
 
     // An empty row ("...") changes nothing.
     files->setCell(0, 8, "...");
     files->setCurrent(0, 8);
     form->SlotEdit_DragDrop(1, files);
     EXPECT_EQ(form->Loop1_Edit->text(), "");
-    EXPECT_EQ(SoundTable[24].Loop1, 255);
+    EXPECT_EQ(tables()[24].Loop1, 255);
 
     // Backspace and Delete empty a slot, End4 included.
     int key = 46;
     form->SlotEdit_KeyDown(11, key);
     EXPECT_EQ(form->End4_Edit->text(), "");
-    EXPECT_TRUE(SoundTable[24].SlotNames[11].isEmpty());
-    EXPECT_EQ(SoundTable[24].End4, 255);
+    EXPECT_TRUE(tables()[24].SlotNames[11].isEmpty());
+    EXPECT_EQ(tables()[24].End4, 255);
     key = 8;
     form->SlotEdit_KeyDown(0, key);
-    EXPECT_EQ(SoundTable[24].Init1, 255);
+    EXPECT_EQ(tables()[24].Init1, 255);
     EXPECT_EQ(Tag(form->Init1_Edit), 255);
     key = 'A';
     files->setCurrent(0, 5);
     form->SlotEdit_DragDrop(2, files);
     form->SlotEdit_KeyDown(2, key);
-    EXPECT_EQ(SoundTable[24].SlotNames[2], "horn.wav") << "other keys leave the slot";
+    EXPECT_EQ(tables()[24].SlotNames[2], "horn.wav") << "other keys leave the slot";
 }
 
 TEST_F(SoundTableFormTest, LinksTakeSchemePanelsAndRedrawTheDiagram)
@@ -250,26 +253,26 @@ TEST_F(SoundTableFormTest, LinksTakeSchemePanelsAndRedrawTheDiagram)
 
     Form1->Sound_TabbedNotebook->setCurrentIndex(0);
     form->LinkEdit_DragDrop(0, Form1->A1_Panel);
-    EXPECT_EQ(SoundTable[24].SMaxOver, 27);
+    EXPECT_EQ(tables()[24].SMaxOver, 27);
     EXPECT_EQ(form->SMaxOver_Edit->text(), "A1");
     EXPECT_EQ(form->SMaxOver_Label->text(), "27");
     const QPoint start(Form1->D1_Panel->x() + Form1->D1_Panel->width(), Form1->D1_Panel->y());
     EXPECT_EQ(Form1->SchemeBitmap->pixelColor(start), QColor(255, 0, 0)) << "the diagram is redrawn";
 
     // A panel names its table even when another table carries the same name.
-    SoundTable[27].SetName("Stop");
+    tables()[27].SetName("Stop");
     form->LinkEdit_DragDrop(4, Form1->A1_Panel);
-    EXPECT_EQ(SoundTable[24].NextSound, 27);
+    EXPECT_EQ(tables()[24].NextSound, 27);
     EXPECT_EQ(form->NextSound_Label->text(), "27");
 
     form->LinkEdit_DragDrop(2, Form1->Panel3);  // an extra sound: refused
-    EXPECT_EQ(SoundTable[24].AccTresholdOver, 0);
+    EXPECT_EQ(tables()[24].AccTresholdOver, 0);
     form->LinkEdit_DragDrop(3, Form1->Bremse_Panel);
-    EXPECT_EQ(SoundTable[24].DecTresholdOver, 19);
+    EXPECT_EQ(tables()[24].DecTresholdOver, 19);
 
     int key = 8;
     form->LinkEdit_KeyDown(0, key);
-    EXPECT_EQ(SoundTable[24].SMaxOver, 0);
+    EXPECT_EQ(tables()[24].SMaxOver, 0);
     EXPECT_EQ(form->SMaxOver_Edit->text(), "");
     EXPECT_EQ(form->SMaxOver_Label->text(), "0");
     EXPECT_NE(Form1->SchemeBitmap->pixelColor(start), QColor(255, 0, 0)) << "its arrow is gone";
@@ -277,13 +280,13 @@ TEST_F(SoundTableFormTest, LinksTakeSchemePanelsAndRedrawTheDiagram)
 
 TEST_F(SoundTableFormTest, RequireEngineSetsOnlyBitSeven)
 {
-    SoundTable[24].Flags = 0x05;
+    tables()[24].Flags = 0x05;
     open(24);
     EXPECT_FALSE(form->RequireEngine_CheckBox->isChecked());
     form->RequireEngine_CheckBox->setChecked(true);
-    EXPECT_EQ(SoundTable[24].Flags, 0x85);
+    EXPECT_EQ(tables()[24].Flags, 0x85);
     form->RequireEngine_CheckBox->setChecked(false);
-    EXPECT_EQ(SoundTable[24].Flags, 0x05);
+    EXPECT_EQ(tables()[24].Flags, 0x05);
 }
 
 // The whole road of a drop: a press on a scheme panel of the main window, a move across to the
@@ -307,18 +310,21 @@ TEST_F(SoundTableFormTest, PanelDraggedFromTheMainWindowLandsOnALinkEdit)
     ASSERT_TRUE(DragManager::running());
     DragManager::moveTo(dst->mapToGlobal(QPoint(5, 5)));
     EXPECT_TRUE(DragManager::releaseAt(dst->mapToGlobal(QPoint(5, 5))));
-    EXPECT_EQ(SoundTable[24].SMinOver, 21);
+    EXPECT_EQ(tables()[24].SMinOver, 21);
     EXPECT_EQ(dst->text(), "Stop");
 }
 
-TEST_F(SoundTableFormTest, FindTableByNameAndClampText)
+class TableNameTest : public ProjectTest {};
+
+TEST_F(TableNameTest, FindTableByNameAndClampText)
 {
-    EXPECT_EQ(TSoundTable_Form::FindTableByName("D1"), 24);
-    EXPECT_EQ(TSoundTable_Form::FindTableByName("d1"), 0) << "case-sensitive";
-    EXPECT_EQ(TSoundTable_Form::FindTableByName("D"), 0) << "whole string";
-    EXPECT_EQ(TSoundTable_Form::FindTableByName(""), 0) << "unused tables are not found by their empty name";
-    SoundTable[25].SetName("D1");
-    EXPECT_EQ(TSoundTable_Form::FindTableByName("D1"), 24) << "the first one";
+    startAsTheProgram();
+    EXPECT_EQ(project().FindTableByName("D1"), 24);
+    EXPECT_EQ(project().FindTableByName("d1"), 0) << "case-sensitive";
+    EXPECT_EQ(project().FindTableByName("D"), 0) << "whole string";
+    EXPECT_EQ(project().FindTableByName(""), 0) << "unused tables are not found by their empty name";
+    tables()[25].SetName("D1");
+    EXPECT_EQ(project().FindTableByName("D1"), 24) << "the first one";
 
     EXPECT_EQ(TSoundTable_Form::ClampText("x", 3, 9), 3);
     EXPECT_EQ(TSoundTable_Form::ClampText("99999999999", 0, 255), 0) << "out of int range is no integer";

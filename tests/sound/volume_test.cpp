@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/file_helpers.h"
-#include "platform/dialogs.h"
-#include "sound/pcmfile_params_form.h"
+#include "platform/ui/dialogs.h"
+#include "sound/ui/pcmfile_params_form.h"
 #include "sound/sound_volume.h"
 
 namespace {

@@ -146,10 +146,11 @@ TEST(CheckWavHeader, EveryTruncationIsRefusedWithoutReadingBeyondIt)
 #include <QRadioButton>
 
 #include "app/file_helpers.h"
-#include "app/main_form.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/vcl.h"
+#include "app/ui/main_form.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/vcl.h"
 #include "sound/memory_variant.h"
+#include "sound/sound_project.h"
 #include "support/fifo_guard.h"
 #include "support/main_window_fixture.h"
 
@@ -163,6 +164,7 @@ const QString kWavMessage = QStringLiteral(
 
 class WavImportTest : public testsupport::MainWindowTest {
 protected:
+    SoundProject& project() { return session().Project(); }
     QString writeFile(const QString& name, const std::vector<uint8_t>& bytes)
     {
         const QString p = path(name);
@@ -180,7 +182,7 @@ protected:
     void openProject()
     {
         makeForm();
-        Form1->SchemeType = 1;
+        project().SchemeType = 1;
     }
     const dlg::Shown* lastBox() { return dialogs().last(dlg::Shown::MessageBox); }
     int boxes() { return dialogs().count(dlg::Shown::MessageBox); }
@@ -207,7 +209,7 @@ TEST_F(WavImportTest, AcceptedWavFillsTheSlotScrambledAndItsRow)
         const Case& c = cases[i];
         const std::vector<uint8_t> file = makeWav(c.layout);
         addWav(writeFile(c.name, file));
-        const PCMFILE& f = Form1->Files[i];
+        const PCMFILE& f = project().Files[i];
         ASSERT_NE(f.Data, nullptr) << c.name;
         ASSERT_EQ(f.Size, int(c.layout.dataLength));
         std::vector<uint8_t> plain(f.Data, f.Data + f.Size);
@@ -224,9 +226,9 @@ TEST_F(WavImportTest, AcceptedWavFillsTheSlotScrambledAndItsRow)
         total += int(c.layout.dataLength);
     }
     EXPECT_EQ(boxes(), 0);
-    EXPECT_EQ(Form1->NumFiles, 4);
+    EXPECT_EQ(project().NumFiles, 4);
     EXPECT_EQ(Form1->NumFiles_Label->text(), "4");
-    EXPECT_EQ(Form1->TotalWavBytes, total);
+    EXPECT_EQ(project().TotalWavBytes, total);
     EXPECT_EQ(Form1->FlashMemUsed_Label->text(), QString::number(total));
 }
 
@@ -256,17 +258,17 @@ TEST_F(WavImportTest, BadWavFilesAreRefusedWithTheParameterMessage)
         EXPECT_EQ(lastBox()->text, kWavMessage);
         EXPECT_EQ(lastBox()->caption, "Файл " + file + " не может быть загружен");
     }
-    EXPECT_EQ(Form1->NumFiles, 0);
-    EXPECT_EQ(Form1->TotalWavBytes, 0);
-    EXPECT_EQ(Form1->FindFreeFileSlot(), 0);
+    EXPECT_EQ(project().NumFiles, 0);
+    EXPECT_EQ(project().TotalWavBytes, 0);
+    EXPECT_EQ(project().FindFreeFileSlot(), 0);
 }
 
 TEST_F(WavImportTest, FreeMemoryBoundaryIncludingNegativeFreeMemory)
 {
     openProject();
-    EXPECT_EQ(SoundMemSize, 0xFE3FF);
+    EXPECT_EQ(project().SoundMemSize, 0xFE3FF);
     EXPECT_EQ(Form1->FLASH_MEM_Label->text(), "из 1041407 байт");
-    Form1->TotalWavBytes = 0xFE3FF - 407;
+    project().TotalWavBytes = 0xFE3FF - 407;
 
     addWav(writeFile("408.wav", makeWav({.dataLength = 408})));
     ASSERT_EQ(boxes(), 1);
@@ -274,22 +276,22 @@ TEST_F(WavImportTest, FreeMemoryBoundaryIncludingNegativeFreeMemory)
     EXPECT_EQ(lastBox()->text, "Файл не может быть добавлен\n         размер файла :408\n   свободно памяти :407");
     addWav(writeFile("407.wav", makeWav({.dataLength = 407})));
     EXPECT_EQ(boxes(), 1);
-    EXPECT_EQ(Form1->Files[0].Size, 407);
-    EXPECT_EQ(Form1->TotalWavBytes, 0xFE3FF);
+    EXPECT_EQ(project().Files[0].Size, 407);
+    EXPECT_EQ(project().TotalWavBytes, 0xFE3FF);
 
     vcl::setChecked(Form1->F16Mb_RadioButton, true);
-    EXPECT_EQ(FlashSize, 0x200000);
-    EXPECT_EQ(SoundMemSize, 0x1FE400);
+    EXPECT_EQ(project().FlashSize, 0x200000);
+    EXPECT_EQ(project().SoundMemSize, 0x1FE400);
     EXPECT_EQ(Form1->FLASH_MEM_Label->text(), "из 2089984 байт");
-    Form1->TotalWavBytes = 0x1FE400;
+    project().TotalWavBytes = 0x1FE400;
     vcl::setChecked(Form1->F8Mb_RadioButton, true);
-    EXPECT_EQ(FlashSize, 0xFFFFF);
+    EXPECT_EQ(project().FlashSize, 0xFFFFF);
     EXPECT_EQ(Form1->FLASH_MEM_Label->text(), "из 1041407 байт");
     addWav(writeFile("more.wav", makeWav({.dataLength = 100})));
     ASSERT_EQ(boxes(), 2);
     EXPECT_EQ(lastBox()->text, "Файл не может быть добавлен\n         размер файла :100\n   свободно памяти :" +
                                    QString::number(0xFE3FF - 0x1FE400));
-    EXPECT_EQ(Form1->NumFiles, 1);
+    EXPECT_EQ(project().NumFiles, 1);
 }
 
 TEST_F(WavImportTest, NoProjectFullListAndCancelledDialog)
@@ -302,23 +304,23 @@ TEST_F(WavImportTest, NoProjectFullListAndCancelledDialog)
     EXPECT_EQ(dialogs().count(dlg::Shown::OpenFile), 0);
     dialogs().files.clear();
 
-    Form1->SchemeType = 0;
+    project().SchemeType = 0;
     dialogs().files.push_back("");  // cancelled
     Form1->AddWav_ButtonClick(nullptr);
     EXPECT_EQ(boxes(), 1);
-    EXPECT_EQ(Form1->NumFiles, 0);
+    EXPECT_EQ(project().NumFiles, 0);
 
     // Slots 0..98 taken: the 100th file goes into slot 99, row 100; the 101st is refused.
     for (int i = 0; i < 99; ++i) {
-        Form1->Files[i].Data = static_cast<uint8_t*>(std::malloc(1));
-        Form1->Files[i].Size = 1;
-        Form1->Files[i].Name = QString("f%1").arg(i);
+        project().Files[i].Data = static_cast<uint8_t*>(std::malloc(1));
+        project().Files[i].Size = 1;
+        project().Files[i].Name = QString("f%1").arg(i);
     }
-    Form1->NumFiles = 99;
+    project().NumFiles = 99;
     addWav(writeFile("last.wav", makeWav({})));
-    EXPECT_EQ(Form1->Files[99].Name, "last.wav");
+    EXPECT_EQ(project().Files[99].Name, "last.wav");
     EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(0, 100), "last.wav");
-    EXPECT_EQ(Form1->NumFiles, 100);
+    EXPECT_EQ(project().NumFiles, 100);
     addWav(path("a.wav"));
     ASSERT_EQ(boxes(), 2);
     EXPECT_EQ(lastBox()->caption, "Невозможно добавить файл");
@@ -330,7 +332,7 @@ TEST_F(WavImportTest, DuplicateAndUnstorableNamesAreRefused)
     openProject();
     QDir(programDir()).mkpath("other");
     addWav(writeFile("a.wav", makeWav({})));
-    ASSERT_EQ(Form1->NumFiles, 1);
+    ASSERT_EQ(project().NumFiles, 1);
 
     struct Case {
         QString file;
@@ -355,10 +357,10 @@ TEST_F(WavImportTest, DuplicateAndUnstorableNamesAreRefused)
         EXPECT_EQ(lastBox()->caption, "Ошибка");
         EXPECT_EQ(lastBox()->text, c.text);
     }
-    EXPECT_EQ(Form1->NumFiles, 1);
+    EXPECT_EQ(project().NumFiles, 1);
     // A Cyrillic name fits the code page and is taken.
     addWav(writeFile("гудок.wav", makeWav({})));
-    EXPECT_EQ(Form1->Files[1].Name, "гудок.wav");
+    EXPECT_EQ(project().Files[1].Name, "гудок.wav");
 }
 
 TEST_F(WavImportTest, RawFileIsTakenWholeAndKeepsTheSlotVolume)
@@ -372,12 +374,12 @@ TEST_F(WavImportTest, RawFileIsTakenWholeAndKeepsTheSlotVolume)
     EXPECT_EQ(boxes(), 0);
     dialogs().files.clear();
 
-    Form1->SchemeType = 2;
-    Form1->Files[0].Volume = 60;
+    project().SchemeType = 2;
+    project().Files[0].Volume = 60;
     Form1->ListFiles_StringGrid->setCell(3, 1, "60%");
     dialogs().files.push_back(file);
     Form1->AddFile_ButtonClick(nullptr);
-    const PCMFILE& f = Form1->Files[0];
+    const PCMFILE& f = project().Files[0];
     ASSERT_EQ(f.Size, 13);
     std::vector<uint8_t> plain(f.Data, f.Data + f.Size);
     XorWithKey(plain.data(), f.Size, SoundDataKey);
@@ -387,24 +389,24 @@ TEST_F(WavImportTest, RawFileIsTakenWholeAndKeepsTheSlotVolume)
     EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(1, 1), "13");
     EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(2, 1), "0.000");
     EXPECT_EQ(Form1->ListFiles_StringGrid->Cell(3, 1), "60%");
-    EXPECT_EQ(Form1->TotalWavBytes, 13);
+    EXPECT_EQ(project().TotalWavBytes, 13);
     EXPECT_EQ(Form1->NumFiles_Label->text(), "1");
 
     // Raw files are held to the same free memory as WAV files.
-    Form1->TotalWavBytes = SoundMemSize - 12;
+    project().TotalWavBytes = project().SoundMemSize - 12;
     dialogs().files.push_back(writeFile("raw2.pcm", raw));
     Form1->AddFile_ButtonClick(nullptr);
     ASSERT_EQ(boxes(), 1);
     EXPECT_EQ(lastBox()->caption, "Не хватает свободной памяти");
-    EXPECT_EQ(Form1->NumFiles, 1);
-    EXPECT_EQ(Form1->Files[1].Data, nullptr);
+    EXPECT_EQ(project().NumFiles, 1);
+    EXPECT_EQ(project().Files[1].Data, nullptr);
 }
 
 TEST_F(WavImportTest, DialogStartsInTheProjectFolderThenAtTheLastFileSelected)
 {
     openProject();
     ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("project")));
-    Form1->ProjectPath = writeFile(QStringLiteral("project/demo.kt2"), {1});
+    project().ProjectPath = writeFile(QStringLiteral("project/demo.kt2"), {1});
     const QString file = writeFile("a.wav", makeWav({}));
     addWav(file);
     ASSERT_EQ(dialogs().count(dlg::Shown::OpenFile), 1);
@@ -428,8 +430,8 @@ TEST_F(WavImportTest, OnlyARegularFileIsImported)
     ASSERT_EQ(boxes(), 1);
     EXPECT_EQ(lastBox()->caption, QStringLiteral("Файл ") + path(QStringLiteral("pipe.wav")) +
                                       QStringLiteral(" не может быть загружен"));
-    EXPECT_EQ(Form1->NumFiles, 0);
-    EXPECT_EQ(Form1->Files[0].Data, nullptr);
+    EXPECT_EQ(project().NumFiles, 0);
+    EXPECT_EQ(project().Files[0].Data, nullptr);
 }
 
 TEST_F(WavImportTest, DeletedSlotTakesTheNextWavWithFullVolume)
@@ -437,13 +439,13 @@ TEST_F(WavImportTest, DeletedSlotTakesTheNextWavWithFullVolume)
     openProject();
     for (int i = 0; i < 5; ++i)
         addWav(writeFile(QString("s%1.wav").arg(i), makeWav({.dataLength = uint32_t(100 + i)})));
-    Form1->Files[3].Volume = 40;
+    project().Files[3].Volume = 40;
     ASSERT_TRUE(Form1->ListFiles_StringGrid->setCurrent(0, 4));
     dialogs().dlgAnswers = {dlg::mrOk};
     Form1->DelFile_ButtonClick(nullptr);
     addWav(writeFile("new.wav", makeWav({.dataLength = 300})));
-    EXPECT_EQ(Form1->Files[3].Name, "new.wav");
-    EXPECT_EQ(Form1->Files[3].Volume, 100);
-    EXPECT_EQ(Form1->Files[4].Name, "s4.wav");
-    EXPECT_EQ(Form1->TotalWavBytes, 100 + 101 + 102 + 104 + 300);
+    EXPECT_EQ(project().Files[3].Name, "new.wav");
+    EXPECT_EQ(project().Files[3].Volume, 100);
+    EXPECT_EQ(project().Files[4].Name, "s4.wav");
+    EXPECT_EQ(project().TotalWavBytes, 100 + 101 + 102 + 104 + 300);
 }

@@ -24,11 +24,9 @@ class AccDecodersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        T_AccDecoder::ShowOutputView = [this](int output, int state) {
-            shown.emplace_back(output, state);
-        };
+        QObject::connect(&acc, &T_AccDecoders::outputShown,
+                         [this](int output, int state) { shown.emplace_back(output, state); });
     }
-    void TearDown() override { T_AccDecoder::ShowOutputView = nullptr; }
 
     T_AccDecoders acc;
     std::vector<std::pair<int, int>> shown;
@@ -102,21 +100,24 @@ TEST_F(AccDecodersTest, TableHoldsOneHundredDecoders)
     EXPECT_EQ(acc.Add(address, 4), -1);
 }
 
-TEST_F(AccDecodersTest, ToggleShowsTheNewStateAndRefusesOutputsAboveThree)
+TEST_F(AccDecodersTest, ASwitchShowsTheNewStateAndOutputsAboveThreeAreRefused)
 {
     const int i = acc.Add(3, 4);
     shown.clear();
-    EXPECT_EQ(acc.Decoder[i].Toggle(2), 1);
+    EXPECT_EQ(acc.SwitchOutput(i, 2), 1);
     EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{2, 1}}));
     shown.clear();
     EXPECT_EQ(acc.Decoder[i].Toggle(4), -1);
     EXPECT_EQ(acc.Decoder[i].Toggle(-1), -1);
+    EXPECT_EQ(acc.SwitchOutput(i, 4), -1);
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(acc.Decoder[i].Packets[4].Empty());
     EXPECT_EQ(acc.Decoder[i].State[4], 0);
-    // A decoder found again keeps its outputs.
+    // A decoder found again keeps its outputs, and shows them as they are.
     EXPECT_EQ(acc.Find(2, 3), i);
     EXPECT_EQ(acc.Decoder[i].State[2], 1);
+    acc.ShowOutputs(i);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 1}, {3, 0}}));
 }
 
 TEST_F(AccDecodersTest, TwoQuickPressesBothCarryTheLatestPacket)

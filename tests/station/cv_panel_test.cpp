@@ -10,13 +10,11 @@
 #include <functional>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/main_form.h"
+#include "app/ui/main_form.h"
 #include "devsim/programmer.h"
 #include "devsim/service_decoder.h"
-#include "platform/widgets/mask_edit.h"
+#include "platform/ui/widgets/mask_edit.h"
 #include "sound/project_cv_set.h"
-#include "station/locs.h"
 #include "support/input_events.h"
 #include "support/sim_window_fixture.h"
 
@@ -40,6 +38,7 @@ protected:
     }
 
     QLabel* status() { return Form1->CV_Read_Rez_Label; }
+    T_CVs& projectCVs() { return env.session->CVs(); }
     void setCV(const char* number) { Form1->CV_Nom_MaskEdit->setText(QString::fromLatin1(number)); }
     void setValue(const char* value) { Form1->NewValCV_MaskEdit->setText(QString::fromLatin1(value)); }
     // Dec, Hex and the bits 7..0, as the panel shows them.
@@ -81,7 +80,7 @@ TEST_F(CVPanelTest, ReadShowsTheValueEverywhereAndTakesItIntoTheProject)
         if (testsupport::serviceFrameCV(frame) && statusDuring.isEmpty()) {
             during = shown();
             statusDuring = status()->text();
-            stationOff = StationOn == 0;
+            stationOff = station().StationOn() == 0;
         }
     });
 
@@ -92,15 +91,15 @@ TEST_F(CVPanelTest, ReadShowsTheValueEverywhereAndTakesItIntoTheProject)
     EXPECT_EQ(during, value("?", "?", "????????"));
     EXPECT_EQ(statusDuring, QStringLiteral("Чтение..."));
     EXPECT_TRUE(stationOff);
-    EXPECT_EQ(CVs->Cv[28].Value, 0xA5);
-    EXPECT_EQ(CVs->Cv[28].Known, 1);
-    EXPECT_EQ(StationOn, 0);
+    EXPECT_EQ(projectCVs().Cv[28].Value, 0xA5);
+    EXPECT_EQ(projectCVs().Cv[28].Known, 1);
+    EXPECT_EQ(station().StationOn(), 0);
 
     // The last CV service mode addresses.
     setCV("1024");
     Form1->CV_Read_Button->click();
     EXPECT_EQ(shown(), value("7", "7", "00000111"));
-    EXPECT_EQ(CVs->Cv[1023].Value, 7);
+    EXPECT_EQ(projectCVs().Cv[1023].Value, 7);
 }
 
 TEST_F(CVPanelTest, WriteSendsTheValueAndTakesItIntoTheProject)
@@ -113,8 +112,8 @@ TEST_F(CVPanelTest, WriteSendsTheValueAndTakesItIntoTheProject)
     EXPECT_TRUE(stationWasOffAtFirstServiceFrame());
     EXPECT_EQ(decoder->cv(3), 42);
     EXPECT_EQ(status()->text(), QStringLiteral("Готово"));
-    EXPECT_EQ(CVs->Cv[2].Value, 42);
-    EXPECT_EQ(StationOn, 0);
+    EXPECT_EQ(projectCVs().Cv[2].Value, 42);
+    EXPECT_EQ(station().StationOn(), 0);
     std::vector<std::vector<uint8_t>> writes;
     for (const auto& f : programmer().frames())
         if (testsupport::serviceFrameCV(f))
@@ -145,13 +144,13 @@ TEST_F(CVPanelTest, FailuresOfTheDecoderAndOfTheProgrammer)
         decoder->setCv(5, 9);
         programmer().clearFaults();
         c.fault();
-        CVs->Cv[4].Reset();
+        projectCVs().Cv[4].Reset();
         setCV("5");
         setValue("77");
         (c.write ? Form1->CV_Write_Button : Form1->CV_Read_Button)->click();
         EXPECT_EQ(status()->text(), QString::fromUtf8(c.status));
         EXPECT_EQ(decoder->cv(5), 9);
-        EXPECT_EQ(CVs->Cv[4].Known, 0) << "the project takes nothing";
+        EXPECT_EQ(projectCVs().Cv[4].Known, 0) << "the project takes nothing";
         EXPECT_TRUE(Form1->OpModeGo_Button->isEnabled()) << "the station may be switched on again";
     }
 }

@@ -1,10 +1,12 @@
 // Locomotive table, its packet encodings, the refresh rotation and the one-shot queue.
 #include "station/locs.h"
-#include "app/globals.h"
 #include "platform/clock.h"
+#include "session/session.h"
 #include "support/dcc_bytes.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -36,7 +38,7 @@ protected:
 
     platform::VirtualClock clock;
     T_DCC_Queue queue;
-    T_Locs locs{&queue};
+    T_Locs locs{queue};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -80,7 +82,7 @@ TEST_F(LocsTest, SpeedPacketEncodings)
     };
     for (const SpeedCase& c : cases) {
         T_DCC_Queue q;
-        T_Locs l(&q);
+        T_Locs l(q);
         ASSERT_EQ(l.SetSpeedStepMode(c.mode), 0);
         const int slot = l.Add(c.address);
         ASSERT_GE(slot, 0);
@@ -120,7 +122,7 @@ TEST_F(LocsTest, FunctionPacketEncodings)
     };
     for (const FunctionCase& c : cases) {
         T_DCC_Queue q;
-        T_Locs l(&q);
+        T_Locs l(q);
         ASSERT_EQ(l.SetSpeedStepMode(c.mode), 0);
         const int slot = l.Add(c.address);
         ASSERT_GE(slot, 0);
@@ -245,20 +247,15 @@ TEST_F(LocsTest, ReleaseQueuesAnEmergencyStopAndFreesTheSlot)
     EXPECT_EQ(locs.Find(1, 1000), -1);
 }
 
-TEST_F(LocsTest, TableWithoutItsOwnQueueUsesTheProgramsQueue)
+TEST_F(LocsTest, TheSessionsTableReleasesIntoTheSessionsQueue)
 {
-    T_DCC_Queue global;
-    DCC_Queue = &global;
-    T_Locs table;
+    QTemporaryDir dir;
+    Session session(dir.path());
+    T_Locs& table = session.Locs();
     table.Add(3);
     table.Release(3, 1);
-    DCC_Queue = nullptr;
-    EXPECT_EQ(popQueue(global), (Bytes{0x03, 0x61}));
-
-    // Without any queue the locomotive still leaves the table.
-    table.Add(4);
-    table.Release(4, 1);
-    EXPECT_EQ(table.Find(1, 4), -1);
+    EXPECT_EQ(popQueue(session.DCC_Queue()), (Bytes{0x03, 0x61}));
+    EXPECT_EQ(table.Find(1, 3), -1);
 }
 
 TEST_F(LocsTest, ReleaseWithAFullQueueStillFreesTheSlot)

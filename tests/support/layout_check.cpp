@@ -22,8 +22,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
 
 namespace testsupport {
 

@@ -6,13 +6,19 @@ namespace testsupport {
 
 PROG& LinkTest::open()
 {
-    prog_.reset();  // its exclusive hold on the port goes first
-    prog_ = std::make_unique<PROG>(env.comPort);
-    prog_->BaseDir = env.programDir();
-    EXPECT_EQ(prog_->Connected, 1);
-    view.link = prog_.get();
+    if (sessionLink_) {
+        link_ = &env.session->Prog();
+    } else {
+        prog_.reset();  // its exclusive hold on the port goes first
+        prog_ = std::make_unique<PROG>();
+        link_ = prog_.get();
+        view.attach(*link_);
+    }
+    link_->OpenPort(env.comPort);
+    link_->BaseDir = env.programDir();
+    EXPECT_EQ(link_->Connected, 1);
     clearLogs();
-    return *prog_;
+    return *link_;
 }
 
 devsim::ResidentDecoder& LinkTest::linkDecoder(devsim::ResidentDecoderConfig config)

@@ -9,15 +9,15 @@
 //       EXPECT_EQ(trace(), (Trace{"Purge", "ToDecoder 30 40 10 00 00"}));  d.log() ...
 //   }
 //
-// view, a RecordingLinkView, is installed for the whole test; its station stop resets the link
-// as the main window's does. The logs and elapsed() start after the opening and the link.
+// view, a LinkRecorder, records each link open() makes; its station stop resets the link as the
+// main window's does. The logs and elapsed() start after the opening and the link.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "devsim/resident_decoder.h"
 #include "link/prog.h"
-#include "support/recording_link_view.h"
+#include "support/link_recorder.h"
 #include "support/sim_fixture.h"
 
 namespace testsupport {
@@ -31,9 +31,14 @@ Trace operator+(Trace a, const Trace& b);
 
 class LinkTest : public SimTest {
 protected:
+    LinkTest() = default;
+    // sessionLink: the tests run on the session's link (a window's test: the window shows it),
+    // which open() opens again instead of making a new one, and view does not record.
+    explicit LinkTest(bool sessionLink) : sessionLink_(sessionLink) {}
+
     // A new link object on the simulator's port, the logs cleared.
     PROG& open();
-    PROG& prog() { return *prog_; }
+    PROG& prog() { return *link_; }
 
     // Puts the decoder on the track, opens the link object and links it by the handshake's own
     // frames (code 253 into CV8, link start, poll at its polarity, select), at 19200 baud.
@@ -46,10 +51,12 @@ protected:
     Trace trace(bool framesOnly = false) { return programmerTrace(programmer(), framesOnly); }
     int64_t elapsed() { return sim().now() - start_; }
 
-    RecordingLinkView view;
+    LinkRecorder view;
 
 private:
+    const bool sessionLink_ = false;
     std::unique_ptr<PROG> prog_;
+    PROG* link_ = nullptr;
     devsim::ResidentDecoder* decoder_ = nullptr;
     int64_t start_ = 0;
 };

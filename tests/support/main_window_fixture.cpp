@@ -3,13 +3,10 @@
 #include <QDir>
 #include <QImage>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/my_dialog.h"
-#include "platform/widgets/drag_manager.h"
-#include "sound/project_cv_set.h"
-#include "sound/sound_table_form.h"
-#include "sound/sound_type_form.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "app/main/startup.h"
+#include "platform/ui/widgets/drag_manager.h"
 
 namespace testsupport {
 
@@ -23,9 +20,10 @@ void MainWindowTest::SetUp()
 
 void MainWindowTest::TearDown()
 {
-    delete Form1;
-    Form1 = nullptr;
-    destroyGlobals();
+    DragManager::cancel();
+    // The main window and every window opened from it.
+    destroyWindows();
+    session_.reset();
     platform::setClock(nullptr);
     platform::dialogs::setScript(previousScript_);
 }
@@ -46,8 +44,7 @@ void MainWindowTest::makeForm(const QStringList& missing)
             ASSERT_TRUE(img.save(path(QStringLiteral("Imgs/") + n), "BMP"));
         }
     }
-    createGlobals(dir_.path());
-    Form1 = new TForm1;
+    Form1 = new TForm1(session());
     Form1->FormCreate(Form1);
 }
 
@@ -55,35 +52,12 @@ void SoundEditorTest::SetUp()
 {
     MainWindowTest::SetUp();
     makeForm();
-    ASSERT_NE(Form1, nullptr);
-    SoundTable_Form = new TSoundTable_Form;
-}
-
-void SoundEditorTest::TearDown()
-{
-    DragManager::cancel();
-    delete SoundTable_Form;
-    SoundTable_Form = nullptr;
-    MainWindowTest::TearDown();
 }
 
 void ProjectWindowTest::SetUp()
 {
     MainWindowTest::SetUp();
     makeForm();
-    MyDialog = new TMyDialog;
-    SoundType_Form = new TSoundType_Form;
-}
-
-void ProjectWindowTest::TearDown()
-{
-    DragManager::cancel();
-    delete MyDialog;
-    MyDialog = nullptr;
-    delete SoundType_Form;
-    SoundType_Form = nullptr;
-    DecoderVersion = 0;
-    MainWindowTest::TearDown();
 }
 
 void ProjectWindowTest::createProject(int result)

@@ -10,9 +10,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "platform/clock.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
+#include "session/session.h"
 
 namespace testsupport {
 
@@ -21,36 +23,42 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Builds the globals and Form1 (constructor, then FormCreate). Bitmaps named in missing
-    // are left out of Imgs/.
+    // Builds Form1 (constructor, then FormCreate) on the test's session, made now unless the
+    // test has made it already. Bitmaps named in missing are left out of Imgs/.
     void makeForm(const QStringList& missing = {});
 
     QString programDir() const { return dir_.path(); }
     QString path(const QString& relative) const;
     platform::dialogs::Script& dialogs() { return script_; }
     platform::VirtualClock& clock() { return clock_; }
+    // The test's session, made on first use.
+    Session& session()
+    {
+        if (!session_)
+            session_ = std::make_unique<Session>(programDir());
+        return *session_;
+    }
 
 private:
     QTemporaryDir dir_;
+    std::unique_ptr<Session> session_;
     platform::dialogs::Script script_;
     platform::VirtualClock clock_;
     platform::dialogs::Script* previousScript_ = nullptr;
 };
 
-// The main window made, with the sound-table editor beside it (SoundTable_Form); any drag left
-// open is cancelled before they go.
+// The main window made; the sound-table editor comes when a table is opened. Any drag left open is
+// cancelled before the windows go.
 class SoundEditorTest : public MainWindowTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 };
 
-// The main window made, with the two dialogs the project commands ask (MyDialog and
-// SoundType_Form); no project type is left behind.
+// The main window made; the dialogs the project commands ask (MyDialog, SoundType_Form) come when
+// they are first asked.
 class ProjectWindowTest : public MainWindowTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
     // Creates a new project through the menu, the scheme-type question answered with result
     // (steam, second generation by default).
     void createProject(int result = 1 + 2 * 256);

@@ -1,7 +1,7 @@
 #include "support/sim_fixture.h"
 
 #include "app/config.h"
-#include "app/globals.h"
+#include "session/session.h"
 
 namespace testsupport {
 
@@ -11,13 +11,13 @@ SimEnvironment::SimEnvironment(int comPort, devsim::ProgrammerConfig config)
     if (comPort > 0)
         sim.setAvailable({comPort});
     platform::dialogs::setScript(&dialogs);
-    createGlobals(dir_.path());
-    AppConfig->ComPort = static_cast<uint8_t>(comPort);
+    session = std::make_unique<Session>(dir_.path());
+    session->AppConfig().ComPort = static_cast<uint8_t>(comPort);
 }
 
 SimEnvironment::~SimEnvironment()
 {
-    destroyGlobals();
+    session.reset();
     platform::dialogs::setScript(nullptr);
 }
 

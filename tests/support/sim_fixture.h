@@ -20,11 +20,14 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "devsim/decoder_presets.h"
 #include "devsim/in_process_port.h"
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
+#include "session/session.h"
+#include "station/station.h"
 
 namespace testsupport {
 
@@ -47,6 +50,7 @@ private:
 public:
     devsim::InProcessSim sim;
     platform::dialogs::Script dialogs;
+    std::unique_ptr<Session> session;   // made for the program folder, with the simulator's port
 };
 
 // Byte vectors written as {0x7A, 0x02} read better in assertions.
@@ -58,6 +62,7 @@ protected:
     devsim::InProcessSim& sim() { return env.sim; }
     devsim::Programmer& programmer() { return env.sim.programmer(); }
     platform::dialogs::Script& dialogs() { return env.dialogs; }
+    CommandStation& station() { return env.session->Station(); }
 };
 
 } // namespace testsupport

@@ -5,29 +5,25 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
-#include "app/main_form.h"
-#include "app/options.h"
-#include "decoders/ptv2_form.h"
+#include "session/session.h"
+#include "app/ui/main_form.h"
+#include "app/ui/options.h"
+#include "decoders/ui/ptv2_form.h"
 #include "devsim/programmer.h"
 #include "link/prog.h"
-#include "sound/project_cv_set.h"
-#include "station/locs.h"
 
 namespace testsupport {
 
 void SimWindowTest::SetUp()
 {
-    StationOn = 0;
-    DecoderVersion = 0;
     ASSERT_TRUE(QDir(env.programDir()).mkpath(QStringLiteral("Imgs")));
     QImage img(20, 20, QImage::Format_RGB32);
     img.fill(Qt::green);
     for (const char* name : {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"})
         ASSERT_TRUE(img.save(env.programDir() + QStringLiteral("/Imgs/") + QLatin1String(name), "BMP"));
-    Form1 = new TForm1;
+    Form1 = new TForm1(*env.session);
     Form1->FormCreate(Form1);
-    ASSERT_EQ(Form1->Prog->Connected, 1);
+    ASSERT_EQ(env.session->Prog().Connected, 1);
     programmer().clearLogs();
     dialogs().shown.clear();
 }
@@ -42,14 +38,13 @@ void SimWindowTest::TearDown()
     Options = nullptr;
     delete Form1;
     Form1 = nullptr;
-    DecoderVersion = 0;
 }
 
 void SimWindowTest::switchStationOn()
 {
     Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);
-    ASSERT_EQ(StationOn, 1);
-    ASSERT_TRUE(Form1->DCC_Timer->isActive());
+    ASSERT_EQ(station().StationOn(), 1);
+    ASSERT_TRUE(station().DCC_Timer().isActive());
 }
 
 void SimWindowTest::watchFrames(std::function<void(const std::vector<uint8_t>& frame)> onFrame)
@@ -68,7 +63,7 @@ void SimWindowTest::watchStationAtFirstServiceFrame()
         if (sawServiceFrame_ || serviceFrameCV(frame) == 0)
             return;
         sawServiceFrame_ = true;
-        stationOffAtFirstServiceFrame_ = StationOn == 0 && !Form1->DCC_Timer->isActive();
+        stationOffAtFirstServiceFrame_ = station().StationOn() == 0 && !station().DCC_Timer().isActive();
     });
 }
 

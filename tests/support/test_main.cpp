@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "platform/dialogs.h"
-#include "platform/guard.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/guard.h"
 #include "platform/port_list.h"
 #include "platform/wave_out.h"
 

@@ -1,7 +1,7 @@
 // Kept item pictures must never show a stale look: a view with the caching delegate looks,
 // pixel for pixel, like a twin painted by the style directly, before and after every change.
-#include "platform/widgets/cached_item_delegate.h"
-#include "platform/widgets/check_list_box.h"
+#include "platform/ui/widgets/cached_item_delegate.h"
+#include "platform/ui/widgets/check_list_box.h"
 #include "widget_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "platform/widgets/check_list_box.h"
-#include "platform/widgets/combo_box.h"
-#include "platform/widgets/drag_manager.h"
-#include "platform/widgets/mask_edit.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/string_grid.h"
+#include "platform/ui/widgets/check_list_box.h"
+#include "platform/ui/widgets/combo_box.h"
+#include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/mask_edit.h"
+#include "platform/ui/widgets/panel.h"
+#include "platform/ui/widgets/string_grid.h"
 #include "widget_test_util.h"
 
 #include <gtest/gtest.h>

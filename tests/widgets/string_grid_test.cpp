@@ -1,5 +1,5 @@
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tag.h"
+#include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/tag.h"
 #include "widget_test_util.h"
 
 #include <gtest/gtest.h>

@@ -282,20 +282,19 @@ int16_t T_PTV2_CVs::OnConfigChange(T_BASIC_CV&, int16_t value)
 {
     if (value > 255)
         return -1;
-    if (value < 0) {
-        // Undefined (or no entry): the boxes go blank, but nothing is stored, so an empty cell
-        // never turns into a configuration of 0.
-        emit configBitsChanged(29, 0);
-        return -1;
-    }
-    emit configBitsChanged(29, uint8_t(value));
-    if (value & kLongAddressBit) {
+    // Undefined (or no entry) reads as a configuration of 0: the boxes go blank and the short
+    // address is the one shown, so that leaving the address edit does not bring back a long
+    // address nothing says is in use. Nothing is stored, though: an empty cell never turns
+    // into a configuration of 0.
+    const int config = std::max<int>(value, 0);
+    emit configBitsChanged(29, uint8_t(config));
+    if (config & kLongAddressBit) {
         if (Cv[16].Defined && Cv[17].Defined)
             ShowLongAddress(Cv[16].Value, Cv[17].Value);
-    } else if (Cv[0].Defined) {
-        ShowAddress(QString::number(Cv[0].Value));
+    } else {
+        ShowAddress(Cv[0].Defined ? QString::number(Cv[0].Value) : QString());
     }
-    return value;
+    return value < 0 ? -1 : value;
 }
 
 int16_t T_PTV2_CVs::OnCV50Change(T_BASIC_CV&, int16_t value)

@@ -65,9 +65,14 @@ int T_PTV2_Decoder::ShowDecoderInfo(T_PTV2_Link& link)
     if (link.connectDecoder(id) == 0)
         return -1;
     emit decoderIdentified();
-    emit lineChanged(Line::UpInfo, id.line, false);
-    if (id.kind != kDecoderKind)
+    if (id.kind != kDecoderKind) {
+        // The buttons stay grey: the line says why.
+        emit lineChanged(Line::UpInfo,
+                         QStringLiteral("Подключен декодер ") + id.name + QStringLiteral(": это не PTV2 и не WZN Micro"),
+                         false);
         return -1;
+    }
+    emit lineChanged(Line::UpInfo, id.line, false);
     emit decoderButtonsEnabled(true);
     return 0;
 }

@@ -26,6 +26,7 @@ public:
         int cvImageAddress = 0;   // where CV1 lies in the decoder's controller memory
         int cvCount = 0;          // number of CVs in the image
         QString line;             // the decoder's line as the link shows it
+        QString name;             // the decoder's type name ("PTV2", "Quorix 16Mb", ...)
     };
     // One try of a decoder link: the PC line's rate and the link code the decoder takes.
     struct Attempt {
@@ -83,7 +84,8 @@ public:
     // Links at one rate, then ShowDecoderInfo. 0 / -1.
     int ConnectAtBaud(T_PTV2_Link& link, const QString& baud, uint8_t code);
     // Reads the linked decoder's identity and puts its line on the window; a PTV2 or WZN Micro
-    // enables the decoder buttons (0), anything else does not (-1, also when nothing answers).
+    // enables the decoder buttons (0), anything else does not (-1, also when nothing answers)
+    // and the line says why: "Подключен декодер <name>: это не PTV2 и не WZN Micro".
     int ShowDecoderInfo(T_PTV2_Link& link);
     // Says "Читаем N CVs" on status, checks the decoder's CV count against the image buffer
     // and the 64 KB of its controller, and reads the image in blocks of at most kReadChunk

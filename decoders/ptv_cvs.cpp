@@ -84,7 +84,7 @@ int T_PTV_CVs::Stored(int number)
 
 void T_PTV_CVs::showAddress(int cv1, int cv17, int cv18, int cv29)
 {
-    emit addressChanged(PTV_Address(cv1, cv17, cv18, cv29), cv29 >= 0);
+    emit addressChanged(PTV_Address(cv1, cv17, cv18, cv29));
 }
 
 int16_t T_PTV_CVs::OnCV1Change(T_BASIC_CV&, int16_t value)
@@ -96,7 +96,7 @@ int16_t T_PTV_CVs::OnCV1Change(T_BASIC_CV&, int16_t value)
 
 int16_t T_PTV_CVs::OnCV17Change(T_BASIC_CV&, int16_t value)
 {
-    const int r = value < 0 || value > 255 ? -1 : PTV_RecodeCV17(value);
+    const int r = value < 0 ? -1 : PTV_RecodeCV17(value);
     showAddress(Stored(kShortAddressCV), r, Stored(kLongAddressLowCV), Stored(kConfigCV));
     return int16_t(r);
 }

@@ -11,8 +11,9 @@
 //                  its parameters follow it (six for the lights, five for FL1 and FL2)
 //
 // The hooks follow the contract of decoders/basic_cvs.h. A limit replaces a value outside it
-// by the limit; a hook without an upper limit refuses a value above 255. A hook called with -1
-// (the CV is undefined) has what it shows blanked and returns -1, so it never defines a CV.
+// by the limit; a hook without an upper limit refuses a value above 255 (CV17 recodes it
+// first). A hook called with -1 (the CV is undefined) has what it shows blanked and returns
+// -1, so it never defines a CV.
 // The hooks tell through the signals below (nothing is shown while nobody listens); an
 // output's signals name the output, and the page shows them only while that output is on
 // display.
@@ -58,8 +59,8 @@ public:
     int Stored(int number);
 
 signals:
-    // The address the page shows (-1: none) and whether its edit takes input (CV29 defined).
-    void addressChanged(int address, bool enabled);
+    // The address the page shows (-1: none).
+    void addressChanged(int address);
     // The CV29 check boxes, the CV50 check box (-1: undefined).
     void configChanged(int cv29);
     void config2Changed(int cv50);
@@ -76,8 +77,9 @@ private:
     void showAddress(int cv1, int cv17, int cv18, int cv29);
 };
 
-// CV17 as the decoder takes it: a value whose two top bits are not both set becomes 192; one
-// whose low six bits exceed 39 becomes 231 (the highest long address is 9999).
+// CV17 as the decoder takes it: a value whose bits 6 and 7 are not both set becomes 192; one
+// whose low six bits exceed 39 becomes 231 (the highest long address is 9999). Any other value
+// stays as it is, so one above 255 is still refused by the list.
 int PTV_RecodeCV17(int value);
 
 // The address as the page shows it from CV1, CV17, CV18 and CV29 (-1 = undefined); -1 when

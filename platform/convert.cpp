@@ -29,8 +29,11 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// The whole conversion; false for anything that is not a whole number in int's range.
-bool parse(const QString& text, int* out)
+enum class Parsed { Number, TooLarge, NoNumber };
+
+// The whole conversion. A whole number beyond int's range is TooLarge, with int's nearest
+// limit in *out.
+Parsed parseNumber(const QString& text, int* out)
 {
     qsizetype i = 0, end = text.size();
     while (i < end && isBlank(text[i]))
@@ -38,7 +41,7 @@ bool parse(const QString& text, int* out)
     while (end > i && isBlank(text[end - 1]))
         --end;
     if (i == end)
-        return false;
+        return Parsed::NoNumber;
 
     bool negative = false;
     if (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')) {
@@ -56,21 +59,36 @@ bool parse(const QString& text, int* out)
         i += 2;
     }
     if (i == end)
-        return false;
+        return Parsed::NoNumber;
 
     // Magnitude limit: INT_MAX, or one more for a negative number.
     const int64_t limit = negative ? int64_t(INT_MAX) + 1 : int64_t(INT_MAX);
     int64_t value = 0;
+    bool tooLarge = false;
     for (; i < end; ++i) {
         const int d = hexDigit(text[i]);
         if (d < 0 || d >= base)
-            return false;
-        value = value * base + d;
-        if (value > limit)
-            return false;
+            return Parsed::NoNumber;
+        if (!tooLarge)
+            value = value * base + d;
+        if (value > limit) {
+            tooLarge = true;
+            value = limit;
+        }
     }
     if (out)
         *out = int(negative ? -value : value);
+    return tooLarge ? Parsed::TooLarge : Parsed::Number;
+}
+
+// False for anything that is not a whole number in int's range.
+bool parse(const QString& text, int* out)
+{
+    int v = 0;
+    if (parseNumber(text, &v) != Parsed::Number)
+        return false;
+    if (out)
+        *out = v;
     return true;
 }
 
@@ -98,6 +116,12 @@ int StrToIntDef(const QString& text, int def)
 {
     int v = 0;
     return parse(text, &v) ? v : def;
+}
+
+int StrToIntClampedDef(const QString& text, int def)
+{
+    int v = 0;
+    return parseNumber(text, &v) == Parsed::NoNumber ? def : v;
 }
 
 bool TryStrToInt(const QString& text, int* out)

@@ -18,6 +18,9 @@ public:
 int StrToInt(const QString& text);
 // Defaulting: def for anything StrToInt would refuse.
 int StrToIntDef(const QString& text, int def);
+// Defaulting, but a whole number beyond int's range, however many digits it has, is taken as
+// int's nearest limit: typed into an edit, it is a large number, not something else.
+int StrToIntClampedDef(const QString& text, int def);
 // True and the value in *out when StrToInt would succeed.
 bool TryStrToInt(const QString& text, int* out);
 

@@ -73,8 +73,8 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     statusLayout->addWidget(Programmer_Edit);
     Main_TabbedNotebook->setCornerWidget(statusCorner, Qt::TopRightCorner);
 
-    // Light-output tabs; the seventh has no caption.
-    for (const char* t : {"Свет вперед", "Свет назад", "Выход FL1", "Выход FL2", "Выход FL3", "Выход FL4", ""})
+    // Light-output tabs, one per output (no empty tab after the last: it chose no output).
+    for (const char* t : {"Свет вперед", "Свет назад", "Выход FL1", "Выход FL2", "Выход FL3", "Выход FL4"})
         Fn_TabControl->addTab(QString::fromUtf8(t));
 
     // Non-visual components.

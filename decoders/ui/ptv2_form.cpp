@@ -181,7 +181,8 @@ public:
         if (prog_.ConnectSoundDecoder() == 0)
             return 0;
         const T_DecoderInfo& info = prog_.Info;
-        id = {info.Kind, info.HdrWords[T_DecoderInfo::hwCvAddress], info.HdrWords[T_DecoderInfo::hwCvCount], upInfo_};
+        id = {info.Kind, info.HdrWords[T_DecoderInfo::hwCvAddress], info.HdrWords[T_DecoderInfo::hwCvCount], upInfo_,
+              decoderinfo::infoBlockTexts(info).name};
         return 1;
     }
     int readDecoderMemory(int address, uint8_t* buffer, int n) override
@@ -388,6 +389,9 @@ void TForm_PTV2::InitForm()
     FnDisable_Panel->setBevelOuter(Panel::None);
     FnDisable_Panel->setCaption(QString());
     FnDisable_Panel->setGeometry(Fn_TabControl->width() + 30, FnDisable_Panel->y(), 5, FnDisable_Panel->height());
+    // It stands for covering output tabs a decoder lacks; every tab is in use, and a box of the
+    // window's colour on the lighter page reads as one more, empty tab.
+    FnDisable_Panel->hide();
     // The front light again, on its tab, without running the tab's handler on the new list.
     FnOutput = 0;
     {
@@ -568,7 +572,7 @@ void TForm_PTV2::CVEdit_Exit(QObject* Sender)
             return;
         const int number = row.cv + (rule && rule->perOutput ? FnOutput : 0);
         // Empty or no number: -1, which every hook refuses, putting the old value back.
-        StoreCV(number, platform::StrToIntDef(edit->text(), -1));
+        StoreCV(number, platform::StrToIntClampedDef(edit->text(), -1));
         if (CVList && !CVList->CV(number)->Defined)
             edit->clear();
         return;
@@ -581,7 +585,7 @@ void TForm_PTV2::LocAddr_EditExit(QObject*)
         return;
     const T_BASIC_CV& cv1 = *CVList->CV(1);
     const T_BASIC_CV& cv29 = *CVList->CV(29);
-    int address = platform::StrToIntDef(LocAddr_Edit->text(), -1);
+    int address = platform::StrToIntClampedDef(LocAddr_Edit->text(), -1);
     if (address < 0) {
         if (!cv1.Defined) {
             LocAddr_Edit->clear();

@@ -156,9 +156,9 @@ const char* TForm_PTV::caption(const OutputGroup& g, int effect, int k) const
 
 // ------------------------------------------------------------------------------ the hooks' view
 
-void TForm_PTV::ShowAddress(int address, bool enabled)
+void TForm_PTV::ShowAddress(int address)
 {
-    ShowEdit(LocAddr_Edit, address, enabled);
+    LocAddr_Edit->setText(address < 0 ? QString() : QString::number(address));
 }
 
 void TForm_PTV::ShowEdit(QLineEdit* edit, int value, bool enabled)
@@ -217,8 +217,6 @@ void TForm_PTV::LocAddr_EditExit()
     if (!PTV_CVs)
         return;
     T_BASIC_CV& config = *PTV_CVs->CV(T_PTV_CVs::kConfigCV);
-    if (!config.Defined)
-        return;
     const T_PageNumber typed = CVs_PageNumber(LocAddr_Edit, 3);
     if (typed.empty) {
         CVs_ShowAgain(config);
@@ -226,13 +224,15 @@ void TForm_PTV::LocAddr_EditExit()
     }
     const int a = std::clamp(typed.value, 0, 9999);
     const int bit = T_PTV_CVs::kLongAddressBit;
+    // A list without CV29 gets one: the address bit on a configuration of 0.
+    const int base = config.Defined ? config.Value : 0;
     if (a > 127) {
         CVs_StoreFromPage(*PTV_CVs, T_PTV_CVs::kLongAddressLowCV, a & 0xFF);
         CVs_StoreFromPage(*PTV_CVs, T_PTV_CVs::kLongAddressHighCV, ((a & 0xFF00) >> 8) | 0xC0);
-        CVs_StoreFromPage(*PTV_CVs, T_PTV_CVs::kConfigCV, config.Value | bit);
+        CVs_StoreFromPage(*PTV_CVs, T_PTV_CVs::kConfigCV, base | bit);
     } else {
         CVs_StoreFromPage(*PTV_CVs, T_PTV_CVs::kShortAddressCV, a);
-        CVs_StoreFromPage(*PTV_CVs, T_PTV_CVs::kConfigCV, config.Value & ~bit);
+        CVs_StoreFromPage(*PTV_CVs, T_PTV_CVs::kConfigCV, base & ~bit);
     }
 }
 
@@ -268,10 +268,11 @@ void TForm_PTV::CV29_CheckBoxMouseUp()
     T_BASIC_CV* cv = PTV_CVs ? PTV_CVs->CV(T_PTV_CVs::kConfigCV) : nullptr;
     if (!cv || !cv->Defined)
         return;
-    // The bits without a box here keep what the decoder holds.
-    int value = cv->Value;
+    // The configuration is what the boxes show: the bits without a box become 0.
+    int value = 0;
     for (const ConfigBit& b : kCV29Bits)
-        value = (this->*b.box)->isChecked() ? value | b.bit : value & ~b.bit;
+        if ((this->*b.box)->isChecked())
+            value |= b.bit;
     cv->SetValue(value);
 }
 
@@ -280,7 +281,7 @@ void TForm_PTV::CV50_Bit0_CheckBoxMouseUp()
     T_BASIC_CV* cv = PTV_CVs ? PTV_CVs->CV(T_PTV_CVs::kConfig2CV) : nullptr;
     if (!cv || !cv->Defined)
         return;
-    cv->SetValue(CV50_Bit0_CheckBox->isChecked() ? cv->Value | 1 : cv->Value & ~1);
+    cv->SetValue(CV50_Bit0_CheckBox->isChecked() ? 1 : 0);
 }
 
 void TForm_PTV::tabChange(OutputGroup& g)

@@ -5,8 +5,9 @@
 // the two light outputs and the two function outputs FL1 and FL2, kept in step with the
 // session's PTV list by the signals of its hooks (T_PTV_CVs).
 //
-// The page stores into the list only through SetValue and only into CVs the list holds:
-// the controls of an undefined CV are blank and disabled, and an emptied edit stores nothing.
+// The page stores into the list only through SetValue. The controls of an undefined CV are
+// blank and disabled, but for the address edit: an address typed defines the CVs that hold
+// it, a configuration CV29 the list lacks starting from 0. An emptied edit stores nothing.
 #include "decoders/ui/template_cvs_form.h"
 #include "ui_ptv_form.h"
 
@@ -41,7 +42,7 @@ public:
 
     // What the hooks show; -1 stands for an undefined CV. An output's effect and parameters
     // are shown only while that output is on display.
-    void ShowAddress(int address, bool enabled);
+    void ShowAddress(int address);
     void ShowEdit(QLineEdit* edit, int value, bool enabled);
     void ShowLimited(int cv, int value);
     void ShowConfig(int cv29);

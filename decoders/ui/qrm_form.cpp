@@ -92,7 +92,6 @@ void TForm_QRM::ShowAddress(int cv513, int cv521, int cv541)
 {
     const int address = QRM_Address(cv513, cv521, cv541);
     LocAddr_Edit->setText(address < 0 ? QString() : QString::number(address));
-    LocAddr_Edit->setEnabled(address >= 0);
     LongAddr_CheckBox->setChecked(cv541 >= 0 && (cv541 & T_QRM_CVs::kLongAddressBit));
 }
 
@@ -140,10 +139,7 @@ void TForm_QRM::LocAddr_EditExit()
 {
     if (!QRM_CVs)
         return;
-    T_BASIC_CV& low = *QRM_CVs->CV(T_QRM_CVs::kAddressLowCV);
     T_BASIC_CV& config = *QRM_CVs->CV(T_QRM_CVs::kConfigCV);
-    if (!low.Defined || !config.Defined)
-        return;
     const T_PageNumber typed = CVs_PageNumber(LocAddr_Edit, 3);
     if (typed.empty) {
         CVs_ShowAgain(config);
@@ -154,9 +150,11 @@ void TForm_QRM::LocAddr_EditExit()
         a = 63;
     const bool isLong = a >= 64;
     const int bit = T_QRM_CVs::kLongAddressBit;
+    // A list without CV541 gets one: the address bit on a configuration of 0.
+    const int base = config.Defined ? config.Value : 0;
     CVs_StoreFromPage(*QRM_CVs, T_QRM_CVs::kAddressLowCV, isLong ? a & 63 : a);
     CVs_StoreFromPage(*QRM_CVs, T_QRM_CVs::kAddressHighCV, isLong ? (a & 0x1C0) >> 6 : 0);
-    CVs_StoreFromPage(*QRM_CVs, T_QRM_CVs::kConfigCV, isLong ? config.Value | bit : config.Value & ~bit);
+    CVs_StoreFromPage(*QRM_CVs, T_QRM_CVs::kConfigCV, isLong ? base | bit : base & ~bit);
 }
 
 void TForm_QRM::Out_TabControlChange()

@@ -4,8 +4,9 @@
 // four outputs, kept in step with the session's QRM list by the signals of its hooks
 // (T_QRM_CVs).
 //
-// The page stores into the list only through SetValue and only into CVs the list holds:
-// the controls of an undefined CV are blank and disabled, and an emptied edit stores nothing.
+// The page stores into the list only through SetValue. The controls of an undefined CV are
+// blank and disabled, but for the address edit: an address typed defines the CVs that hold
+// it, a configuration CV541 the list lacks starting from 0. An emptied edit stores nothing.
 #include "decoders/ui/template_cvs_form.h"
 #include "ui_qrm_form.h"
 

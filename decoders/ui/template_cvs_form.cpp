@@ -194,7 +194,7 @@ T_PageNumber CVs_PageNumber(const QLineEdit* edit, int fallback)
     const QString text = edit->text().trimmed();
     if (text.isEmpty())
         return {true, 0};
-    return {false, platform::StrToIntDef(text, fallback)};
+    return {false, platform::StrToIntClampedDef(text, fallback)};
 }
 
 void CVs_ShowChoice(const QList<QRadioButton*>& radios, int index)

@@ -136,7 +136,8 @@ void CVs_ShowAgain(T_BASIC_CV& cv);
 void CVs_StoreFromPage(T_BASIC_CVs& list, int number, int value);
 
 // The integer typed into a page edit, or nothing when the edit is empty (an emptied edit
-// stores nothing); text that is no number gives fallback.
+// stores nothing); text that is no number gives fallback, a number too large for an int the
+// int's nearest limit (the page's own limits then take it as any other large number).
 struct T_PageNumber {
     bool empty;
     int value;

@@ -51,15 +51,18 @@ TEST_F(PTV2DecoderSide, ConnectingStopsTheStationBeforeTheLinkThenShowsTheIdenti
     side.Connect(decoder);
     EXPECT_EQ(calls, (std::vector<std::string>{"identity", "identified", "line up 'PTV2 v2.2.0'", "buttons on"}));
 
-    // A sound decoder linked: its line is shown, the buttons stay off, and a new link is tried.
+    // A sound decoder linked: the line says why the buttons stay off, and a new link is tried.
     decoder.kind = 2;
+    decoder.name = QStringLiteral("Quorix 16Mb");
     calls.clear();
     side.Connect(decoder);
+    const std::string notOurs = "line up 'Подключен декодер Quorix 16Mb: это не PTV2 и не WZN Micro'";
     ASSERT_GE(calls.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 6),
-              (std::vector<std::string>{"identity", "identified", "line up 'PTV2 v2.2.0'", "buttons off",
+              (std::vector<std::string>{"identity", "identified", notOurs, "buttons off",
                                         "line up 'Коннектимся.' painted", "station stop"}));
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "buttons on"), 0);
+    EXPECT_EQ(calls.back(), notOurs) << "the last identity read says it too";
 }
 
 TEST_F(PTV2DecoderSide, AReadThatFailsForgetsTheLinkAndSaysSoEverywhere)

@@ -35,6 +35,7 @@
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
+#include "support/layout_check.h"
 #include "support/main_window_fixture.h"
 
 namespace dlg = platform::dialogs;
@@ -150,6 +151,7 @@ TEST_F(PTV2FormTest, AddressRules)
         {"300", 3, 0xC1, 44, 0x20, "300"},
         {"", 3, 0xC1, 44, 0x00, "3"},                  // emptied: back to the short address
         {"x", 3, 0xC1, 44, 0x00, "3"},
+        {"99999999999", 3, 0xE7, 0x0F, 0x20, "9999"},  // too large for an int: still a large number
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.typed);
@@ -166,6 +168,33 @@ TEST_F(PTV2FormTest, AddressRules)
     exitEdit(form->LocAddr_Edit, QStringLiteral("1000"));
     EXPECT_EQ(stored(29), 0x2E);
     EXPECT_EQ(form->StringGrid->Cell(1, 29), "46");
+}
+
+TEST_F(PTV2FormTest, WithoutCV29TheAddressEditShowsCV1)
+{
+    // A long address in use, CV29 deleted in the grid: nothing says the long address is in
+    // use any more, so the edit shows CV1, and leaving it keeps the short address.
+    exitEdit(form->LocAddr_Edit, QStringLiteral("5"));
+    exitEdit(form->LocAddr_Edit, QStringLiteral("300"));
+    ASSERT_EQ(stored(29), 0x20);
+    form->StringGrid->setCurrent(1, 29);
+    form->StringGridKeyUp(46);
+    EXPECT_EQ(stored(29), kNone);
+    EXPECT_EQ(form->LocAddr_Edit->text(), "5");
+    EXPECT_FALSE(form->CV29_Long_Addr_CheckBox->isChecked());
+    form->LocAddr_EditExit(form->LocAddr_Edit);
+    EXPECT_EQ(stored(29), 0x00);
+    EXPECT_EQ(stored(1), 5);
+
+    // Without CV1 either, the edit is emptied and leaving it stores nothing.
+    form->NewClick();
+    exitEdit(form->LocAddr_Edit, QStringLiteral("300"));
+    form->StringGrid->setCurrent(1, 29);
+    form->StringGridKeyUp(46);
+    EXPECT_EQ(form->LocAddr_Edit->text(), "");
+    form->LocAddr_EditExit(form->LocAddr_Edit);
+    EXPECT_EQ(stored(29), kNone);
+    EXPECT_EQ(stored(1), kNone);
 }
 
 TEST_F(PTV2FormTest, AValueOutsideTheGridRowsGetsARow)
@@ -215,6 +244,97 @@ TEST_F(PTV2FormTest, SettingsEditsStoreTheirCVAndShowWhatIsStored)
         exitEdit(c.edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(stored(c.cv), c.stored);
         EXPECT_EQ(c.edit->text(), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST_F(PTV2FormTest, EveryEditStoresIntoItsOwnCV)
+{
+    // Each edit gets a number of its own that every hook takes as it is: a swapped pair of
+    // edits stores into the other's CV, and no other CV gets defined.
+    struct Row {
+        QLineEdit* edit;
+        int cv;   // for an output's edit: the CV of the front light
+    };
+    const Row single[] = {
+        {form->MinSpeed_Edit, 2},           {form->Acceleration_Edit, 3},   {form->Decceleration_Edit, 4},
+        {form->MaxSpeed_Edit, 5},           {form->CV_ConsistAddr_Edit, 19}, {form->Kp_Slow_Edit, 38},
+        {form->Kd_Slow_Edit, 39},           {form->Ki_Slow_Edit, 40},       {form->Kp_Hi_Edit, 41},
+        {form->Kd_Hi_Edit, 42},             {form->Ki_Hi_Edit, 43},         {form->Meashure_EMF_Time_Edit, 44},
+        {form->Meashure_EMF_Time_Hi_Edit, 45}, {form->Inter_Meashure_Time_Edit, 46},
+    };
+    const Row perOutput[] = {
+        {form->MAX_FREQ_Edit, 66}, {form->MIN_FREQ_Edit, 72},  {form->Speed_Edit, 78},
+        {form->ON_Edit, 84},       {form->OFF_Edit, 90},       {form->MARS_Edit, 150},
+        {form->MIN_FREQ_GO_Edit, 156}, {form->STEAM_FROM_SPEED_Edit, 162},
+    };
+    int value = 20;
+    for (const Row& r : single) {
+        SCOPED_TRACE(r.edit->objectName().toStdString());
+        const int before = definedCount();
+        exitEdit(r.edit, QString::number(++value));
+        EXPECT_EQ(stored(r.cv), value);
+        EXPECT_EQ(definedCount(), before + 1);
+    }
+    value = 0;
+    for (int output = 0; output < kPTV2Outputs; ++output) {
+        switchOutput(output);
+        for (const Row& r : perOutput) {
+            SCOPED_TRACE(testing::Message() << r.edit->objectName().toStdString() << " of output " << output);
+            const int before = definedCount();
+            exitEdit(r.edit, QString::number(++value));
+            EXPECT_EQ(stored(r.cv + output), value);
+            EXPECT_EQ(definedCount(), before + 1);
+            EXPECT_EQ(r.edit->text(), QString::number(value));
+        }
+    }
+}
+
+TEST_F(PTV2FormTest, EveryEffectCodeCaptionsItsParameters)
+{
+    const char* const U = nullptr;   // "Не исп.", the edit disabled
+    const struct {
+        const char* radio;
+        const char* captions[kPTV2ParamEdits];   // MAX_FREQ .. STEAM_FROM_SPEED
+    } codes[kPTV2EffectCodes] = {
+        {"EFFECT_Contineus_RadioButton", {U, U, U, U, U, U, U, U}},
+        {"EFFECT_brightness_RadioButton", {"Яркость", U, U, U, U, U, U, U}},
+        {"EFFECT_gyra_RadioButton", {"Максимальная яркость", "Минимальная яркость", "Скорость эффекта", U, U, U, U, U}},
+        {"EFFECT_flashing_RadioButton",
+         {"Яркость при вкл.", "Яркость при выкл.", U, "Продолжительность вкл.", "Продолжительность выкл.", U, U, U}},
+        {"EFFECT_mars_RadioButton",
+         {"Максимальная яркость", "Минимальная яркость", "Скорость эффекта", U, U, "время мига", U, U}},
+        {"EFFECT_soft_RadioButton",
+         {"Яркость", "Яркость с диммером", "Скорость эффекта", U, U, U, "Номер F кнопки - диммера (3-F3)", U}},
+        {"EFFECT_steam_RadioButton",
+         {"Максимальное напряжение", "Напряжение при торможении и ХХ", U, U, U, U, "Добавка напряжения при движении",
+          "Зависимость напряжения от скорости"}},
+        {"EFFECT_coupler_RadioButton",
+         {"Напряжение включения", "Напряжение удержания", U, "Продолжительность вкл. (ед.52мс)", U, U, U, U}},
+        {"EFFECT_coupler1_RadioButton",
+         {"Напряжение включения", "Напряжение удержания", "Скорость отъезда (1 - мин)",
+          "Продолжительность вкл. (ед.52мс)", "Время отъезжания (ед.52мс)", U, U, U}},
+        {"EFFECT_coupler2_RadioButton",
+         {"Напряжение включения", "Напряжение удержания", "Скорость отъезда (1 - мин)",
+          "Продолжительность вкл. (ед.52мс)", "Время отъезжания (ед.52мс)", U, "Время обратного хода (ед.52мс)", U}},
+    };
+    const std::pair<QLabel*, QLineEdit*> params[kPTV2ParamEdits] = {
+        {form->MAX_FREQ_Label, form->MAX_FREQ_Edit}, {form->MIN_FREQ_Label, form->MIN_FREQ_Edit},
+        {form->Speed_Label, form->Speed_Edit},       {form->ON_Label, form->ON_Edit},
+        {form->OFF_Label, form->OFF_Edit},           {form->MARS_Label, form->MARS_Edit},
+        {form->MIN_FREQ_GO_Label, form->MIN_FREQ_GO_Edit},
+        {form->STEAM_FROM_SPEED_Label, form->STEAM_FROM_SPEED_Edit},
+    };
+    switchOutput(5);   // FL4: every output shows its effect alike
+    for (int code = 0; code < kPTV2EffectCodes; ++code) {
+        SCOPED_TRACE(code);
+        form->CVList->CV(65)->SetValue(code);
+        for (QRadioButton* r : form->CV_FL1_GroupBox->findChildren<QRadioButton*>())
+            EXPECT_EQ(r->isChecked(), r->objectName() == codes[code].radio) << r->objectName().toStdString();
+        for (int p = 0; p < kPTV2ParamEdits; ++p) {
+            const char* caption = codes[code].captions[p];
+            EXPECT_EQ(params[p].first->text(), QString::fromUtf8(caption ? caption : "Не исп.")) << p;
+            EXPECT_EQ(params[p].second->isEnabled(), caption != nullptr) << p;
+        }
     }
 }
 
@@ -294,6 +414,16 @@ TEST_F(PTV2FormTest, ConfigurationBoxesAndFunctionMapStoreTheirCVs)
     auto* f1Fwd = form->findChild<CheckListBox*>(QStringLiteral("CV106_CheckListBox"));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(f1Fwd->Checked(i), i == 0 || i == 2) << i;
+
+    // Bit 5 is FL4, the last row; bits 6 and 7 are shown nowhere.
+    form->CVList->CV(129)->SetValue(0xE0);
+    auto* f12Back = form->findChild<CheckListBox*>(QStringLiteral("CV129_CheckListBox"));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(f12Back->Checked(i), i == 5) << i;
+    f12Back->item(5)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(stored(129), 0x00);
+    f12Back->item(5)->setCheckState(Qt::Checked);
+    EXPECT_EQ(stored(129), 0x20);
 }
 
 // ------------------------------------------------------------------------------ grid
@@ -433,56 +563,6 @@ QString captionOf(const QWidget* w)
     if (auto* g = qobject_cast<const QGroupBox*>(w))
         return g->title();
     return QString();
-}
-
-bool named(const QWidget* w)
-{
-    return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"));
-}
-
-// Named widgets that overlap a named sibling, stick out of their parent, or whose caption does
-// not fit by the font's metrics.
-QStringList layoutProblems(const QWidget* parent)
-{
-    QStringList problems;
-    QList<const QWidget*> kids;
-    for (const QObject* o : parent->children()) {
-        auto* w = qobject_cast<const QWidget*>(o);
-        if (!w || w->isWindow() || !w->isVisibleTo(parent))
-            continue;
-        if (named(w))
-            kids << w;
-        else
-            problems += layoutProblems(w);   // a container of Qt's own (a tab widget's stack)
-    }
-    for (qsizetype i = 0; i < kids.size(); ++i) {
-        const QWidget* w = kids[i];
-        const QString name = w->objectName();
-        if (!parent->rect().contains(w->geometry()))
-            problems << name + " sticks out of " + parent->objectName();
-        for (qsizetype j = i + 1; j < kids.size(); ++j)
-            if (w->geometry().intersects(kids[j]->geometry()))
-                problems << name + " overlaps " + kids[j]->objectName();
-        const QString text = captionOf(w);
-        const QFontMetrics fm(w->font());
-        if (auto* l = qobject_cast<const QLabel*>(w)) {
-            const QRect r = l->contentsRect();
-            if (l->wordWrap() ? l->heightForWidth(r.width()) > r.height()
-                              : fm.horizontalAdvance(text) > r.width() || fm.height() > r.height())
-                problems << name + " cuts '" + text + "'";
-        } else if (qobject_cast<const QAbstractButton*>(w) && !text.isEmpty()) {
-            if (w->sizeHint().width() > w->width() || fm.height() > w->height())
-                problems << name + " cuts '" + text + "'";
-        } else if (qobject_cast<const QGroupBox*>(w)) {
-            if (fm.horizontalAdvance(text) + 16 > w->width())
-                problems << name + " cuts its title";
-        } else if (auto* tabs = qobject_cast<const QTabBar*>(w)) {
-            if (tabs->sizeHint().width() > tabs->width())
-                problems << name + " cuts its tabs";
-        }
-        problems += layoutProblems(w);
-    }
-    return problems;
 }
 
 TEST_F(PTV2FormTest, EveryNamedComponentWithItsCaption)
@@ -630,25 +710,19 @@ TEST_F(PTV2FormTest, EveryNamedComponentWithItsCaption)
     EXPECT_EQ(form->StringGrid->columnWidth(4), 350);
 }
 
-TEST_F(PTV2FormTest, NothingOverlapsOrIsCutAtTheDefaultSize)
+TEST_F(PTV2FormTest, FitsTheSmallestScreenWithNothingCut)
 {
+    // Within 1366 x 768, the function map's columns whole, no empty tab after "Выход FL4",
+    // nothing overlapping or cut, on both pages.
     form->show();
     QApplication::processEvents();
-    for (int page = 0; page < form->PageControl->count(); ++page) {
-        form->PageControl->setCurrentIndex(page);
-        QApplication::processEvents();
-        SCOPED_TRACE(form->PageControl->tabText(page).toStdString());
-        EXPECT_EQ(layoutProblems(form).join(QLatin1Char('\n')).toStdString(), "");
-    }
-    // Every effect's captions fit their labels, and the grid's columns its view.
+    EXPECT_TRUE(testsupport::layoutFits(form));
+    // Every effect's captions fit their labels.
+    switchOutput(5);
     for (int code = 0; code < kPTV2EffectCodes; ++code) {
         form->ShowEffect(code);
-        EXPECT_EQ(layoutProblems(form->CV_FL1_GroupBox).join(QLatin1Char('\n')).toStdString(), "") << code;
+        EXPECT_TRUE(testsupport::layoutFits(form->CV_FL1_GroupBox)) << code;
     }
-    int columns = 0;
-    for (int c = 0; c < form->StringGrid->ColCount(); ++c)
-        columns += form->StringGrid->columnWidth(c);
-    EXPECT_LE(columns, form->StringGrid->viewport()->width());
     // The mapping rows line up with their captions.
     auto* list = form->findChild<CheckListBox*>(QStringLiteral("CV104_CheckListBox"));
     for (int i = 0; i < 6; ++i) {

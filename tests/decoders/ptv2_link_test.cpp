@@ -381,6 +381,7 @@ TEST_F(PTV2LinkFormTest, ASoundDecoderLeavesBothButtonsDisabled)
     EXPECT_EQ(Form1->session().Prog().DecoderLinked, 1);
     EXPECT_FALSE(form->ReadCVs_Button->isEnabled());
     EXPECT_FALSE(form->WriteCVs_Button->isEnabled());
+    EXPECT_EQ(form->Up_Info_Label->text(), "Подключен декодер Quorix 16Mb: это не PTV2 и не WZN Micro");
 }
 
 } // namespace

@@ -16,6 +16,7 @@ namespace ptv2test {
 class ScriptedDecoder : public T_PTV2_Link {
 public:
     int kind = 1;
+    QString name = QStringLiteral("PTV2");
     int imageAddress = 0x100;
     int cvCount = 167;
     std::vector<uint8_t> memory = std::vector<uint8_t>(0x100 + T_PTV2_Decoder::kCVImageSize, 1);
@@ -60,7 +61,7 @@ public:
         log("identity");
         if (!linkWorks)
             return 0;
-        id = {kind, imageAddress, cvCount, QStringLiteral("PTV2 v2.2.0")};
+        id = {kind, imageAddress, cvCount, QStringLiteral("PTV2 v2.2.0"), name};
         return 1;
     }
     int readDecoderMemory(int address, uint8_t* buffer, int n) override

@@ -110,7 +110,10 @@ TEST_F(PTVForm, CV17IsRecodedAndTheLongAddressShown)
         {231, 231, "10084"},
         {203, 203, "2916"},
         {192, 192, "100"},
-        {300, 192, "100"},     // no byte: refused
+        // Beyond a byte, recoded by bits 6 and 7 and the low six bits all the same.
+        {300, 192, "100"},     // 0x12C: bits 6 and 7 not both set
+        {0x1E8, 231, "10084"}, // low six bits 40
+        {0x1C5, 231, "10084"}, // kept as it is: no byte, refused
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
@@ -136,6 +139,7 @@ TEST_F(PTVForm, AddressEditChoosesShortOrLongAddress)
         {"128", 3, 192, 128, 0x32, "128"},
         {"127", 127, 192, 128, 0x12, "127"},
         {"abc", 3, 192, 128, 0x12, "3"},
+        {"99999999999", 3, 231, 15, 0x32, "9999"},   // too large for an int: still a large number
         {"0", 1, 192, 128, 0x12, "1"},
         {"-7", 1, 192, 128, 0x12, "1"},
     };
@@ -155,7 +159,40 @@ TEST_F(PTVForm, AddressEditChoosesShortOrLongAddress)
     }
 }
 
-TEST_F(PTVForm, ConfigurationBoxesSetTheirBitsOnly)
+TEST_F(PTVForm, AddressTypedIntoAListWithoutCV29StartsFromAConfigurationOf0)
+{
+    struct Case {
+        bool fromTemplate;   // the template without CV29, else a fresh list
+        const char* typed;
+        int cv1, cv17, cv18, cv29;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {false, "300", -1, 0xC1, 44, 0x20, "300"},
+        {false, "100", 100, -1, -1, 0x00, "100"},
+        {true, "3000", 3, 203, 184, 0x20, "3000"},
+        {true, "7", 7, 192, 128, 0x00, "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fromTemplate ? "template: " : "fresh: ") << c.typed);
+        form->CloseFileClick();
+        if (c.fromTemplate) {
+            loadTemplate();
+            cv(29).SetUndef();
+        }
+        ASSERT_TRUE(form->LocAddr_Edit->isEnabled());
+        typeAddress(QString::fromUtf8(c.typed));
+        EXPECT_EQ(stored(*form, 1), c.cv1);
+        EXPECT_EQ(stored(*form, 17), c.cv17);
+        EXPECT_EQ(stored(*form, 18), c.cv18);
+        EXPECT_EQ(stored(*form, 29), c.cv29);
+        EXPECT_EQ(gridDec(*form, 29), QString::number(c.cv29));   // in the grid, hence in files
+        EXPECT_EQ(form->LocAddr_Edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(form->CV29_Bit5_CheckBox->isChecked(), c.cv29 == 0x20);
+    }
+}
+
+TEST_F(PTVForm, ConfigurationBoxesSetTheBitsTheyShowAndClearTheOthers)
 {
     loadTemplate();
     ASSERT_EQ(stored(*form, 29), 2);
@@ -166,17 +203,24 @@ TEST_F(PTVForm, ConfigurationBoxesSetTheirBitsOnly)
     EXPECT_EQ(stored(*form, 29), 33);   // only "Реверс" and "Использовать Long Address"
     EXPECT_EQ(form->LocAddr_Edit->text(), QStringLiteral("128"));   // the template's long address
 
-    // Bits without a box keep what the decoder holds.
-    cv(29).SetValue(0xD0 | 0x04);
-    EXPECT_TRUE(form->CV29_Bit2_CheckBox->isChecked());
-    form->CV29_Bit2_CheckBox->click();
-    EXPECT_EQ(stored(*form, 29), 0xD0);
-
-    cv(50).SetValue(0x80);
-    form->CV50_Bit0_CheckBox->click();
-    EXPECT_EQ(stored(*form, 50), 0x81);
-    form->CV50_Bit0_CheckBox->click();
-    EXPECT_EQ(stored(*form, 50), 0x80);
+    struct Case {
+        int cv, before;
+        QCheckBox* box;
+        int after;
+    };
+    const Case cases[] = {
+        {29, 0x0E, form->CV29_Bit0_CheckBox, 0x07},   // bit 3 has no box: it goes
+        {29, 0xD4, form->CV29_Bit2_CheckBox, 0x00},
+        {29, 0xFF, form->CV29_Bit5_CheckBox, 0x07},
+        {50, 0x06, form->CV50_Bit0_CheckBox, 0x01},
+        {50, 0x81, form->CV50_Bit0_CheckBox, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.box->text().toStdString() << " on " << c.before);
+        cv(c.cv).SetValue(c.before);
+        c.box->click();
+        EXPECT_EQ(stored(*form, c.cv), c.after);
+    }
 }
 
 TEST_F(PTVForm, EffectShowsItsParametersCaptionsAndEnablesTheUsedOnes)
@@ -293,9 +337,10 @@ TEST_F(PTVForm, PageStoresNothingIntoAFreshListNorFromEmptiedEdits)
         form->CV80_RadioButtonMouseUp();
     };
 
-    // A fresh form: every page control blank and disabled; nothing gets defined.
+    // A fresh form: every page control blank and disabled but the address edit, which takes
+    // an address into any list; nothing gets defined.
     for (QLineEdit* e : edits) {
-        EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
+        EXPECT_EQ(e->isEnabled(), e == form->LocAddr_Edit) << e->objectName().toStdString();
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
     }
     for (int tab : {1, 0}) {

@@ -119,6 +119,7 @@ TEST_F(QRMForm, AddressEditSplitsTheAddressOverThreeCVs)
         {"128", 0, 2, 0xA1, "128"},
         {"63", 63, 0, 0x81, "63"},
         {"abc", 3, 0, 0x81, "3"},         // not a number: address 3
+        {"99999999999", 63, 7, 0xA1, "511"},   // too large for an int: still a large number
         {"-5", 0, 0, 0x81, "0"},
     };
     for (const Case& c : cases) {
@@ -132,6 +133,38 @@ TEST_F(QRMForm, AddressEditSplitsTheAddressOverThreeCVs)
         EXPECT_EQ(stored(*form, 541), c.cv541);
         EXPECT_EQ(form->LocAddr_Edit->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(form->LongAddr_CheckBox->isChecked(), (c.cv541 & 0x20) != 0);
+    }
+}
+
+TEST_F(QRMForm, AddressTypedIntoAListWithoutCV541StartsFromAConfigurationOf0)
+{
+    struct Case {
+        bool fromTemplate;   // the template without CV541, else a fresh list
+        const char* typed;
+        int cv513, cv521, cv541;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {false, "300", 44, 4, 0x20, "300"},
+        {false, "5", 5, 0, 0x00, "5"},
+        {true, "300", 44, 4, 0x20, "300"},
+        {true, "63", 63, 0, 0x00, "63"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fromTemplate ? "template: " : "fresh: ") << c.typed);
+        form->CloseFileClick();
+        if (c.fromTemplate) {
+            loadTemplate();
+            cv(541).SetUndef();
+        }
+        ASSERT_TRUE(form->LocAddr_Edit->isEnabled());
+        typeAddress(QString::fromUtf8(c.typed));
+        EXPECT_EQ(stored(*form, 513), c.cv513);
+        EXPECT_EQ(stored(*form, 521), c.cv521);
+        EXPECT_EQ(stored(*form, 541), c.cv541);
+        EXPECT_EQ(gridDec(*form, 541), QString::number(c.cv541));   // in the grid, hence in files
+        EXPECT_EQ(form->LocAddr_Edit->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(form->LongAddr_CheckBox->isChecked(), c.cv541 == 0x20);
     }
 }
 
@@ -210,9 +243,10 @@ TEST_F(QRMForm, OutputTabShowsItsCVAfterTakingTheTimeBeingTyped)
 
 TEST_F(QRMForm, PageStoresNothingIntoAFreshListNorFromEmptiedEdits)
 {
-    // A fresh form: every page control blank and disabled; leaving each edit and switching
-    // every tab defines nothing.
-    EXPECT_FALSE(form->LocAddr_Edit->isEnabled());
+    // A fresh form: every page control blank and disabled but the address edit, which takes
+    // an address into any list; leaving each edit and switching every tab defines nothing.
+    EXPECT_TRUE(form->LocAddr_Edit->isEnabled());
+    EXPECT_TRUE(form->LocAddr_Edit->text().isEmpty());
     EXPECT_FALSE(form->CV515_Edit->isEnabled());
     EXPECT_FALSE(form->CV515_Coil_RadioButton->isEnabled());
     EXPECT_EQ(checkedMode(), QString());

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 
+#include "platform/ui/widgets/check_list_box.h"
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "support/layout_check.h"
@@ -27,6 +29,19 @@ W* make(QWidget* parent, const char* name, QRect geometry)
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(geometry);
     return w;
+}
+
+// A column of a function map: a frameless list of two check boxes without captions, its rows
+// as wide as the list.
+void makeMapColumn(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* column = make<CheckListBox>(parent, name, geometry);
+    column->setFrameShape(QFrame::NoFrame);
+    column->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addItems({QString(), QString()});
+    for (int i = 0; i < column->count(); ++i)
+        column->item(i)->setSizeHint(QSize(geometry.width(), 17));
 }
 
 TEST(LayoutCheck, ReportsEachKindOfDefect)
@@ -71,6 +86,33 @@ TEST(LayoutCheck, ReportsEachKindOfDefect)
     EXPECT_EQ(tabs->currentIndex(), 0) << "the pages shown are put back";
 }
 
+TEST(LayoutCheck, ReportsAWindowBeyondTheScreenACutCheckBoxColumnAndEmptyTabs)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("Tall"));
+    window.resize(600, 770);
+    auto* bar = make<QTabBar>(&window, "Outputs_TabControl", {4, 4, 300, 26});
+    bar->addTab(QStringLiteral("Выход FL4"));
+    bar->addTab(QString());
+    make<Panel>(&window, "Stub_Panel", {320, 4, 5, 26})->setBevelOuter(Panel::None);
+    make<Panel>(&window, "Caption_Panel", {340, 4, 60, 26})->setCaption(QStringLiteral("FL"));
+    // A function map of two columns with rows as wide as the columns, as Qt would measure
+    // them: the check boxes need more than 12 pixels.
+    for (int k = 0; k < 2; ++k)
+        makeMapColumn(&window, k ? "CV105_CheckListBox" : "CV104_CheckListBox", {4 + 12 * k, 40, 12, 40});
+    window.show();
+
+    const QString all = layoutProblems(&window).join(QLatin1Char('\n'));
+    for (const char* expected : {
+             "QWidget Tall is ", "with its frame: taller or wider than a 1366 x 768 screen",
+             "QTabBar Outputs_TabControl (4,4 300x26): tab 1 is empty (no caption)",
+             "Panel Stub_Panel (320,4 5x26) beside the tabs of QTabBar Outputs_TabControl reads as an empty tab",
+             "CheckListBox CV105_CheckListBox (16,40 12x40): the check box of item 0",
+         })
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\nin:\n" << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("Caption_Panel"))) << all.toStdString();
+}
+
 TEST(LayoutCheck, AWellLaidOutWindowAndAllowedOverlapsPass)
 {
     QWidget window;
@@ -84,6 +126,9 @@ TEST(LayoutCheck, AWellLaidOutWindowAndAllowedOverlapsPass)
     area->setWidget(contents);
     make<QWidget>(contents, "Diagram_PaintBox", {0, 0, 600, 140});
     make<Panel>(contents, "Stop_Panel", {400, 20, 120, 50})->setCaption(QStringLiteral("Stop"));
+    auto* tabs = make<QTabBar>(&window, "Outputs_TabControl", {200, 2, 96, 26});
+    tabs->addTab(QStringLiteral("FL1"));
+    makeMapColumn(&window, "CV104_CheckListBox", {280, 30, 20, 40});
     window.show();
 
     EXPECT_TRUE(testsupport::layoutFits(&window, {{{"Diagram_PaintBox", "*_Panel"}}}));

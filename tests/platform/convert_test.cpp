@@ -79,3 +79,25 @@ TEST(Convert, ErrorTextQuotesTheInputAsGiven)
         }
     }
 }
+
+TEST(Convert, ClampedReadingTakesANumberTooLargeAsIntsNearestLimit)
+{
+    const struct {
+        const char16_t* text;
+        int value;
+    } cases[] = {
+        {u"42", 42},
+        {u"2147483648", INT_MAX},
+        {u" 99999999999999999999 ", INT_MAX},
+        {u"-2147483649", INT_MIN},
+        {u"-99999999999", INT_MIN},
+        {u"$80000000", INT_MAX},
+        {u"99999999999x", -99},   // no number at all, however long
+        {u"", -99},
+        {u"1.5", -99},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(StrToIntClampedDef(text, -99), c.value) << text.toStdString();
+    }
+}

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -99,6 +101,19 @@ public:
             tabs->setCurrentIndex(current);
             QCoreApplication::sendPostedEvents();
         }
+    }
+
+    // A window larger than the smallest screen it must fit, with its frame.
+    void checkWindowSize()
+    {
+        if (!window_->isWindow())
+            return;
+        const QSize frame = window_->frameGeometry().size();
+        if (frame.width() > kScreen.width() || frame.height() > kScreen.height())
+            report(QStringLiteral("%1 is %2 x %3 with its frame: taller or wider than a %4 x %5 screen")
+                       .arg(nameOf(window_)).arg(frame.width()).arg(frame.height())
+                       .arg(kScreen.width()).arg(kScreen.height()),
+                   QString());
     }
 
     QStringList problems() const { return problems_; }
@@ -200,6 +215,29 @@ private:
                                .arg(nameOf(a), rectText(ra), nameOf(b), rectText(b->geometry()), nameOf(parent)),
                            where);
             }
+            if (auto* bar = qobject_cast<const QTabBar*>(a))
+                checkBesideTabs(bar, kids, where);
+        }
+    }
+
+    // A panel that shows nothing but its colour, on the row of a tab bar's tabs and after
+    // them, reads as one more tab, an empty one.
+    void checkBesideTabs(const QTabBar* bar, const QList<QWidget*>& siblings, const QString& where)
+    {
+        if (bar->count() == 0)
+            return;
+        const QRect tabs = bar->tabRect(bar->count() - 1).translated(bar->pos());
+        for (const QWidget* w : siblings) {
+            auto* panel = qobject_cast<const Panel*>(w);
+            if (!panel || !panel->Caption().isEmpty() || panel->BevelOuter() != Panel::None
+                || !partakingChildren(panel).isEmpty())
+                continue;
+            const QRect r = panel->geometry();
+            const int shared = qMin(r.bottom(), tabs.bottom()) - qMax(r.top(), tabs.top()) + 1;
+            if (r.left() > tabs.right() && shared * 2 >= tabs.height())
+                report(QStringLiteral("%1 %2 beside the tabs of %3 reads as an empty tab")
+                           .arg(nameOf(panel), rectText(r), nameOf(bar)),
+                       where);
         }
     }
 
@@ -330,10 +368,22 @@ private:
                      QSize(box->width(), box->height()), where);
             return;
         }
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            // Its tab bar is Qt's own; its tabs are the pages'.
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i).trimmed().isEmpty())
+                    report(QStringLiteral("%1 %2: tab %3 is empty (no caption)").arg(nameOf(w), rectText(w->geometry())).arg(i),
+                           where);
+            return;
+        }
         if (auto* bar = qobject_cast<QTabBar*>(w)) {
             QStringList texts;
-            for (int i = 0; i < bar->count(); ++i)
+            for (int i = 0; i < bar->count(); ++i) {
                 texts << bar->tabText(i);
+                if (bar->tabText(i).trimmed().isEmpty())
+                    report(QStringLiteral("%1 %2: tab %3 is empty (no caption)").arg(nameOf(w), rectText(w->geometry())).arg(i),
+                           where);
+            }
             const QSize hint = bar->sizeHint();
             if (hint.width() > bar->width() || hint.height() > bar->height())
                 report(QStringLiteral("%1 %2: tabs \"%3\" need %4 x %5")
@@ -395,6 +445,7 @@ private:
             // appears; the item's text ends a text margin before that measure.
             if (list->count() == 0)
                 return;
+            checkCheckBoxes(list, where);
             int widest = 0;
             for (int i = 1; i < list->count(); ++i)
                 if (fm.horizontalAdvance(list->item(i)->text()) > fm.horizontalAdvance(list->item(widest)->text()))
@@ -411,6 +462,35 @@ private:
         }
     }
 
+    // Lists side by side make a grid of check boxes (a function map): each box must lie whole
+    // in its list's view, or the grid shows its columns cut (the last one plainly so, the
+    // others against their neighbours).
+    void checkCheckBoxes(const QListWidget* list, const QString& where)
+    {
+        const QRect view = list->viewport()->rect();
+        for (int i = 0; i < list->count(); ++i) {
+            const QListWidgetItem* item = list->item(i);
+            if (!(item->flags() & Qt::ItemIsUserCheckable) || list->isRowHidden(i))
+                continue;
+            QStyleOptionViewItem opt;
+            opt.initFrom(list);
+            opt.rect = list->visualItemRect(item);
+            opt.font = list->font();
+            opt.text = item->text();
+            opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+            if (!opt.text.isEmpty())
+                opt.features |= QStyleOptionViewItem::HasDisplay;
+            // Sideways only: a list scrolls its items into view, never its columns.
+            const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, list);
+            if (box.left() < view.left() || box.right() > view.right()) {
+                report(QStringLiteral("%1 %2: the check box of item %3 %4 is cut by the list's view %5")
+                           .arg(nameOf(list), rectText(list->geometry())).arg(i).arg(rectText(box), rectText(view)),
+                       where);
+                return;
+            }
+        }
+    }
+
     QWidget* window_;
     const LayoutRules& rules_;
     QStringList problems_;
@@ -422,6 +502,7 @@ private:
 QStringList layoutProblems(QWidget* window, const LayoutRules& rules)
 {
     Checker checker(window, rules);
+    checker.checkWindowSize();
     checker.explore({}, {});
     return checker.problems();
 }

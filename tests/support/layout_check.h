@@ -1,5 +1,6 @@
 #pragma once
-// The layout check of a window at its current size: nothing overlaps and every caption fits.
+// The layout check of a window at its current size: it fits the smallest screen, nothing
+// overlaps, every caption fits and nothing looks like what it is not.
 //
 //   auto* w = new TOptions;  w->show();
 //   EXPECT_TRUE(testsupport::layoutFits(w));
@@ -7,6 +8,7 @@
 //
 // It walks every widget that is visible in the window (every page of every tab widget in
 // turn, restoring the current pages afterwards) and reports, one line each:
+// - a window that with its frame is taller or wider than a 1366 x 768 screen;
 // - two visible sibling widgets that overlap, unless the rules let one lie on the other;
 // - a widget that reaches out of its parent (children of a scroll area's contents included:
 //   the contents must be large enough to scroll to every child), or covers a group box title;
@@ -14,11 +16,15 @@
 //   few pixels of slack for another desktop's rendering of the same font: labels, push, tool
 //   and check buttons, radio buttons, panels, group box titles, tab bars, every combo box
 //   item (any one of them may be shown) and the fixed header cells of string grids; a grid's
-//   columns must also fit its width (no sideways scrolling).
+//   columns must also fit its width (no sideways scrolling), and the check boxes of a list
+//   its view (lists side by side make a grid of check boxes whose columns must show whole);
+// - an empty tab: a tab without a caption, or a panel that shows nothing but its colour on a
+//   tab bar's row after its tabs.
 // Only widgets with an object name take part (Qt's own inner widgets, named "qt_...", and
 // anonymous ones do not).
 #include <gtest/gtest.h>
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -36,6 +42,8 @@ struct LayoutRules {
 
 // Pixels a caption must leave free beyond what the font needs.
 constexpr int kCaptionSlack = 3;
+// The smallest screen a window must fit, with its frame.
+inline constexpr QSize kScreen{1366, 768};
 
 // Every problem of the window, one readable line each (empty when it is well laid out).
 QStringList layoutProblems(QWidget* window, const LayoutRules& rules = {});

@@ -232,6 +232,15 @@ void ConnectLinkToWindow(PROG& link, TForm1& form)
         },
         direct);
     QObject::connect(&link, &PROG::controllerDecoderLinked, f, [f] { f->PTV2_ButtonClick(nullptr); }, direct);
+    // Whatever ended the decoder link, the decoder's name, versions and project no longer stand.
+    QObject::connect(
+        &link, &PROG::decoderLinkEnded, f,
+        [f] {
+            for (LinkField field : {LinkField::UpInfo, LinkField::DnInfo})
+                for (QWidget* w : controlsOf(*f, field))
+                    setTextOf(w, QString::fromUtf8(decoderinfo::kDecoderLostText));
+        },
+        direct);
 
     // The settings the programming page chooses, as they are now and whenever they change (for as
     // long as both the controls and the link live).

@@ -16,6 +16,7 @@
 #include "app/ui/main_form.h"
 #include "link/prog.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fitted_text.h"
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 
@@ -119,9 +120,10 @@ void setTextOf(QWidget* w, const QString& text)
         edit->setCursorPosition(0);
         edit->setToolTip(text);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(text);
+        // A status that names a file by its path gives way in the path's middle.
+        platform::setFittedText(label, text);
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-        group->setTitle(text);
+        platform::setFittedTitle(group, text);
     }
 }
 

@@ -276,7 +276,8 @@ int PROG::SyncDecoder()
 
 void PROG::ShowDecoderLost()
 {
-    // Also when no decoder was linked yet: a connection that fails says so itself.
+    // Said here as well as by the end of the link: a connection that fails before its decoder
+    // was ever linked has no link to end.
     const QString text = QString::fromUtf8(decoderinfo::kDecoderLostText);
     EndDecoderLink();
     emit enabledChanged(LinkField::SoundUpload, false);

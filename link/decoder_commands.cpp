@@ -268,7 +268,7 @@ int PROG::SyncDecoder()
     }
     if (good >= kPollsGood)
         return 1;
-    DecoderLinked = 0;
+    EndDecoderLink();
     emit enabledChanged(LinkField::SoundUpload, false);
     emit enabledChanged(LinkField::FirmwareUpload, false);
     return 0;
@@ -276,8 +276,10 @@ int PROG::SyncDecoder()
 
 void PROG::ShowDecoderLost()
 {
-    const QString text = QStringLiteral("Нет связи с декодером");
-    DecoderLinked = 0;
+    // Said here as well as by the end of the link: a connection that fails before its decoder
+    // was ever linked has no link to end.
+    const QString text = QString::fromUtf8(decoderinfo::kDecoderLostText);
+    EndDecoderLink();
     emit enabledChanged(LinkField::SoundUpload, false);
     Show(LinkField::UpInfo, text);
     Show(LinkField::DnInfo, text);

@@ -107,6 +107,9 @@ FirmwareHeaderTexts firmwareHeaderTexts(const T_DecoderInfo& header);
 inline constexpr char kGenerationCaption[] = "ОШИБКА";
 QString generationMismatchText(const T_DecoderInfo& info, int projectGeneration);
 
+// What the page's two decoder lines say once no decoder is linked.
+inline constexpr char kDecoderLostText[] = "Нет связи с декодером";
+
 // Two words in upper-case hex without leading zeros, joined by ':'.
 QString hexPairText(uint16_t first, uint16_t second);
 // A loader type word as its high and low byte in decimal, joined by '.'.

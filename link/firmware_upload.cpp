@@ -79,12 +79,6 @@ QString infoPageCopyPath(const QString& folder)
 
 const QString kCaption = QStringLiteral("Programmer");
 
-// The file's name without its folder, as the narrow status line shows it.
-QString shortName(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
-
 } // namespace
 
 void PROG::ShowStatus(const QString& text)
@@ -191,7 +185,7 @@ int PROG::CheckOpenedFirmware()
     now.ParseInfoBlock();
     T_DecoderInfo header;
     if (firmwarefile::CheckFirmwareFile(BimImage.data(), BimImage.size(), now, header) != firmwarefile::Refusal::None) {
-        ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" не подходит для этого декодера"));
+        ShowStatus(QStringLiteral("Файл ") + BimFileName + QStringLiteral(" не подходит для этого декодера"));
         Message(QStringLiteral("Файл ") + BimFileName + QStringLiteral("\nневозможно загрузить в подключенный декодер"),
                 kCaption);
         return 0;
@@ -205,7 +199,7 @@ int PROG::CheckOpenedFirmware()
         Message(firmwarefile::oldFileText(BimFileName), kCaption);
         return 0;
     }
-    ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" проверен - OK"));
+    ShowStatus(QStringLiteral("Файл ") + BimFileName + QStringLiteral(" проверен - OK"));
     return 1;
 }
 
@@ -284,7 +278,7 @@ int PROG::WriteCode()
     const int start = Info.Words[Info::wApplicationStart];
     emit progressRangeChanged(LinkField::CodeProgress, start, kProgressEnd);
     if (ProgramRecords(BimImage.data(), BimSize(), {LinkField::CodeProgress, start, kProgressEnd}) != 1) {
-        ShowStatus(QStringLiteral("Ошибка загрузки кода ") + shortName(BimFileName));
+        ShowStatus(QStringLiteral("Ошибка загрузки кода ") + BimFileName);
         return 0;
     }
     return 1;
@@ -294,7 +288,7 @@ int PROG::EndUpdate(const LinkSettings& settings)
 {
     if (Relink(settings) != 1)
         return -1;
-    ShowStatus(QStringLiteral("Файл ") + shortName(BimFileName) + QStringLiteral(" загружен."));
+    ShowStatus(QStringLiteral("Файл ") + BimFileName + QStringLiteral(" загружен."));
     return 1;
 }
 

@@ -74,9 +74,11 @@ void PROG::OpenPort(int comPort)
         return;
     const QString name = QStringLiteral("COM%1").arg(comPort);
 
-    // Our own handle would keep an exclusive open from succeeding.
+    // Our own handle would keep an exclusive open from succeeding. A decoder linked through it
+    // is not linked through the new one, whose break sends any programmer back to its commands.
     if (PortUsable())
         hPort->close();
+    EndDecoderLink();
     hPort = platform::makeSerialPort();
     std::string error;
     if (!hPort->open(name.toStdString(), &error)) {
@@ -115,11 +117,12 @@ void PROG::OpenPort(int comPort)
 
 void PROG::ShowConnected(bool on)
 {
-    if (!on)
-        DecoderLinked = 0;
     if (on) {
         ShowProgrammerText(QString());
     } else {
+        // No decoder is reached without a port: its link ends, and its upload controls with it.
+        EndDecoderLink();
+        EnableDecoderControls(false);
         emit stationLost();
         ShowProgrammerText(QStringLiteral("для оперций с декодерами необходимо открыть COM порт"));
     }
@@ -152,6 +155,14 @@ void PROG::EnableDecoderControls(bool on)
     emit enabledChanged(LinkField::DecoderControls, on);
 }
 
+void PROG::EndDecoderLink()
+{
+    const bool wasLinked = DecoderLinked == 1;
+    DecoderLinked = 0;
+    if (wasLinked)
+        emit decoderLinkEnded();
+}
+
 void PROG::Message(const QString& text, const QString& caption)
 {
     emit message(text, caption);
@@ -162,6 +173,7 @@ void PROG::ClosePort()
     if (hPort)
         hPort->close();
     Connected = 0;
+    EndDecoderLink();
 }
 
 bool PROG::Write(const uint8_t* data, int n)
@@ -209,7 +221,7 @@ void PROG::ResetLink()
     platform::PortOperation op;
     if (!op)
         return;
-    DecoderLinked = 0;
+    EndDecoderLink();
     EnableDecoderControls(false);
     if (PortUsable())
         hPort->setBreak(true);

@@ -86,7 +86,9 @@ public:
     SciBaud ChosenBaud = SciBaud::Auto;
 
     int Connected = 0;       // 1 while the COM port is open
-    int DecoderLinked = 0;   // 1 while a decoder is linked and identified
+    // 1 while a decoder is linked and identified. Only a connection sets it; whatever ends the
+    // link ends it through EndDecoderLink, which tells it.
+    int DecoderLinked = 0;
     std::unique_ptr<platform::SerialPort> hPort;  // the port; open exactly while Connected
 
     // The link test's two flags. StopRequest is set by "Stop Test" while the test runs and ends
@@ -104,9 +106,10 @@ public:
     // ------------------------------------------------------------------ port (prog.cpp)
     // Opens "COM" + comPort (nothing at all when it is 0) and reports a failure.
     void OpenPort(int comPort);
-    // Closes the port handle; Connected = 0. Shows nothing.
+    // Closes the port handle; Connected = 0; the decoder link ends with it.
     void ClosePort();
-    // Shows the port open or closed; a closed port also ends the decoder link.
+    // Shows the port open or closed; a closed port also ends the decoder link and greys its
+    // upload controls.
     void ShowConnected(bool on);
     // Discards everything pending on the line in both directions (nothing without a port).
     void Purge();
@@ -162,6 +165,10 @@ public:
     int ConnectSoundDecoder();
     // Enables or disables the programming page's upload controls, which need a linked decoder.
     void EnableDecoderControls(bool on);
+    // The decoder link is over (DecoderLinked = 0): the programmer left its pass-through (every
+    // link reset, and so every station stop and service-mode start), the port closed or went,
+    // or the decoder stopped answering. decoderLinkEnded when a decoder was linked.
+    void EndDecoderLink();
 
     // ------------------------------------------------------------------ service mode (service_mode.cpp)
     // Direct-mode CV access on the programming track. The primitives take the wire number
@@ -315,6 +322,8 @@ signals:
     void decoderCvCount(int count);
     // A PTV2 or WZN Micro decoder was linked: its window opens with empty statuses.
     void controllerDecoderLinked();
+    // The linked decoder is no longer linked (DecoderLinked went from 1 to 0), once per link.
+    void decoderLinkEnded();
 
 private:
     // Reads n answer bytes into buf within timeoutMs; true only when all n came. On a time-out

@@ -94,14 +94,12 @@ bool writeControllerBlock(PROG& prog, const ControllerBlock& block, const uint8_
 }
 
 // One block of the image into the sound flash, within one flash page. A failed write is a lost
-// decoder: the page says so, and the uploads wait for a new connection.
+// decoder: its link ends (which the page shows), and the uploads wait for a new connection.
 bool writeFlashBlock(PROG& prog, const uint8_t* image, uint32_t address, int length)
 {
     if (prog.WriteFlashPage(image + address, address, length) == 1)
         return true;
-    prog.DecoderLinked = 0;
-    setText(prog, LinkField::UpInfo, QStringLiteral("Нет связи с декодером"));
-    setText(prog, LinkField::DnInfo, QStringLiteral("Нет связи с декодером"));
+    prog.EndDecoderLink();
     emit prog.enabledChanged(LinkField::SoundUpload, false);
     emit prog.enabledChanged(LinkField::FirmwareUpload, false);
     return false;

@@ -514,15 +514,17 @@ void TForm_CreateDecoder::scanReadableCVs()
     takeTypedValue();
 
     PROG* prog = &session_.Prog();
-    // A decoder link ends first, and the programmer gets its station time-out word back.
-    if (prog->DecoderLinked && prog->SendDccTimeOut(session_.AppConfig().DccTimeOut) != 0)
+    // A decoder link ends first, and the programmer gets its station time-out word back. The
+    // programming track is the station's track: the station goes off before the first packet,
+    // or its packets would wait for the scan while the programmer's watchdog runs out. A
+    // programmer that cannot start service mode (none answers, the port is closed) would only
+    // make every CV look missing: then nothing is read, the list stays as it is, and the user
+    // is told why.
+    if ((prog->DecoderLinked && prog->SendDccTimeOut(session_.AppConfig().DccTimeOut) != 0)
+        || prog->EnterServiceMode() != 0) {
+        dlg::messageBox(QStringLiteral("Нет связи с программатором"), QStringLiteral("Ошибка"));
         return;
-    // The programming track is the station's track: the station goes off before the first
-    // packet, or its packets would wait for the scan while the programmer's watchdog runs
-    // out. A programmer that cannot start service mode would only make every CV look missing:
-    // then nothing is read and the list stays as it is.
-    if (prog->EnterServiceMode() != 0)
-        return;
+    }
 
     const QString prefix = QStringLiteral("Остановить чтение:   CV");
     for (int n = from; n <= to; ++n) {

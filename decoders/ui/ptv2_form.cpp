@@ -160,7 +160,7 @@ public:
     }
 
     bool decoderLinked() override { return prog_.DecoderLinked == 1; }
-    void forgetDecoder() override { prog_.DecoderLinked = 0; }
+    void forgetDecoder() override { prog_.EndDecoderLink(); }
     std::vector<Attempt> linkAttempts() override
     {
         std::vector<Attempt> attempts;

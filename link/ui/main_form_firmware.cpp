@@ -18,6 +18,7 @@
 #include "link/firmware_file.h"
 #include "link/prog.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fitted_text.h"
 #include "platform/pump.h"
 
 namespace {
@@ -82,8 +83,7 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
     OpenDialog1->InitialDir.clear();
     // The group describes the image: with that gone it names no file, until this one's header
     // is shown below.
-    Info_GroupBox->setTitle(QStringLiteral("Файл не открыт"));
-    Info_GroupBox->setToolTip(QString());
+    platform::setFittedTitle(Info_GroupBox, QStringLiteral("Файл не открыт"));
     for (QLabel* label : {I_Soft_Label, I_Date_Label, I_Ints_Label, I_LType_Label, I_LAddr_Label, I_Assembly_Label,
                           I_LayOut_Label})
         label->clear();
@@ -112,8 +112,7 @@ void TForm1::OpenBIM_ButtonClick(QObject*)
 
     // What the file brings is shown whatever the verdict, so the user sees why it was refused.
     const decoderinfo::FirmwareHeaderTexts t = decoderinfo::firmwareHeaderTexts(header);
-    Info_GroupBox->setTitle(QStringLiteral("Файл :") + QFileInfo(file).fileName());
-    Info_GroupBox->setToolTip(file);
+    platform::setFittedTitle(Info_GroupBox, QStringLiteral("Файл :") + file);
     I_Soft_Label->setText(t.soft);
     I_Date_Label->setText(t.date);
     I_Ints_Label->setText(t.ints);

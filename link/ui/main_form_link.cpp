@@ -64,9 +64,11 @@ void TForm1::ConnectToDecoder_ButtonClick(QObject*)
     // Without an open port the user may choose one; the connection is tried in any case.
     if (!prog.Connected && Options)
         platform::dialogs::showModal(Options);
+    // The station's stop resets the link, which ends a decoder link and says so: the new
+    // connection's text comes after it.
+    StationOff();
     Up_Info_Edit->setText(QStringLiteral("Коннектимся."));
     Up_Info_Edit->repaint();
-    StationOff();
     prog.Purge();
     // Its texts tell the outcome.
     prog.ConnectAtChosenBaud(session_.ChosenLinkSettings());

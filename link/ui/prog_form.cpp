@@ -16,6 +16,7 @@
 #include "app/ui/main_form.h"
 #include "link/prog.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/fitted_text.h"
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 
@@ -119,9 +120,10 @@ void setTextOf(QWidget* w, const QString& text)
         edit->setCursorPosition(0);
         edit->setToolTip(text);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(text);
+        // A status that names a file by its path gives way in the path's middle.
+        platform::setFittedText(label, text);
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-        group->setTitle(text);
+        platform::setFittedTitle(group, text);
     }
 }
 
@@ -232,6 +234,15 @@ void ConnectLinkToWindow(PROG& link, TForm1& form)
         },
         direct);
     QObject::connect(&link, &PROG::controllerDecoderLinked, f, [f] { f->PTV2_ButtonClick(nullptr); }, direct);
+    // Whatever ended the decoder link, the decoder's name, versions and project no longer stand.
+    QObject::connect(
+        &link, &PROG::decoderLinkEnded, f,
+        [f] {
+            for (LinkField field : {LinkField::UpInfo, LinkField::DnInfo})
+                for (QWidget* w : controlsOf(*f, field))
+                    setTextOf(w, QString::fromUtf8(decoderinfo::kDecoderLostText));
+        },
+        direct);
 
     // The settings the programming page chooses, as they are now and whenever they change (for as
     // long as both the controls and the link live).

@@ -328,15 +328,13 @@ void TForm1::OpenTableEditor(int t)
 {
     if (t < 1 || t > 127)
         return;
-    OpenedWindow(SoundTable_Form, session_);
+    OpenedWindow(SoundTable_Form, session_, this);
     const int old = SoundTable_Form->TableNo;
     if (old >= 1 && old <= 127 && TablePanels[old])
         TablePanels[old]->setColor(PanelColor);
     SoundTable_Form->TableNo = uint8_t(t);
     if (TablePanels[t])
         TablePanels[t]->setColor(SelPanelColor);
-    if (!(SoundTable_Form->windowFlags() & Qt::WindowStaysOnTopHint))
-        SoundTable_Form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (!SoundTable_Form->isVisible()) {
         // Beside the scheme, whose panels are dragged onto it; a window the user has placed
         // while it stays open is left where it is. (Not yet shown, its frame is taken to be

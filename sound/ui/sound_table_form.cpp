@@ -39,6 +39,11 @@ void setTextIfDifferent(QLineEdit* e, const QString& text)
 TSoundTable_Form::TSoundTable_Form(Session& session, QWidget* parent) : QDialog(parent), session_(session)
 {
     setupUi(this);
+    // Sounds and panels are dragged onto it from the main window, so it floats above that
+    // window as its tool window. It is not put above every window: the program's modal dialogs
+    // and questions (and other programs' windows) must be able to come over it, which a
+    // stay-on-top window would forbid them on most window managers.
+    setWindowFlags(Qt::Tool);
     // A table's flags shown while the editor holds that table.
     connect(&session.Project(), &SoundProject::tableFlagsChanged, this, [this](const SOUNDTABLE& t) {
         if (TableNo == t.Number)
@@ -80,6 +85,13 @@ TSoundTable_Form::TSoundTable_Form(Session& session, QWidget* parent) : QDialog(
     connectGuarded(Name_Edit, &QLineEdit::textChanged, this, [this] { Name_EditChange(Name_Edit); });
     vcl::onExit(Name_Edit, [this] { Name_EditExit(Name_Edit); });
     vcl::onClick(RequireEngine_CheckBox, [this] { RequireEngine_CheckBoxClick(RequireEngine_CheckBox); });
+}
+
+TSoundTable_Form::~TSoundTable_Form()
+{
+    // It goes with the main window when that goes first.
+    if (SoundTable_Form == this)
+        SoundTable_Form = nullptr;
 }
 
 bool TSoundTable_Form::event(QEvent* e)

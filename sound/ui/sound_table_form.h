@@ -1,8 +1,8 @@
 #pragma once
-// TSoundTable_Form: the editor of one sound table of the project (the session's). Modeless and
-// on top; every change goes into the SOUNDTABLE record at once (there is no OK or Cancel). It
-// reloads the record each time it becomes active, so switching back to it shows the record as
-// it is now.
+// TSoundTable_Form: the editor of one sound table of the project (the session's). Modeless, a
+// tool window of the main window that stays above it; every change goes into the SOUNDTABLE
+// record at once (there is no OK or Cancel). It reloads the record each time it becomes active,
+// so switching back to it shows the record as it is now.
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -16,7 +16,9 @@ class Session;
 class TSoundTable_Form : public QDialog, public Ui::TSoundTable_Form {
     Q_OBJECT
 public:
+    // parent: the main window, which the editor stays above.
     explicit TSoundTable_Form(Session& session, QWidget* parent = nullptr);
+    ~TSoundTable_Form() override;
 
     uint8_t TableNo = 0;  // the table being edited (1..127); kept after the window is hidden
 

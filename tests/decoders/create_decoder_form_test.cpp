@@ -27,6 +27,7 @@
 #include "decoders/ui/create_cvs_help_form.h"
 #include "decoders/ui/create_decoder_form.h"
 #include "decoders/ui/cvs_list_dialogs.h"
+#include "devsim/fault_rules.h"
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
@@ -646,15 +647,40 @@ TEST_F(EditorScanTest, ALinkedDecoderIsLeftForServiceModeFirst)
     scan("1", "1");
     EXPECT_EQ(editor->asked, (std::vector<int>{1}));
     EXPECT_EQ(timeoutWord, config().DccTimeOut) << "back in service mode before the first read";
+}
 
-    // No way back: nothing is read.
-    editor->asked.clear();
-    Form1->session().Prog().ClosePort();
-    Form1->session().Prog().DecoderLinked = 1;
-    scan("1", "3");
-    EXPECT_TRUE(editor->asked.empty());
-    EXPECT_FALSE(TForm_CreateDecoder::ScanRunning);
-    EXPECT_EQ(editor->FindReadedCVs_Button->text(), kScanCaption);
+TEST_F(EditorScanTest, WithoutAProgrammerTheScanReadsNothingAndSaysWhy)
+{
+    PROG& prog = Form1->session().Prog();
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"no programmer answers", [&] { programmer().addFault(devsim::FaultRule::silence(0x99)); }},
+        {"the port closed", [&] { prog.ClosePort(); }},
+        {"the port closed under a linked decoder", [&] {
+             prog.ClosePort();
+             prog.DecoderLinked = 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!prog.Connected)
+            prog.OpenPort(env.comPort);
+        programmer().clearFaults();
+        editor->asked.clear();
+        editor->AddCV(QStringLiteral("2"));
+        editor->decoder = {{1, 5}, {2, 6}};
+        dialogs().shown.clear();
+        c.prepare();
+        scan("1", "3");
+        EXPECT_TRUE(editor->asked.empty());
+        EXPECT_EQ(definedCVs(), std::vector<int>{2}) << "the list stays as it is";
+        EXPECT_EQ(lastMessage(), QStringLiteral("Ошибка | Нет связи с программатором"));
+        EXPECT_EQ(dialogs().count(dlg::Shown::MessageBox), 1);
+        EXPECT_FALSE(TForm_CreateDecoder::ScanRunning);
+        EXPECT_EQ(editor->FindReadedCVs_Button->text(), kScanCaption);
+    }
 }
 
 } // namespace

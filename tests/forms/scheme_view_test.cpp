@@ -1,11 +1,17 @@
 // What the user keeps in view while building a scheme: the step buttons as the scheme grows
-// and shrinks, and the panels beside the table editor when it opens.
+// and shrinks, the panels beside the table editor when it opens, and the table editor above the
+// main window but under every modal dialog.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QWindow>
 
 #include "app/ui/main_form.h"
+#include "app/ui/my_dialog.h"
+#include "app/ui/opened_window.h"
+#include "decoders/ui/create_decoder_form.h"
 #include "sound/ui/sound_table_form.h"
 #include "support/main_window_fixture.h"
 
@@ -51,6 +57,46 @@ TEST_F(SchemeView, TableEditorOpensWithinTheScreenAndStaysWhereTheUserPutsIt)
     SoundTable_Form->move(screen.topLeft() + QPoint(5, 7));
     Form1->OpenTableEditor(22);
     EXPECT_EQ(SoundTable_Form->pos(), screen.topLeft() + QPoint(5, 7)) << "still open: left where it is";
+}
+
+// A window that stays on top would cover the program's modal dialogs, which cannot be moved
+// out from under it. The editor is the main window's tool window instead: the window system
+// keeps it above that window only.
+TEST_F(SchemeView, TableEditorStaysAboveTheMainWindowButNeverAboveAModalDialog)
+{
+    Form1->show();
+    Form1->OpenTableEditor(21);
+    TSoundTable_Form* editor = SoundTable_Form;
+    ASSERT_TRUE(editor->isVisible());
+    auto staysAboveTheMainWindowOnly = [&] {
+        EXPECT_EQ(editor->parentWidget(), Form1);
+        EXPECT_EQ(editor->windowType(), Qt::Tool);
+        EXPECT_FALSE(editor->windowFlags() & Qt::WindowStaysOnTopHint);
+        ASSERT_NE(editor->windowHandle(), nullptr);
+        EXPECT_EQ(editor->windowHandle()->transientParent(), Form1->windowHandle());
+        EXPECT_FALSE(editor->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    };
+    staysAboveTheMainWindowOnly();
+
+    // The description editor's save question while the table editor is open (another table
+    // opened meanwhile): nothing of the program is held above it.
+    Form1->OpenTableEditor(22);
+    MyDialog = new TMyDialog;
+    TForm_CreateDecoder& cvEditor = OpenedWindow(Form_CreateDecoder, session());
+    cvEditor.show();
+    cvEditor.AddCV(QStringLiteral("1"));
+    bool asked = false;
+    dialogs().modal.push_back([&](QDialog* question) {
+        asked = true;
+        EXPECT_TRUE(editor->isVisible());
+        staysAboveTheMainWindowOnly();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != question && w->isVisible())
+                EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint) << w->objectName().toStdString();
+        return 3;   // "Не сохранять"
+    });
+    cvEditor.CloseFileClick();
+    EXPECT_TRUE(asked);
 }
 
 } // namespace

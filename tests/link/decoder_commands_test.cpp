@@ -222,7 +222,7 @@ TEST_F(DecoderCommandsTest, SyncPollsUntilThreeAnswersInARow)
         EXPECT_EQ(count(t, "ToDecoder A1"), c.polls);
         EXPECT_EQ(elapsed(), c.ms);
         EXPECT_EQ(prog().DecoderLinked, c.result);
-        const std::vector<std::string> lost = {"disable SoundUpload", "disable FirmwareUpload"};
+        const std::vector<std::string> lost = {"decoder link ended", "disable SoundUpload", "disable FirmwareUpload"};
         EXPECT_EQ(view.calls, c.result ? std::vector<std::string>() : lost);
     }
     // Every silent poll empties the line, so a late answer is not taken for the next one's.
@@ -384,11 +384,11 @@ TEST_F(DecoderCommandsTest, ALostDecoderIsShownAsLost)
         const char* what;
         FaultRule fault;
         bool infoShown;    // the info block's texts stay
-        bool lostShown;    // "Нет связи с декодером" in both info edits
+        bool lostShown;    // "Нет связи с декодером" in both info edits: the link ended
     };
     const Case cases[] = {
         {"info block unanswered", FaultRule::silence(cmd::ReadInfoBlock), false, true},
-        {"out of step", FaultRule::silence(kPoll), true, false},
+        {"out of step", FaultRule::silence(kPoll), true, true},
         {"header page unanswered", FaultRule::silence(cmd::ReadMemory), true, true},
         {"project name unanswered", FaultRule::silence(cmd::ReadFlash), true, false},
     };

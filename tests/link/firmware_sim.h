@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QString>
 #include <string>
 
@@ -11,6 +13,11 @@
 #include "firmware_fixture.h"
 
 namespace fwtest {
+
+// What a status line or a group's title of the window says in whole: one that names a file by
+// a path too long for its room keeps all of its text in its tooltip.
+inline QString wholeText(const QLabel* label) { return label->toolTip().isEmpty() ? label->text() : label->toolTip(); }
+inline QString wholeText(const QGroupBox* box) { return box->toolTip().isEmpty() ? box->title() : box->toolTip(); }
 
 // The firmware a simulated decoder runs, as a file would bring it.
 inline Firmware firmwareOf(const devsim::HeaderPage& h)

@@ -22,6 +22,7 @@
 #include "devsim/sim_log.h"
 #include "firmware_sim.h"
 #include "link/prog.h"
+#include "platform/ui/fitted_text.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_project.h"
 #include "support/file_trouble.h"
@@ -105,7 +106,7 @@ protected:
     {
         StatusTrigger trigger(prog());
         trigger.onStatus = [&](const QString& status) {
-            if (when && status == QString::fromUtf8(when))
+            if (when && status.toStdString() == withPath(when))
                 fault(programmer(), d);
         };
         Form1->UpdateDecoderSoft_ButtonClick(Form1->UpdateDecoderSoft_Button);
@@ -115,8 +116,17 @@ protected:
     {
         EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(),
                   result == 1 ? kLoaded : result == 0 ? kNotUpdated : kRemoved);
-        EXPECT_EQ(Form1->Status_Label->text().toStdString(), status);
+        EXPECT_EQ(fwtest::wholeText(Form1->Status_Label).toStdString(), withPath(status));
         EXPECT_EQ(messages(), boxes);
+    }
+    // A status text of the tables, which name the opened file fw.bim, as the window says it: by
+    // the file's path.
+    std::string withPath(std::string text) const
+    {
+        const std::string name = "fw.bim";
+        if (const size_t at = text.find(name); at != std::string::npos)
+            text.replace(at, name.size(), path(QString::fromStdString(name)));
+        return text;
     }
 
     // What a user does after an update that failed: "Загрузить soft в декодер" again, at most
@@ -543,8 +553,8 @@ TEST_F(FirmwareButtonsTest, OpeningAFileShowsWhatItBrings)
 {
     const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
     connect(config);
-    open(QStringLiteral("fw.bim"), firmwareFileFor(config, nextFirmware(config)));
-    EXPECT_EQ(Form1->Info_GroupBox->title(), QStringLiteral("Файл :fw.bim"));
+    const QString file = open(QStringLiteral("fw.bim"), firmwareFileFor(config, nextFirmware(config)));
+    EXPECT_EQ(fwtest::wholeText(Form1->Info_GroupBox), QStringLiteral("Файл :") + file);
     EXPECT_EQ(Form1->I_Soft_Label->text(), QStringLiteral("Quorix sound   Ver 2.0.6"));
     EXPECT_EQ(Form1->I_Date_Label->text(), QStringLiteral("01/09/24"));
     EXPECT_EQ(Form1->I_Ints_Label->text(), QStringLiteral("120:130"));
@@ -802,24 +812,31 @@ TEST_F(FirmwareButtonsTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndTheGro
     }
 }
 
-// The upload's longest texts of their own, and a file's at a usual length, fit their places.
+// The upload's longest texts of their own fit their places, and so do those that name a file at
+// a long path: its folders give way in their middle.
 TEST_F(FirmwareButtonsTest, UploadTextsFitThePage)
 {
     Form1->show();
     Form1->ProgrammingClick();
-    const char* const texts[][2] = {
-        {"Перед загрузкой необходимо открыть .bim файл.", kRemoved},
-        {"Файл Quorix_16Mb_2.10.4.bim не подходит для этого декодера", kNotUpdated},
-        {"Ошибка загрузки кода Quorix_16Mb_2.10.4.bim", kLoaded},
+    const QString file = QStringLiteral("/home/someone/Загрузки/Обновления Fonarix2 за 2024 год/Soft/Quorix_16Mb_2.10.4.bim");
+    const QString loader = env.programDir() + QStringLiteral("/Loaders/Type12/Loader12.bil");
+    const QString texts[][2] = {
+        {QStringLiteral("Перед загрузкой необходимо открыть .bim файл."), kRemoved},
+        {QStringLiteral("Файл ") + file + QStringLiteral(" не подходит для этого декодера"), kNotUpdated},
+        {QStringLiteral("Ошибка загрузки кода ") + file, kLoaded},
+        {QStringLiteral("Загрузчик ") + loader + QStringLiteral(" отсутствует или поврежден"), kNotUpdated},
     };
-    Form1->MCLoad_GroupBox->setTitle(QStringLiteral("Use Loader 'Loader12.bil'"));
-    Form1->Info_GroupBox->setTitle(QStringLiteral("Файл :Quorix_16Mb_2.10.4.bim"));
+    emit prog().textChanged(LinkField::LoaderGroup, QStringLiteral("Use Loader 'Loader12.bil'"));
+    platform::setFittedTitle(Form1->Info_GroupBox, QStringLiteral("Файл :") + file);
     Form1->I_Soft_Label->setText(QStringLiteral("Quorix sound   Ver 2.10.4"));
     for (const auto& t : texts) {
-        Form1->Status_Label->setText(QString::fromUtf8(t[0]));
-        Form1->LoadMCRez_Label->setText(QString::fromUtf8(t[1]));
-        EXPECT_TRUE(testsupport::layoutFits(Form1->Soft_GroupBox)) << t[0];
+        // As the link shows them.
+        emit prog().textChanged(LinkField::Status, t[0]);
+        emit prog().textChanged(LinkField::LoadMCRez, t[1]);
+        EXPECT_EQ(fwtest::wholeText(Form1->Status_Label), t[0]);
+        EXPECT_TRUE(testsupport::layoutFits(Form1->Soft_GroupBox)) << t[0].toStdString();
     }
+    EXPECT_EQ(fwtest::wholeText(Form1->Info_GroupBox), QStringLiteral("Файл :") + file);
     Form1->hide();
 }
 

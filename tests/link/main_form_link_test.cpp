@@ -1,16 +1,20 @@
 // The main window's link buttons against the simulated programmer and decoder, in virtual time:
 // the connect button at the chosen rate, the link test with its stop button, the service-mode
-// test, and the PTV2 form a PTV2 opens.
+// test, the PTV2 form a PTV2 opens, and what the page shows once the decoder link has ended.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <functional>
 
 #include "app/config.h"
 #include "app/ui/main_form.h"
 #include "app/ui/options.h"
+#include "decoders/basic_cvs.h"
+#include "decoders/ui/all_decoders_form.h"
 #include "decoders/ui/ptv2_form.h"
 #include "devsim/decoder_presets.h"
 #include "link/prog.h"
@@ -165,5 +169,63 @@ TEST_F(MainFormLinkTest, ServiceModeTestSendsTheCv29BitVerification)
         EXPECT_EQ(Form1->OpModeGo_Button->isEnabled(), !c.identified);
         EXPECT_EQ(programmer().timeoutWord() >= 0, c.linked);
         programmer().clearLogs();
+    }
+}
+
+// Whatever ends the decoder link, the page stops showing the decoder as linked: its two lines
+// say so once, and the upload buttons grey out.
+TEST_F(MainFormLinkTest, WhateverEndsTheDecoderLinkThePageSaysSo)
+{
+    const QString lost = QStringLiteral("Нет связи с декодером");
+    TForm_AllDecoders generic(*env.session);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool linkedAgain;   // the action sets the link up again when it is done
+        devsim::ResidentDecoderConfig decoder = devsim::soundDecoderConfig(16);
+    };
+    const Case cases[] = {
+        {"a CV read on the station page", [] { Form1->CV_Read_ButtonClick(Form1->CV_Read_Button); }, false},
+        {"the station switched on", [] { Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button); }, false},
+        {"the station switched off", [] { Form1->StationOFF_ButtonClick(Form1->StationOFF_Button); }, false},
+        {"a decoder form's list read", [&] { generic.ReadListCV_ButtonClick(); }, false},
+        {"the service-mode test", [] { Form1->SM_test_ButtonClick(Form1->SM_test_Button); }, false},
+        {"the port closed", [this] {
+             TOptions options(*env.session);
+             options.FormActivate();
+             options.COMn_ComboBox->setCurrentIndex(0);
+             options.COMn_ComboBoxChange();
+         }, false},
+        {"the PTV2 window's service-mode write", [] { Form_PTV2->WriteCVs_ButtonClick(Form_PTV2->WriteCVs_Button); },
+         true, devsim::ptv2Config()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onTrack(c.decoder);
+        if (!prog().Connected)
+            prog().OpenPort(env.comPort);
+        Form1->CV_Nom_MaskEdit->setText(QStringLiteral("1"));
+        generic.CVs->Cv[0].SetValue(3);
+        Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+        ASSERT_EQ(prog().DecoderLinked, 1);
+        ASSERT_NE(Form1->Dn_Info_Edit->text(), lost);
+
+        int ends = 0;
+        std::vector<QString> upInfo;
+        QObject context;
+        QObject::connect(&prog(), &PROG::decoderLinkEnded, &context, [&] { ++ends; });
+        QObject::connect(Form1->Up_Info_Edit, &QLineEdit::textChanged, &context,
+                         [&](const QString& text) { upInfo.push_back(text); });
+        c.act();
+
+        EXPECT_EQ(ends, 1);
+        EXPECT_NE(std::find(upInfo.begin(), upInfo.end(), lost), upInfo.end());
+        if (c.linkedAgain)
+            continue;
+        EXPECT_EQ(prog().DecoderLinked, 0);
+        EXPECT_EQ(Form1->Up_Info_Edit->text(), lost);
+        EXPECT_EQ(Form1->Dn_Info_Edit->text(), lost);
+        EXPECT_FALSE(Form1->ProgrammSND_Button->isEnabled());
+        EXPECT_FALSE(Form1->UpdateDecoderSoft_Button->isEnabled());
     }
 }

@@ -287,12 +287,12 @@ TEST_F(LinkPtyTest, OpenAFirmwareFileAndLoadItIntoTheSoundDecoder)
     Form1->OpenBIM_Button->click();
     ASSERT_EQ(dialogs.count(platform::dialogs::Shown::OpenFile), 1);
     EXPECT_EQ(dialogs.last(platform::dialogs::Shown::OpenFile)->text, session->AppConfig().SoftDir);
-    EXPECT_EQ(Form1->Info_GroupBox->title(), QStringLiteral("Файл :Quorix 2.0.6.bim"));
+    EXPECT_EQ(wholeText(Form1->Info_GroupBox), QStringLiteral("Файл :") + file);
     EXPECT_EQ(session->Prog().BimFileName, file);
 
     Form1->UpdateDecoderSoft_Button->click();
     EXPECT_EQ(Form1->LoadMCRez_Label->text(), QStringLiteral("Загрузка успешно завершена"));
-    EXPECT_EQ(Form1->Status_Label->text(), QStringLiteral("Файл Quorix 2.0.6.bim загружен."));
+    EXPECT_EQ(wholeText(Form1->Status_Label), QStringLiteral("Файл ") + file + QStringLiteral(" загружен."));
     EXPECT_EQ(Form1->MCLoad_GroupBox->title(), QStringLiteral("Use Loader 'Loader1.bil'"));
     ASSERT_EQ(dialogs.count(platform::dialogs::Shown::MessageBox), 1);
     EXPECT_EQ(dialogs.last(platform::dialogs::Shown::MessageBox)->text,

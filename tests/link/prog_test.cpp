@@ -131,8 +131,8 @@ TEST_F(ProgTest, PortStateAndBaudAreShownThroughTheView)
     } cases[] = {
         {"opened", env.comPort, false, {"text ProgrammerText ", "repaint ProgrammerText", "enable PortControls"}},
         {"busy", env.comPort, true,
-         {"station lost", "text ProgrammerText " + noPort.toStdString(), "repaint ProgrammerText",
-          "disable PortControls"}},
+         {"disable DecoderControls", "station lost", "text ProgrammerText " + noPort.toStdString(),
+          "repaint ProgrammerText", "disable PortControls"}},
         {"no port configured", 0, false, {}},
     };
     for (const auto& c : cases) {
@@ -155,7 +155,9 @@ TEST_F(ProgTest, PortStateAndBaudAreShownThroughTheView)
     view.calls.clear();
     EXPECT_EQ(p.SetBaud(QStringLiteral("38400")), -1);
     EXPECT_EQ(p.DecoderLinked, 0);
-    EXPECT_EQ(view.calls.front(), "station lost");
+    ASSERT_GE(view.calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(view.calls.begin(), view.calls.begin() + 3),
+              (std::vector<std::string>{"decoder link ended", "disable DecoderControls", "station lost"}));
     EXPECT_EQ(view.calls.back(), "disable PortControls");
     EXPECT_EQ(view.texts[LinkField::Baud], QStringLiteral("57600"));
 }

@@ -361,7 +361,6 @@ TEST_F(SchemeTest, EditorOpensFromPanelsListsAndMovesTheHighlight)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->TableNo, 24);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(form->Name_Edit->text(), "D1") << "the editor loads the table it opens on";
     EXPECT_EQ(f->D1_Panel->Color(), clLime);
 

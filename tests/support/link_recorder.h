@@ -7,7 +7,8 @@
 //
 // It answers the link as the window and the session do: the station stop resets the link,
 // generation is the open project's decoder generation, the decoder's CV count is taken into
-// cvCount, and the link's boxes go to the program's dialogs (a test's scripted ones). onCall,
+// cvCount, the end of a decoder link shows "Нет связи с декодером" in both decoder lines, and
+// the link's boxes go to the program's dialogs (a test's scripted ones). onCall,
 // when set, sees every call as it is recorded (a test acts in the middle of a loop).
 #include <QObject>
 #include <QPointer>
@@ -72,6 +73,10 @@ public:
             record("cv count " + std::to_string(count));
         });
         QObject::connect(&link, &PROG::controllerDecoderLinked, c, [this] { record("PTV2 form"); });
+        QObject::connect(&link, &PROG::decoderLinkEnded, c, [this] {
+            texts[LinkField::UpInfo] = texts[LinkField::DnInfo] = QString::fromUtf8(decoderinfo::kDecoderLostText);
+            record("decoder link ended");
+        });
         QObject::connect(&link, &PROG::busy, c, [this](bool on) { busyDepth += on ? 1 : -1; });
         QObject::connect(&link, &PROG::message, c, [](const QString& text, const QString& caption) {
             platform::dialogs::messageBox(text, caption);

@@ -352,3 +352,50 @@ TEST_F(SecondProjectTest, OnlyTheSecondListIsAcceptedAndRefusedDropsSaySo)
 }
 
 } // namespace
+
+// A press on a row that is not selected selects it and drags it: the row under the mouse is
+// the one taken, not the one selected before.
+TEST_F(SecondProjectTest, APressOnARowNotSelectedDragsThatRow)
+{
+    newProject();
+    open(write(QStringLiteral("other.kt2"), projectFile(kThreeSounds)));
+    Form1->Main_TabbedNotebook->setCurrentWidget(Form1->Sound_Page);
+    Form1->show();
+    QApplication::processEvents();
+    StringGrid* from = Form1->ListFiles2_StringGrid;
+    StringGrid* to = Form1->ListFiles_StringGrid;
+    from->setCurrent(0, 1);
+
+    const QPoint press(10, from->rowViewportPosition(4) + 3);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), QPointF(from->viewport()->mapToGlobal(press)),
+                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(from->viewport(), &down);
+    EXPECT_EQ(from->Row(), 4);
+    ASSERT_TRUE(DragManager::dragging());
+    DragManager::moveTo(from->viewport()->mapToGlobal(press + QPoint(5, 5)));
+    ASSERT_TRUE(DragManager::running());
+    const QPoint over = to->mapToGlobal(QPoint(30, 30));
+    DragManager::moveTo(over);
+    EXPECT_TRUE(DragManager::releaseAt(over));
+
+    EXPECT_EQ(project().Files[0].Name, "tick.wav");
+    EXPECT_EQ(project().NumFiles, 1);
+}
+
+// With every slot of the project taken, a drop takes nothing and says nothing.
+TEST_F(SecondProjectTest, ADropWithNoFreeSlotTakesNothing)
+{
+    newProject();
+    open(write(QStringLiteral("other.kt2"), projectFile(kThreeSounds)));
+    for (int s = 0; s < SoundProject::NumSlots; ++s)
+        project().StoreSound(s, static_cast<uint8_t*>(std::calloc(1, 1)), 1, QStringLiteral("s%1.wav").arg(s));
+    ASSERT_EQ(project().NumFiles, SoundProject::NumSlots);
+    const int before = boxes();
+    drop(4);
+    EXPECT_EQ(boxes(), before);
+    EXPECT_EQ(project().NumFiles, SoundProject::NumSlots);
+    EXPECT_EQ(project().TotalWavBytes, SoundProject::NumSlots);
+    for (int s = 0; s < SoundProject::NumSlots; ++s)
+        ASSERT_EQ(project().Files[s].Name, QStringLiteral("s%1.wav").arg(s));
+    EXPECT_NE(session().P2().Files[3].Data, nullptr) << "the second project keeps its sound";
+}

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -102,6 +103,23 @@ protected:
         return {g->Cell(0, r), g->Cell(1, r), g->Cell(2, r)};
     }
     int boxes() { return dialogs().count(dlg::Shown::MessageBox); }
+    // The sound page in the shown window.
+    void showSoundPage()
+    {
+        Form1->Main_TabbedNotebook->setCurrentWidget(Form1->Sound_Page);
+        Form1->show();
+        QApplication::processEvents();
+    }
+    // The drag pressed at press (global) moves off it and is let go over the project's list.
+    bool dropOnProjectList(QPoint press)
+    {
+        DragManager::moveTo(press + QPoint(5, 5));
+        if (!DragManager::running())
+            return false;
+        const QPoint over = Form1->ListFiles_StringGrid->mapToGlobal(QPoint(30, 30));
+        DragManager::moveTo(over);
+        return DragManager::releaseAt(over);
+    }
     const dlg::Shown* lastBox() { return dialogs().last(dlg::Shown::MessageBox); }
 };
 
@@ -128,22 +146,15 @@ TEST_F(SecondProjectTest, OpensListsAndItsDraggedSoundIsSavedUnchanged)
     EXPECT_EQ(row2(2), QStringList({"...", "", ""}));
 
     // The whole road of a drag: a press on the selected row, a move, a release over the list.
-    Form1->Main_TabbedNotebook->setCurrentWidget(Form1->Sound_Page);
-    Form1->show();
-    QApplication::processEvents();
+    showSoundPage();
     StringGrid* from = Form1->ListFiles2_StringGrid;
-    StringGrid* to = Form1->ListFiles_StringGrid;
     from->setCurrent(0, 4);
     const QPoint press(10, from->rowViewportPosition(4) + 3);
     Form1->ListFiles2_StringGridMouseDown(from, Qt::LeftButton, press.x(), press.y());
     ASSERT_TRUE(DragManager::dragging());
     DragManager::cancel();   // the press used the cursor's position; start again from the row
     DragManager::beginDragAt(from, from->viewport()->mapToGlobal(press));
-    DragManager::moveTo(from->viewport()->mapToGlobal(press + QPoint(5, 5)));
-    ASSERT_TRUE(DragManager::running());
-    const QPoint over = to->mapToGlobal(QPoint(30, 30));
-    DragManager::moveTo(over);
-    EXPECT_TRUE(DragManager::releaseAt(over));
+    EXPECT_TRUE(dropOnProjectList(from->viewport()->mapToGlobal(press)));
 
     const PCMFILE& f = project().Files[0];
     ASSERT_NE(f.Data, nullptr);
@@ -359,24 +370,18 @@ TEST_F(SecondProjectTest, APressOnARowNotSelectedDragsThatRow)
 {
     newProject();
     open(write(QStringLiteral("other.kt2"), projectFile(kThreeSounds)));
-    Form1->Main_TabbedNotebook->setCurrentWidget(Form1->Sound_Page);
-    Form1->show();
-    QApplication::processEvents();
+    showSoundPage();
     StringGrid* from = Form1->ListFiles2_StringGrid;
-    StringGrid* to = Form1->ListFiles_StringGrid;
     from->setCurrent(0, 1);
 
     const QPoint press(10, from->rowViewportPosition(4) + 3);
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), QPointF(from->viewport()->mapToGlobal(press)),
-                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const QPoint pressAt = from->viewport()->mapToGlobal(press);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), QPointF(pressAt), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(from->viewport(), &down);
     EXPECT_EQ(from->Row(), 4);
     ASSERT_TRUE(DragManager::dragging());
-    DragManager::moveTo(from->viewport()->mapToGlobal(press + QPoint(5, 5)));
-    ASSERT_TRUE(DragManager::running());
-    const QPoint over = to->mapToGlobal(QPoint(30, 30));
-    DragManager::moveTo(over);
-    EXPECT_TRUE(DragManager::releaseAt(over));
+    EXPECT_TRUE(dropOnProjectList(pressAt));
 
     EXPECT_EQ(project().Files[0].Name, "tick.wav");
     EXPECT_EQ(project().NumFiles, 1);

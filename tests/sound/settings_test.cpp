@@ -407,6 +407,14 @@ protected:
         Form1->CVs_StringGridSelectCell(grid(), 1, row, can);
     }
     QStringList row(int r) const { return {grid()->Cell(1, r), grid()->Cell(2, r), grid()->Cell(3, r)}; }
+    // The grid on its page in the shown window, with the focus.
+    StringGrid* focusedGrid()
+    {
+        Form1->Main_TabbedNotebook->setCurrentIndex(3);
+        wt::activate(Form1);
+        grid()->setFocus();
+        return grid();
+    }
 };
 
 TEST_F(CVGridTest, OnlyDigitsUpToFourEnterTheDecColumnOfACVInUse)
@@ -489,10 +497,7 @@ TEST_F(CVGridTest, TypingPreviewsAndCommitsOnSelectionAndExit)
 TEST_F(CVGridTest, PastedTextIsTypedThroughTheKeyRule)
 {
     freshSet(2);
-    Form1->Main_TabbedNotebook->setCurrentIndex(3);
-    wt::activate(Form1);
-    StringGrid* g = grid();
-    g->setFocus();
+    StringGrid* g = focusedGrid();
     QGuiApplication::clipboard()->setText(QStringLiteral("-7x12345"));
     // Every other column keeps its text.
     for (int col : {1, 0, 2, 3, 4}) {
@@ -550,10 +555,7 @@ TEST_F(CVGridTest, RowsBeyondTheCountAreIgnored)
 TEST_F(CVGridTest, ControlsAreWiredToTheirHandlers)
 {
     freshSet(2);
-    Form1->Main_TabbedNotebook->setCurrentIndex(3);
-    wt::activate(Form1);
-    StringGrid* g = grid();
-    g->setFocus();
+    StringGrid* g = focusedGrid();
     g->setCurrent(1, 4);
     for (char c : {'4', 'x', '2'})
         wt::type(g, QChar::fromLatin1(c));

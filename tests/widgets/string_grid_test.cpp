@@ -15,6 +15,8 @@
 
 namespace {
 
+void cvKeyFilter(StringGrid* g, char& key);
+
 // A window with a grid and an edit beside it, shown and active.
 struct GridWindow {
     QWidget window;
@@ -33,6 +35,12 @@ struct GridWindow {
         wt::activate(&window);
         grid->setFocus();
         QApplication::processEvents();
+    }
+    // The grid takes input under the CV grids' key filter.
+    void editWithCVKeyFilter()
+    {
+        grid->setEditing(true);
+        QObject::connect(grid, &StringGrid::OnKeyPress, [g = grid](char& k) { cvKeyFilter(g, k); });
     }
 };
 
@@ -179,8 +187,7 @@ TEST(StringGrid, PastedTextGoesThroughTheKeyFilter)
 {
     GridWindow w;
     StringGrid* g = w.grid;
-    g->setEditing(true);
-    QObject::connect(g, &StringGrid::OnKeyPress, [g](char& k) { cvKeyFilter(g, k); });
+    w.editWithCVKeyFilter();
     QGuiApplication::clipboard()->setText(QStringLiteral("-7x12\n345"));
     const std::function<void(QLineEdit*)> pastes[] = {
         [](QLineEdit* ed) { wt::key(ed, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier); },
@@ -285,8 +292,7 @@ TEST(StringGrid, EditedCellReadsTheEditorAndTheKeyFilterShapesIt)
 {
     GridWindow w;
     StringGrid* g = w.grid;
-    g->setEditing(true);
-    QObject::connect(g, &StringGrid::OnKeyPress, [g](char& k) { cvKeyFilter(g, k); });
+    w.editWithCVKeyFilter();
     QString seenBySelect;
     QObject::connect(g, &StringGrid::OnSelectCell, [&](int, int, bool&) { seenBySelect = g->Cell(1, 1); });
     g->setCell(1, 1, "7");

@@ -56,8 +56,8 @@ protected:
         p.setFont(grid_->font());
         QStyleOption opt;
         opt.initFrom(grid_);
-        const QPen gridPen(QColor::fromRgba(QRgb(grid_->style()->styleHint(QStyle::SH_Table_GridLineColor, &opt, grid_))),
-                           1, grid_->gridStyle());
+        const QRgb gridColor = QRgb(grid_->style()->styleHint(QStyle::SH_Table_GridLineColor, &opt, grid_));
+        const QPen gridPen(QColor::fromRgba(gridColor), 1, grid_->gridStyle());
         const int lines = grid_->showGrid() ? 1 : 0;
         const int rowHeight = grid_->verticalHeader()->defaultSectionSize();
         for (int c = 0; c < count(); ++c) {
@@ -501,15 +501,16 @@ void StringGrid::typeIntoEditor(const QString& text)
 {
     for (const QChar ch : text) {
         char typed = vcl::typedChar(ch);
-        if (typed == 0)
-            continue;
-        emit OnKeyPress(typed);
-        QLineEdit* ed = editor_.data();
-        if (!ed)
+        if (!editor_)
             return;   // a handler ended the edit
-        const QString shown = typed == 0 ? QString() : platform::fromCp1251(QByteArray(1, typed));
+        if (typed != 0)
+            emit OnKeyPress(typed);
+        if (typed == 0 || !editor_)
+            continue;
+        // What a key press would type: control characters type nothing.
+        const QString shown = platform::fromCp1251(QByteArray(1, typed));
         if (!shown.isEmpty() && shown.at(0).isPrint())
-            ed->insert(shown);
+            editor_->insert(shown);
     }
 }
 
@@ -535,9 +536,11 @@ bool StringGrid::pasteIntoEditor(QEvent* e)
         QMenu* menu = ed->createStandardContextMenu();
         // The menu's paste is the action connected to the edit's own paste (by name in the Qt
         // versions that connect it so, else by the member).
-        for (QAction* a : menu->actions())
-            if (disconnect(a, SIGNAL(triggered()), ed, SLOT(paste())) || disconnect(a, &QAction::triggered, ed, &QLineEdit::paste))
+        for (QAction* a : menu->actions()) {
+            if (disconnect(a, SIGNAL(triggered()), ed, SLOT(paste()))
+                || disconnect(a, &QAction::triggered, ed, &QLineEdit::paste))
                 connect(a, &QAction::triggered, this, [this] { typeIntoEditor(QGuiApplication::clipboard()->text()); });
+        }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
         return true;

@@ -26,22 +26,25 @@ CVGridView::CVGridView(T_CVs& cvs, StringGrid& grid, QObject* parent) : QObject(
     connect(&cvs, &T_CVs::countChanged, this, &CVGridView::showRowCount);
 }
 
+void CVGridView::ShowValue(StringGrid& grid, const T_CV& cv)
+{
+    if (!cv.Known) {
+        for (int c : {ColDec, ColHex, ColBin})
+            grid.setCell(c, cv.Number, QString());
+        return;
+    }
+    grid.setCell(ColDec, cv.Number, QString::number(cv.Value));
+    ShowHexBin(grid, cv.Number, cv.Value);
+}
+
 void CVGridView::showRow(int number)
 {
     if (number < 1 || number > kNumCVs)
         return;
     const T_CV& cv = cvs_.Cv[number - 1];
-    if (!cv.Known) {
-        grid_.setCell(ColDec, number, QString());
-        grid_.setCell(ColHex, number, QString());
-        grid_.setCell(ColBin, number, QString());
-        grid_.setCell(ColDesc, number, cv.Description);
+    if (cv.Known && platform::StrToIntDef(grid_.Cell(ColDec, number), -1) == cv.Value)
         return;
-    }
-    if (platform::StrToIntDef(grid_.Cell(ColDec, number), -1) == cv.Value)
-        return;
-    grid_.setCell(ColDec, number, QString::number(cv.Value));
-    ShowHexBin(grid_, number, cv.Value);
+    ShowValue(grid_, cv);
     grid_.setCell(ColDesc, number, cv.Description);
 }
 

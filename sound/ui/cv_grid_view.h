@@ -7,6 +7,7 @@
 
 class StringGrid;
 class T_CVs;
+struct T_CV;
 
 class CVGridView : public QObject {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
     enum Column { ColNumber, ColDec, ColHex, ColBin, ColDesc };
     // The Hex and Bin cells of a row for a value 0..255.
     static void ShowHexBin(StringGrid& grid, int row, uint8_t value);
+    // The Dec, Hex and Bin cells of the CV's row as the CV holds it: blank while it is unknown.
+    static void ShowValue(StringGrid& grid, const T_CV& cv);
 
 private:
     // A reset CV shows blank value cells; a stored one its value, written only when the row

@@ -10,7 +10,6 @@
 #include <QLabel>
 
 #include "link/prog.h"
-#include "session/session.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -45,13 +44,11 @@ void TForm1::SetCVGridRow(int r)
     if (!cv)
         return;
     int typed = 0;
-    if (!platform::TryStrToInt(CVs_StringGrid->Cell(kColDec, r), &typed))
-        return;
-    const int stored = cv->SetValue(typed);
-    if (stored >= 0 && stored != typed) {
-        CVs_StringGrid->setCell(kColDec, r, QString::number(stored));
-        CVGridView::ShowHexBin(*CVs_StringGrid, r, uint8_t(stored));
-    }
+    if (platform::TryStrToInt(CVs_StringGrid->Cell(kColDec, r), &typed))
+        cv->SetValue(typed);   // a negative value is refused
+    // The row shows what the CV holds: the value as its handler stored it, or the one it kept
+    // when the text was no number or the value was refused.
+    CVGridView::ShowValue(*CVs_StringGrid, *cv);
 }
 
 void TForm1::CVs_StringGridKeyPress(QObject*, QChar& Key)

@@ -1,7 +1,7 @@
 // The main window's decoder-settings pages ("Настройка декодера", "Доп. настройки") and the
 // sound-parameter controls: each control hands its value to the project CV it edits. The CV's
 // change handler then clamps the value and shows what was stored, so a control never keeps a
-// value the set does not hold.
+// value the set does not hold; an edit whose value the CV refused shows the CV's own again.
 #include "app/ui/main_form.h"
 
 #include <QCheckBox>
@@ -79,10 +79,26 @@ constexpr int kMaxAddress = 9999;
 constexpr int kMaxShortAddress = 127;
 constexpr int kLongAddressBit = 0x20;   // CV29 bit 5
 
-void setCV(T_CVs& cvs, int n, int value)
+// The value stored, -1 when the CV refused it (or there is no such CV).
+int setCV(T_CVs& cvs, int n, int value)
 {
-    if (n >= 1 && n <= 1024)
-        cvs.Cv[n - 1].SetValue(value);
+    return n >= 1 && n <= 1024 ? cvs.Cv[n - 1].SetValue(value) : -1;
+}
+
+// A value the CV refused leaves the edit showing the CV's own again, as its mirror shows it.
+void showAgain(TForm1& form, Session& session, int n)
+{
+    if (n < 1 || n > 1024)
+        return;
+    const T_CV& cv = session.CVs().Cv[n - 1];
+    ShowProjectCV(form, session, n, cv.Known ? cv.Value : -1);
+}
+
+// Hands an edit's value to CV n; a refused one is not left on show.
+void storeEdit(TForm1& form, Session& session, int n, int value)
+{
+    if (setCV(session.CVs(), n, value) < 0)
+        showAgain(form, session, n);
 }
 
 // The value of an edit: its number, def for text that is none, at most cap.
@@ -108,7 +124,7 @@ void TForm1::CVEdit_Exit(QObject* Sender)
 {
     for (const CVEdit& e : kCVEdits) {
         if (this->*e.edit == Sender) {
-            setCV(session_.CVs(), e.cv, editValue(this->*e.edit, e.def, kByteCap));
+            storeEdit(*this, session_, e.cv, editValue(this->*e.edit, e.def, kByteCap));
             return;
         }
     }
@@ -119,7 +135,7 @@ void TForm1::CVEdit_Exit(QObject* Sender)
         if (e && e == Sender) {
             const int n = OutputCV(p, FnTabIndex, session_.Project().DecoderVersion);
             if (n > 0)
-                setCV(session_.CVs(), n, editValue(e, 0, kByteCap));
+                storeEdit(*this, session_, n, editValue(e, 0, kByteCap));
             return;
         }
     }
@@ -128,8 +144,11 @@ void TForm1::CVEdit_Exit(QObject* Sender)
 void TForm1::LocAddr_EditExit(QObject*)
 {
     int address = platform::StrToIntDef(LocAddr_Edit->text(), 3);
-    if (address < 0)
-        return;   // no address at all: no CV is touched
+    if (address < 0) {
+        // No address at all: no CV is touched, and the edit shows the address CV29 selects.
+        showAgain(*this, session_, 29);
+        return;
+    }
     if (address > kMaxAddress) {
         address = kMaxAddress;
         LocAddr_Edit->setText(QString::number(address));
@@ -157,6 +176,8 @@ void TForm1::TimeEdit_Exit(QObject* Sender)
         if (time >= 0) {
             setCV(session_.CVs(), t.highCV, time >> 8);
             setCV(session_.CVs(), t.highCV + 1, time & 0xFF);
+        } else {
+            showAgain(*this, session_, t.highCV);
         }
         return;
     }

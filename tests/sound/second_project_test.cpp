@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -102,6 +103,23 @@ protected:
         return {g->Cell(0, r), g->Cell(1, r), g->Cell(2, r)};
     }
     int boxes() { return dialogs().count(dlg::Shown::MessageBox); }
+    // The sound page in the shown window.
+    void showSoundPage()
+    {
+        Form1->Main_TabbedNotebook->setCurrentWidget(Form1->Sound_Page);
+        Form1->show();
+        QApplication::processEvents();
+    }
+    // The drag pressed at press (global) moves off it and is let go over the project's list.
+    bool dropOnProjectList(QPoint press)
+    {
+        DragManager::moveTo(press + QPoint(5, 5));
+        if (!DragManager::running())
+            return false;
+        const QPoint over = Form1->ListFiles_StringGrid->mapToGlobal(QPoint(30, 30));
+        DragManager::moveTo(over);
+        return DragManager::releaseAt(over);
+    }
     const dlg::Shown* lastBox() { return dialogs().last(dlg::Shown::MessageBox); }
 };
 
@@ -128,22 +146,15 @@ TEST_F(SecondProjectTest, OpensListsAndItsDraggedSoundIsSavedUnchanged)
     EXPECT_EQ(row2(2), QStringList({"...", "", ""}));
 
     // The whole road of a drag: a press on the selected row, a move, a release over the list.
-    Form1->Main_TabbedNotebook->setCurrentWidget(Form1->Sound_Page);
-    Form1->show();
-    QApplication::processEvents();
+    showSoundPage();
     StringGrid* from = Form1->ListFiles2_StringGrid;
-    StringGrid* to = Form1->ListFiles_StringGrid;
     from->setCurrent(0, 4);
     const QPoint press(10, from->rowViewportPosition(4) + 3);
     Form1->ListFiles2_StringGridMouseDown(from, Qt::LeftButton, press.x(), press.y());
     ASSERT_TRUE(DragManager::dragging());
     DragManager::cancel();   // the press used the cursor's position; start again from the row
     DragManager::beginDragAt(from, from->viewport()->mapToGlobal(press));
-    DragManager::moveTo(from->viewport()->mapToGlobal(press + QPoint(5, 5)));
-    ASSERT_TRUE(DragManager::running());
-    const QPoint over = to->mapToGlobal(QPoint(30, 30));
-    DragManager::moveTo(over);
-    EXPECT_TRUE(DragManager::releaseAt(over));
+    EXPECT_TRUE(dropOnProjectList(from->viewport()->mapToGlobal(press)));
 
     const PCMFILE& f = project().Files[0];
     ASSERT_NE(f.Data, nullptr);
@@ -352,3 +363,44 @@ TEST_F(SecondProjectTest, OnlyTheSecondListIsAcceptedAndRefusedDropsSaySo)
 }
 
 } // namespace
+
+// A press on a row that is not selected selects it and drags it: the row under the mouse is
+// the one taken, not the one selected before.
+TEST_F(SecondProjectTest, APressOnARowNotSelectedDragsThatRow)
+{
+    newProject();
+    open(write(QStringLiteral("other.kt2"), projectFile(kThreeSounds)));
+    showSoundPage();
+    StringGrid* from = Form1->ListFiles2_StringGrid;
+    from->setCurrent(0, 1);
+
+    const QPoint press(10, from->rowViewportPosition(4) + 3);
+    const QPoint pressAt = from->viewport()->mapToGlobal(press);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(press), QPointF(pressAt), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(from->viewport(), &down);
+    EXPECT_EQ(from->Row(), 4);
+    ASSERT_TRUE(DragManager::dragging());
+    EXPECT_TRUE(dropOnProjectList(pressAt));
+
+    EXPECT_EQ(project().Files[0].Name, "tick.wav");
+    EXPECT_EQ(project().NumFiles, 1);
+}
+
+// With every slot of the project taken, a drop takes nothing and says nothing.
+TEST_F(SecondProjectTest, ADropWithNoFreeSlotTakesNothing)
+{
+    newProject();
+    open(write(QStringLiteral("other.kt2"), projectFile(kThreeSounds)));
+    for (int s = 0; s < SoundProject::NumSlots; ++s)
+        project().StoreSound(s, static_cast<uint8_t*>(std::calloc(1, 1)), 1, QStringLiteral("s%1.wav").arg(s));
+    ASSERT_EQ(project().NumFiles, SoundProject::NumSlots);
+    const int before = boxes();
+    drop(4);
+    EXPECT_EQ(boxes(), before);
+    EXPECT_EQ(project().NumFiles, SoundProject::NumSlots);
+    EXPECT_EQ(project().TotalWavBytes, SoundProject::NumSlots);
+    for (int s = 0; s < SoundProject::NumSlots; ++s)
+        ASSERT_EQ(project().Files[s].Name, QStringLiteral("s%1.wav").arg(s));
+    EXPECT_NE(session().P2().Files[3].Data, nullptr) << "the second project keeps its sound";
+}

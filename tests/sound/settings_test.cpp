@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/ui/main_form.h"
@@ -58,6 +61,18 @@ protected:
         }
     }
     T_CV& cv(int n) { return session().CVs().Cv[n - 1]; }
+
+    // act changes exactly these CVs of the set (CV -> value), and nothing else.
+    void expectOnly(const std::function<void()>& act, const std::vector<std::pair<int, int>>& changed)
+    {
+        std::vector<CVState> expected = snapshot(session().CVs());
+        for (const auto& [n, v] : changed)
+            expected[size_t(n - 1)] = {1, uint8_t(v)};
+        act();
+        const std::vector<CVState> after = snapshot(session().CVs());
+        for (int n = 1; n <= 1024; ++n)
+            EXPECT_EQ(after[size_t(n - 1)], expected[size_t(n - 1)]) << "CV" << n;
+    }
 
     // Typing into an edit and leaving it.
     static void leave(QLineEdit* e, const char* text)
@@ -122,7 +137,9 @@ TEST_F(SettingsTest, EachControlSetsExactlyItsCVs)
         {"address above 9999", 2, 0, {{29, 0x06}}, [f] { leave(f->LocAddr_Edit, "12000"); },
          {{17, 231}, {18, 15}, {29, 0x26}}, f->LocAddr_Edit, "9999"},
         {"empty address is 3", 2, 0, {{29, 0x06}}, [f] { leave(f->LocAddr_Edit, ""); }, {{1, 3}}, f->LocAddr_Edit, "3"},
-        {"negative address", 2, 0, {{29, 0x06}, {1, 5}}, [f] { leave(f->LocAddr_Edit, "-5"); }, {}},
+        {"negative address", 2, 0, {{29, 0x06}, {1, 5}}, [f] { leave(f->LocAddr_Edit, "-5"); }, {}, f->LocAddr_Edit, "5"},
+        {"negative long address", 2, 0, {{17, 195}, {18, 232}, {29, 0x26}}, [f] { leave(f->LocAddr_Edit, "-1"); }, {},
+         f->LocAddr_Edit, "1000"},
         {"long address, CV29 unknown", 2, 0, {}, [f] { leave(f->LocAddr_Edit, "1000"); },
          {{17, 195}, {18, 232}, {29, 0x20}}},
         {"short address, CV29 unknown", 2, 0, {}, [f] { leave(f->LocAddr_Edit, "5"); }, {{1, 5}, {29, 0x00}}},
@@ -133,15 +150,18 @@ TEST_F(SettingsTest, EachControlSetsExactlyItsCVs)
         {"maximum speed bound", 1, 0, {}, [f] { leave(f->MaxSpeed_Edit, "10"); }, {{5, 16}}, f->MaxSpeed_Edit, "16"},
         {"consist address", 1, 0, {}, [f] { leave(f->CV_ConsistAddr_Edit, "200"); }, {{19, 127}}},
         {"volume", 2, 0, {}, [f] { leave(f->CV_Volume_Edit, "abc"); }, {{31, 30}}},
-        {"empty Kp changes nothing", 2, 0, {{38, 4}}, [f] { leave(f->Kp_Slow_Edit, ""); }, {}},
+        {"empty Kp changes nothing", 2, 0, {{38, 4}}, [f] { leave(f->Kp_Slow_Edit, ""); }, {}, f->Kp_Slow_Edit, "4"},
+        {"Kp of no number, CV38 unknown", 2, 0, {}, [f] { leave(f->Kp_Slow_Edit, "x"); }, {}, f->Kp_Slow_Edit, "?"},
         {"Ki high", 2, 0, {}, [f] { leave(f->Ki_Hi_Edit, "17"); }, {{43, 17}}},
         // Power-loss times.
         {"DCC time capped", 2, 0, {}, [f] { leave(f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "70000"); },
          {{54, 253}, {55, 232}}, f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "65000"},
         {"analog time", 2, 0, {}, [f] { leave(f->TIME_ANALOG_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "300"); },
          {{56, 1}, {57, 44}}, f->TIME_ANALOG_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "300"},
-        {"empty time", 2, 0, {}, [f] { leave(f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, ""); }, {}},
-        {"negative time", 2, 0, {}, [f] { leave(f->TIME_ANALOG_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "-3"); }, {}},
+        {"empty time", 2, 0, {}, [f] { leave(f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, ""); }, {},
+         f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "?"},
+        {"negative time", 2, 0, {{56, 1}, {57, 44}}, [f] { leave(f->TIME_ANALOG_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "-3"); }, {},
+         f->TIME_ANALOG_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "300"},
         // Check boxes rebuild the whole CV.
         {"only the long-address box", 2, 0, {{29, 0x80}},
          [f] { clickBoxes({f->CV29_Long_Addr_CheckBox}, f->CV29_Long_Addr_CheckBox); }, {{29, 32}}},
@@ -189,17 +209,177 @@ TEST_F(SettingsTest, EachControlSetsExactlyItsCVs)
         Form1->FnTabIndex = c.tab;
         for (const auto& [n, v] : c.before)
             cv(n).SetValue(v);
-        std::vector<CVState> expected = snapshot(session().CVs());
-        for (const auto& [n, v] : c.changed)
-            expected[size_t(n - 1)] = {1, uint8_t(v)};
-        c.act();
-        const std::vector<CVState> after = snapshot(session().CVs());
-        for (int n = 1; n <= 1024; ++n)
-            EXPECT_EQ(after[size_t(n - 1)], expected[size_t(n - 1)]) << "CV" << n;
+        expectOnly(c.act, c.changed);
         if (c.shownIn) {
             EXPECT_EQ(c.shownIn->text(), QString::fromUtf8(c.shows));
         }
     }
+}
+
+// The whole tables: every control of the pages against the CV it must reach, each with a value
+// of its own, so that two swapped controls or a wrong CV number show.
+
+// Each one-CV edit: a typed value, the default of an empty edit, a negative value (refused:
+// the edit shows the CV's value again) and the cap.
+TEST_F(SettingsTest, EveryEditReachesItsOwnCV)
+{
+    struct Row {
+        QLineEdit* TForm1::*edit;
+        int cv;
+        int empty;    // what an empty edit stores; -1: refused
+        int capped;   // what "300" stores
+    };
+    const Row rows[] = {
+        {&TForm1::Acceleration_Edit, 3, 1, 255},          {&TForm1::Decceleration_Edit, 4, 1, 255},
+        {&TForm1::MaxSpeed_Edit, 5, 16, 255},             {&TForm1::CV_ConsistAddr_Edit, 19, 0, 127},
+        {&TForm1::CV_Volume_Edit, 31, 30, 255},           {&TForm1::CV_RND_MinTime_Edit, 32, 1, 255},
+        {&TForm1::CV_RND_MaxTime_Edit, 33, 1, 255},       {&TForm1::Kp_Slow_Edit, 38, -1, 255},
+        {&TForm1::Kd_Slow_Edit, 39, -1, 255},             {&TForm1::Ki_Slow_Edit, 40, -1, 255},
+        {&TForm1::Kp_Hi_Edit, 41, -1, 255},               {&TForm1::Kd_Hi_Edit, 42, -1, 255},
+        {&TForm1::Ki_Hi_Edit, 43, -1, 255},               {&TForm1::Meashure_EMF_Time_Edit, 44, -1, 255},
+        {&TForm1::Meashure_EMF_Time_Hi_Edit, 45, -1, 255}, {&TForm1::Inter_Meashure_Tite_Edit, 46, -1, 255},
+    };
+    constexpr int kBefore = 77;
+    for (const Row& r : rows) {
+        QLineEdit* e = Form1->*r.edit;
+        const QByteArray own = QByteArray::number(r.cv + 20);
+        const std::pair<const char*, int> inputs[] = {{own.constData(), r.cv + 20}, {"", r.empty}, {"-5", -1}, {"300", r.capped}};
+        for (const auto& [text, stored] : inputs) {
+            SCOPED_TRACE(e->objectName().toStdString() + " \"" + text + "\"");
+            freshSet(2);
+            cv(r.cv).SetValue(kBefore);
+            expectOnly([&] { leave(e, text); }, stored < 0 ? std::vector<std::pair<int, int>>{}
+                                                           : std::vector<std::pair<int, int>>{{r.cv, stored}});
+            EXPECT_EQ(e->text(), QString::number(stored < 0 ? kBefore : stored));
+        }
+    }
+}
+
+// The eight light-output edits reach the selected output's CV of the project's type; a refused
+// value leaves the output's value on show.
+TEST_F(SettingsTest, EveryLightOutputEditReachesTheSelectedOutputsCV)
+{
+    struct Output {
+        uint8_t type;
+        int tab;
+        int cvs[EffectParamCount];   // the CV of each parameter row, in the page's order
+    };
+    const Output outputs[] = {
+        {1, 2, {81, 82, 83, 84, 85, 86, 87, 88}},
+        {2, 3, {73, 83, 93, 153, 163, 173, 183, 193}},
+    };
+    constexpr int kBefore = 50;
+    for (const Output& o : outputs) {
+        for (int p = 0; p < EffectParamCount; ++p) {
+            QLineEdit* e = OutputParamEdit(Form1, p);
+            SCOPED_TRACE(e->objectName().toStdString() + " type " + std::to_string(o.type));
+            freshSet(o.type);
+            Form1->FnTabIndex = o.tab;
+            cv(o.cvs[p]).SetValue(kBefore);
+            expectOnly([&] { leave(e, std::to_string(40 + p).c_str()); }, {{o.cvs[p], 40 + p}});
+            EXPECT_EQ(e->text(), QString::number(40 + p));
+            expectOnly([&] { leave(e, "-5"); }, {});
+            EXPECT_EQ(e->text(), QString::number(40 + p));
+        }
+    }
+}
+
+TEST_F(SettingsTest, EveryComboReachesItsCVInEachType)
+{
+    struct Row {
+        ComboBox* TForm1::*combo;
+        int cv[3];   // without a project, type 1, type 2; 0: none
+    };
+    const Row rows[] = {
+        {&TForm1::Shunting_ComboBox, {12, 12, 12}},
+        {&TForm1::HalfSpeed_ComboBox, {13, 13, 13}},
+        {&TForm1::STOP_ST_DisableKey_ComboBox, {0, 14, 25}},
+        {&TForm1::DRIVE_ST_DisableKey_ComboBox, {0, 15, 26}},
+        {&TForm1::HL_ST_DisableKey_ComboBox, {0, 16, 27}},
+    };
+    for (const Row& r : rows) {
+        for (uint8_t type : {0, 1, 2}) {
+            ComboBox* combo = Form1->*r.combo;
+            SCOPED_TRACE(combo->objectName().toStdString() + " type " + std::to_string(type));
+            freshSet(type);
+            const int n = r.cv[type];
+            expectOnly([&] { choose(combo, 7); }, n ? std::vector<std::pair<int, int>>{{n, 7}} : std::vector<std::pair<int, int>>{});
+        }
+    }
+}
+
+// Each box alone: its bit, and no bit it does not show (bit 6 has a box in no group).
+TEST_F(SettingsTest, EveryBoxSetsItsBitOfItsCV)
+{
+    struct Row {
+        QCheckBox* TForm1::*box;
+        int cv;
+        int bit;
+    };
+    const Row rows[] = {
+        {&TForm1::CV29_Dir_CheckBox, 29, 0},    {&TForm1::CV29_Speed_step_CheckBox, 29, 1},
+        {&TForm1::CV29_Analog_CheckBox, 29, 2}, {&TForm1::CV29_Railcom_CheckBox, 29, 3},
+        {&TForm1::CV29_Long_Addr_CheckBox, 29, 5}, {&TForm1::CV30_Bit0_CheckBox, 30, 0},
+        {&TForm1::CV30_Bit1_CheckBox, 30, 1},   {&TForm1::CV30_Bit2_CheckBox, 30, 2},
+        {&TForm1::CV30_Bit7_CheckBox, 30, 7},   {&TForm1::CV50_Bit0_CheckBox, 50, 0},
+        {&TForm1::CV50_Bit1_CheckBox, 50, 1},   {&TForm1::CV50_Bit2_CheckBox, 50, 2},
+        {&TForm1::CV53_bit0_CheckBox, 53, 0},   {&TForm1::CV53_bit7_CheckBox, 53, 7},
+    };
+    for (const Row& r : rows) {
+        QCheckBox* box = Form1->*r.box;
+        SCOPED_TRACE(box->objectName().toStdString());
+        freshSet(2);
+        cv(r.cv).SetValue(0x40);
+        expectOnly([&] { clickBoxes({box}, box); }, {{r.cv, 1 << r.bit}});
+        EXPECT_TRUE(box->isChecked());
+    }
+}
+
+TEST_F(SettingsTest, EveryEffectIsItsNumberOnTheSelectedOutput)
+{
+    QRadioButton* TForm1::*const radios[EffectCount] = {
+        &TForm1::EFFECT_Contineus_RadioButton, &TForm1::EFFECT_brightness_RadioButton,
+        &TForm1::EFFECT_gyra_RadioButton,      &TForm1::EFFECT_flashing_RadioButton,
+        &TForm1::EFFECT_mars_RadioButton,      &TForm1::EFFECT_soft_RadioButton,
+        &TForm1::EFFECT_steam_RadioButton,     &TForm1::EFFECT_coupler_RadioButton,
+        &TForm1::EFFECT_coupler1_RadioButton,  &TForm1::EFFECT_coupler2_RadioButton,
+    };
+    const struct {
+        uint8_t type;
+        int tab;
+        int cv;
+    } outputs[] = {{1, 1, 70}, {2, 4, 64}};
+    for (const auto& o : outputs) {
+        for (int effect = 0; effect < EffectCount; ++effect) {
+            QRadioButton* r = Form1->*radios[effect];
+            SCOPED_TRACE(r->objectName().toStdString() + " type " + std::to_string(o.type));
+            freshSet(o.type);
+            Form1->FnTabIndex = o.tab;
+            cv(o.cv).SetValue(effect == 0 ? 1 : 0);
+            expectOnly([&] { chooseEffect(r); }, {{o.cv, effect}});
+        }
+    }
+}
+
+// Every function-mapping list by its name: CVn_CheckListBox maps CV n.
+TEST_F(SettingsTest, EveryMappingListReachesTheCVItIsNamedAfter)
+{
+    const QList<CheckListBox*> lists = Form1->Decoder2_Page->findChildren<CheckListBox*>();
+    ASSERT_EQ(lists.size(), 46);
+    std::set<int> seen;
+    for (CheckListBox* list : lists) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        const QString name = list->objectName();
+        ASSERT_TRUE(name.startsWith(QLatin1String("CV")) && name.endsWith(QLatin1String("_CheckListBox")));
+        const int n = name.mid(2, 3).toInt();
+        ASSERT_TRUE(n >= 100 && n <= 145);
+        seen.insert(n);
+        freshSet(2);
+        const int a = n % 8;
+        const int b = (n + 3) % 8;
+        expectOnly([&] { checkItems(list, {a, b}); }, {{n, (1 << a) | (1 << b)}});
+    }
+    EXPECT_EQ(seen.size(), 46u);
 }
 
 // ------------------------------------------------------------------------------ the CV grid
@@ -227,6 +407,14 @@ protected:
         Form1->CVs_StringGridSelectCell(grid(), 1, row, can);
     }
     QStringList row(int r) const { return {grid()->Cell(1, r), grid()->Cell(2, r), grid()->Cell(3, r)}; }
+    // The grid on its page in the shown window, with the focus.
+    StringGrid* focusedGrid()
+    {
+        Form1->Main_TabbedNotebook->setCurrentIndex(3);
+        wt::activate(Form1);
+        grid()->setFocus();
+        return grid();
+    }
 };
 
 TEST_F(CVGridTest, OnlyDigitsUpToFourEnterTheDecColumnOfACVInUse)
@@ -279,10 +467,50 @@ TEST_F(CVGridTest, TypingPreviewsAndCommitsOnSelectionAndExit)
     EXPECT_EQ(row(5), QStringList({"16", "10", "00010000"}));
     EXPECT_EQ(Form1->MaxSpeed_Edit->text(), "16");
 
-    // Text that is no number commits nothing.
-    at(1, 11, QString());
-    Form1->CVs_StringGridExit(grid());
-    EXPECT_EQ(cv(11).Known, 0);
+    // Text that is no number, or a value the CV refuses, commits nothing: the row shows the
+    // CV as it is again.
+    const struct {
+        const char* text;
+        int before;   // -1: unknown
+        QStringList shown;
+    } kept[] = {
+        {"", -1, {"", "", ""}},
+        {"", 42, {"42", "2A", "00101010"}},
+        {"-5", 7, {"7", "07", "00000111"}},
+        {"$", 200, {"200", "C8", "11001000"}},
+    };
+    for (const auto& k : kept) {
+        SCOPED_TRACE(k.text);
+        cv(11).Reset();
+        if (k.before >= 0)
+            cv(11).SetValue(k.before);
+        at(1, 11, QString::fromLatin1(k.text));
+        release('5');
+        Form1->CVs_StringGridExit(grid());
+        EXPECT_EQ(cv(11).Known != 0, k.before >= 0);
+        EXPECT_EQ(cv(11).Value, k.before >= 0 ? k.before : 255);
+        EXPECT_EQ(row(11), k.shown);
+    }
+}
+
+// Pasted text goes through the typed-key rule: digits only, at most four, and only in "Dec".
+TEST_F(CVGridTest, PastedTextIsTypedThroughTheKeyRule)
+{
+    freshSet(2);
+    StringGrid* g = focusedGrid();
+    QGuiApplication::clipboard()->setText(QStringLiteral("-7x12345"));
+    // Every other column keeps its text.
+    for (int col : {1, 0, 2, 3, 4}) {
+        SCOPED_TRACE(col);
+        g->setCurrent(col, 9);
+        const QString before = g->Cell(col, 9);
+        wt::key(g, Qt::Key_F2);
+        ASSERT_NE(g->editor(), nullptr);
+        wt::key(g->editor(), Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+        EXPECT_EQ(g->Cell(col, 9), col == 1 ? QStringLiteral("7123") : before);
+    }
+    EXPECT_EQ(cv(9).Value, 255) << "the pasted 7123, committed when the cell was left";
+    EXPECT_EQ(row(9), QStringList({"255", "FF", "11111111"}));
 }
 
 TEST_F(CVGridTest, DeleteResetsTheRowsCV)
@@ -327,10 +555,7 @@ TEST_F(CVGridTest, RowsBeyondTheCountAreIgnored)
 TEST_F(CVGridTest, ControlsAreWiredToTheirHandlers)
 {
     freshSet(2);
-    Form1->Main_TabbedNotebook->setCurrentIndex(3);
-    wt::activate(Form1);
-    StringGrid* g = grid();
-    g->setFocus();
+    StringGrid* g = focusedGrid();
     g->setCurrent(1, 4);
     for (char c : {'4', 'x', '2'})
         wt::type(g, QChar::fromLatin1(c));

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -426,11 +427,13 @@ private:
                 if (grid->isColumnHidden(c))
                     continue;
                 total += grid->columnWidth(c);
+                // The fixed rows are the header's, each a row high.
                 for (int r = 0; r < grid->FixedRows(); ++r) {
                     const QString text = grid->Cell(c, r);
                     if (!text.isEmpty())
                         needRoom(w, text, QSize(fm.horizontalAdvance(text) + 4, fm.height()),
-                                 QSize(grid->columnWidth(c), grid->rowHeight(r)), where);
+                                 QSize(grid->columnWidth(c), grid->horizontalHeader()->height() / grid->FixedRows()),
+                                 where);
                 }
             }
             if (total > grid->viewport()->width())

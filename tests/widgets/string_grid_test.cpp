@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
+#include <functional>
 #include <vector>
 
 namespace {
+
+void cvKeyFilter(StringGrid* g, char& key);
 
 // A window with a grid and an edit beside it, shown and active.
 struct GridWindow {
@@ -28,6 +35,12 @@ struct GridWindow {
         wt::activate(&window);
         grid->setFocus();
         QApplication::processEvents();
+    }
+    // The grid takes input under the CV grids' key filter.
+    void editWithCVKeyFilter()
+    {
+        grid->setEditing(true);
+        QObject::connect(grid, &StringGrid::OnKeyPress, [g = grid](char& k) { cvKeyFilter(g, k); });
     }
 };
 
@@ -95,6 +108,139 @@ TEST(StringGrid, FixedRowsAndColumnsTakeNoSelectionOrInput)
     EXPECT_TRUE(g.setCurrent(0, 3));
 }
 
+// The fixed rows are the grid's header: they stay above the rows that scroll, look as fixed
+// cells look, and are still rows 0.. of the grid.
+TEST(StringGrid, FixedRowsStayInPlaceAsTheHeader)
+{
+    GridWindow w(3, 40);
+    StringGrid* g = w.grid;
+    g->setColWidths(QStringLiteral("90,60,50"));
+    g->setCell(0, 0, QStringLiteral("Файл"));
+    g->setCell(1, 0, QStringLiteral("Байт"));
+    QHeaderView* header = g->horizontalHeader();
+    ASSERT_TRUE(header->isVisible());
+    EXPECT_EQ(header->height(), 24);
+    EXPECT_EQ(g->RowCount(), 40);
+    EXPECT_EQ(g->Cell(0, 0), "Файл");
+    EXPECT_EQ(g->rowAt(2), 1) << "the view starts with the first row that scrolls";
+
+    // Scrolled to the end: the header has not moved.
+    const QRect headerAt = header->geometry();
+    g->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GT(g->rowAt(2), 20);
+    EXPECT_EQ(header->geometry(), headerAt);
+    EXPECT_TRUE(header->isVisible());
+
+    // The header's cell looks exactly as a fixed cell of the view with the same text.
+    g->scrollToTop();
+    g->setFixedCols(1);
+    g->setCell(0, 1, QStringLiteral("Файл"));
+    QApplication::processEvents();
+    const QRect cell(g->columnViewportPosition(0), g->rowViewportPosition(1), g->columnWidth(0), g->rowHeight(1));
+    const QImage inView = g->viewport()->grab(cell).toImage();
+    const QImage inHeader = header->viewport()->grab(QRect(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height())).toImage();
+    EXPECT_EQ(inHeader, inView);
+
+    // Taller rows, a taller header; a grid emptied and grown again keeps row 0 in it.
+    g->setDefaultRowHeight(30);
+    EXPECT_EQ(header->height(), 30);
+    g->setRowCount(0);
+    g->setRowCount(5);
+    EXPECT_TRUE(g->isRowHidden(0));
+    EXPECT_EQ(g->Cell(1, 0), "Байт");
+
+    // Without fixed rows there is no header and row 0 is a row like the others.
+    g->setFixedRows(0);
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_FALSE(g->isRowHidden(0));
+    EXPECT_EQ(g->rowAt(2), 0);
+}
+
+// A press on the header is one on a fixed cell: the grid takes the focus, the current cell
+// stays, and the mouse events carry a place above the view's rows.
+TEST(StringGrid, APressOnTheHeaderIsOneOnAFixedCell)
+{
+    GridWindow w;
+    StringGrid* g = w.grid;
+    g->setCurrent(2, 3);
+    w.other->setFocus();
+    std::vector<int> downRows;
+    int doubleClicks = 0;
+    QObject::connect(g, &StringGrid::OnMouseDown, [&](Qt::MouseButton, int, int y) { downRows.push_back(g->rowAt(y)); });
+    QObject::connect(g, &StringGrid::OnDblClick, [&] { ++doubleClicks; });
+    QObject::connect(g, &StringGrid::OnSelectCell, [](int, int, bool&) { ADD_FAILURE() << "no cell is selected"; });
+    QWidget* header = g->horizontalHeader()->viewport();
+    wt::mouse(header, QEvent::MouseButtonPress, QPoint(10, 5));
+    wt::mouse(header, QEvent::MouseButtonRelease, QPoint(10, 5));
+    wt::mouse(header, QEvent::MouseButtonDblClick, QPoint(10, 5));
+    EXPECT_TRUE(g->hasFocus());
+    EXPECT_EQ(downRows, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->Col(), 2);
+}
+
+// Pasted text is typed: every way the editor pastes sends each character through the key
+// filter in turn, so the digit limit holds as the text grows.
+TEST(StringGrid, PastedTextGoesThroughTheKeyFilter)
+{
+    GridWindow w;
+    StringGrid* g = w.grid;
+    w.editWithCVKeyFilter();
+    QGuiApplication::clipboard()->setText(QStringLiteral("-7x12\n345"));
+    const std::function<void(QLineEdit*)> pastes[] = {
+        [](QLineEdit* ed) { wt::key(ed, Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier); },
+        [](QLineEdit* ed) { wt::key(ed, Qt::Key_Insert, QString(), Qt::ShiftModifier); },
+        [](QLineEdit* ed) {
+            QContextMenuEvent menuAt(QContextMenuEvent::Mouse, QPoint(2, 2), ed->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(ed, &menuAt);
+            QMenu* menu = ed->findChild<QMenu*>();
+            ASSERT_NE(menu, nullptr);
+            // The menu's paste: the action that pastes on an edit of its own.
+            QLineEdit plain;
+            QMenu* standard = plain.createStandardContextMenu();
+            const QList<QAction*> ours = menu->actions();
+            const QList<QAction*> theirs = standard->actions();
+            ASSERT_EQ(ours.size(), theirs.size());
+            plain.setText(QStringLiteral("a"));
+            plain.selectAll();
+            QAction* paste = nullptr;
+            for (qsizetype i = 0; i < theirs.size(); ++i) {
+                theirs[i]->trigger();
+                if (plain.text().contains(QLatin1Char('7')))
+                    paste = ours[i];
+                plain.setText(QStringLiteral("a"));
+                plain.selectAll();
+            }
+            delete standard;
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+        },
+    };
+    int row = 1;
+    for (const auto& paste : pastes) {
+        SCOPED_TRACE(row);
+        g->setCurrent(1, row);
+        wt::key(g, Qt::Key_F2);
+        QLineEdit* ed = g->editor();
+        ASSERT_NE(ed, nullptr);
+        paste(ed);
+        EXPECT_EQ(g->Cell(1, row), "7123");
+        g->setRow(++row);
+    }
+
+    // Where the filter takes nothing, nothing is pasted; dropped text is not taken at all.
+    g->setCurrent(0, 4);
+    g->setCell(0, 4, QStringLiteral("4"));
+    wt::key(g, Qt::Key_F2);
+    ASSERT_NE(g->editor(), nullptr);
+    wt::key(g->editor(), Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    EXPECT_EQ(g->Cell(0, 4), "4");
+    EXPECT_FALSE(g->editor()->acceptDrops());
+}
+
 TEST(StringGrid, SelectCellIsAskedBeforeEveryMoveAndCanRefuseIt)
 {
     GridWindow w;
@@ -146,8 +292,7 @@ TEST(StringGrid, EditedCellReadsTheEditorAndTheKeyFilterShapesIt)
 {
     GridWindow w;
     StringGrid* g = w.grid;
-    g->setEditing(true);
-    QObject::connect(g, &StringGrid::OnKeyPress, [g](char& k) { cvKeyFilter(g, k); });
+    w.editWithCVKeyFilter();
     QString seenBySelect;
     QObject::connect(g, &StringGrid::OnSelectCell, [&](int, int, bool&) { seenBySelect = g->Cell(1, 1); });
     g->setCell(1, 1, "7");

@@ -6,12 +6,84 @@
 #include "platform/ui/widgets/vcl.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+
+// A fixed cell's face: a raised button face with the text at its left.
+void paintFixedFace(QPainter* p, const QRect& r, const QPalette& pal, const QString& text)
+{
+    p->fillRect(r, pal.color(QPalette::Button));
+    p->setPen(pal.color(QPalette::Light));
+    p->drawLine(r.topLeft(), r.topRight());
+    p->drawLine(r.topLeft(), r.bottomLeft());
+    p->setPen(pal.color(QPalette::Dark));
+    p->drawLine(r.bottomLeft(), r.bottomRight());
+    p->drawLine(r.topRight(), r.bottomRight());
+    p->setPen(pal.color(QPalette::ButtonText));
+    p->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+} // namespace
+
+// The grid's fixed rows above the rows that scroll, each cell drawn as the view draws a fixed
+// cell (its face inside the grid lines). A press on it is a press on a fixed cell.
+class StringGridHeader : public QHeaderView {
+public:
+    explicit StringGridHeader(StringGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid)
+    {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setSectionResizeMode(QHeaderView::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(viewport());
+        const QRect dirty = e->rect();
+        const QPalette& pal = grid_->palette();
+        // Beyond the last column the row is as empty as the view below it.
+        p.fillRect(dirty, pal.color(QPalette::Base));
+        p.setFont(grid_->font());
+        QStyleOption opt;
+        opt.initFrom(grid_);
+        const QRgb gridColor = QRgb(grid_->style()->styleHint(QStyle::SH_Table_GridLineColor, &opt, grid_));
+        const QPen gridPen(QColor::fromRgba(gridColor), 1, grid_->gridStyle());
+        const int lines = grid_->showGrid() ? 1 : 0;
+        const int rowHeight = grid_->verticalHeader()->defaultSectionSize();
+        for (int c = 0; c < count(); ++c) {
+            const int x = sectionViewportPosition(c);
+            const int w = sectionSize(c);
+            if (isSectionHidden(c) || x > dirty.right() || x + w <= dirty.left())
+                continue;
+            for (int r = 0; r < grid_->FixedRows(); ++r) {
+                const QRect cell(x, r * rowHeight, w, rowHeight);
+                p.save();
+                paintFixedFace(&p, cell.adjusted(0, 0, -lines, -lines), pal, grid_->Cell(c, r));
+                p.restore();
+                if (lines) {
+                    p.setPen(gridPen);
+                    p.drawLine(cell.topRight(), cell.bottomRight());
+                    p.drawLine(cell.bottomLeft(), cell.bottomRight());
+                }
+            }
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { grid_->headerMouse(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { grid_->headerMouse(e); }
+
+private:
+    StringGrid* grid_;
+};
 
 // Draws fixed cells as headers and makes the in-place editor known to the grid.
 class StringGridDelegate : public CachedItemDelegate {
@@ -38,19 +110,8 @@ public:
             CachedItemDelegate::paint(p, o, index);
             return;
         }
-        const QRect r = option.rect;
-        const QPalette& pal = option.palette;
         p->save();
-        p->fillRect(r, pal.color(QPalette::Button));
-        p->setPen(pal.color(QPalette::Light));
-        p->drawLine(r.topLeft(), r.topRight());
-        p->drawLine(r.topLeft(), r.bottomLeft());
-        p->setPen(pal.color(QPalette::Dark));
-        p->drawLine(r.bottomLeft(), r.bottomRight());
-        p->drawLine(r.topRight(), r.bottomRight());
-        p->setPen(pal.color(QPalette::ButtonText));
-        p->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    index.data(Qt::DisplayRole).toString());
+        paintFixedFace(p, option.rect, option.palette, index.data(Qt::DisplayRole).toString());
         p->restore();
     }
 
@@ -60,9 +121,15 @@ private:
 
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
 {
-    horizontalHeader()->hide();
+    setHorizontalHeader(new StringGridHeader(this));
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(24);
+    showFixedRowsAsHeader(0);
+    // A fixed row made again (the grid emptied and grown) goes back into the header.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+        if (first < fixedRows_)
+            showFixedRowsAsHeader(fixedRows_);
+    });
     setItemDelegate(new StringGridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -168,7 +235,9 @@ void StringGrid::resizeKeepingText(int rows, int cols)
 
 void StringGrid::setFixedRows(int n)
 {
+    const int before = fixedRows_;
     fixedRows_ = n < 0 ? 0 : n;
+    showFixedRowsAsHeader(qMax(before, fixedRows_));
     applyFixedLook();
     ensureCurrent();
 }
@@ -213,6 +282,30 @@ void StringGrid::applyFixedLook()
     viewport()->update();
 }
 
+// The fixed rows are shown by the header, each as high as a row; in the view they are hidden.
+// rows: how many of the first rows may have to change between shown and hidden.
+void StringGrid::showFixedRowsAsHeader(int rows)
+{
+    for (int r = 0; r < qMin(rows, rowCount()); ++r)
+        setRowHidden(r, r < fixedRows_);
+    horizontalHeader()->setVisible(fixedRows_ > 0);
+    horizontalHeader()->setFixedHeight(fixedRows_ * verticalHeader()->defaultSectionSize());
+}
+
+void StringGrid::headerMouse(QMouseEvent* e)
+{
+    // The press as the view's own events give it: in the view's coordinates, above its rows.
+    const QPoint inGrid = horizontalHeader()->viewport()->mapTo(this, e->position().toPoint());
+    const QPoint pos = viewport()->mapFrom(this, inGrid);
+    pressed_ = true;
+    pressGlobal_ = e->globalPosition().toPoint();
+    setFocus(Qt::MouseFocusReason);
+    e->accept();
+    if (e->type() == QEvent::MouseButtonDblClick && e->button() == Qt::LeftButton)
+        emit OnDblClick();
+    emit OnMouseDown(e->button(), pos.x(), pos.y());
+}
+
 void StringGrid::ensureCurrent()
 {
     const QModelIndex cur = currentIndex();
@@ -241,6 +334,7 @@ void StringGrid::setDefaultRowHeight(int h)
 {
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(h);
+    showFixedRowsAsHeader(0);
 }
 
 QString StringGrid::ColWidths() const
@@ -398,7 +492,62 @@ void StringGrid::editorCreated(QLineEdit* ed, const QModelIndex& index)
 {
     editor_ = ed;
     editIndex_ = index;
+    // Text arrives only typed or pasted, both through the key hooks.
+    ed->setAcceptDrops(false);
     ed->installEventFilter(this);
+}
+
+void StringGrid::typeIntoEditor(const QString& text)
+{
+    for (const QChar ch : text) {
+        char typed = vcl::typedChar(ch);
+        if (!editor_)
+            return;   // a handler ended the edit
+        if (typed != 0)
+            emit OnKeyPress(typed);
+        if (typed == 0 || !editor_)
+            continue;
+        // What a key press would type: control characters type nothing.
+        const QString shown = platform::fromCp1251(QByteArray(1, typed));
+        if (!shown.isEmpty() && shown.at(0).isPrint())
+            editor_->insert(shown);
+    }
+}
+
+// Each way a line edit pastes, made to type the clipboard's text instead. True when the event
+// was one of them and has been taken.
+bool StringGrid::pasteIntoEditor(QEvent* e)
+{
+    QLineEdit* ed = editor_.data();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (!static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste))
+            return false;
+        typeIntoEditor(clipboard->text());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::MiddleButton || !clipboard->supportsSelection())
+            return false;
+        ed->deselect();
+        typeIntoEditor(clipboard->text(QClipboard::Selection));
+        return true;
+    case QEvent::ContextMenu: {
+        QMenu* menu = ed->createStandardContextMenu();
+        // The menu's paste is the action connected to the edit's own paste (by name in the Qt
+        // versions that connect it so, else by the member).
+        for (QAction* a : menu->actions()) {
+            if (disconnect(a, SIGNAL(triggered()), ed, SLOT(paste()))
+                || disconnect(a, &QAction::triggered, ed, &QLineEdit::paste))
+                connect(a, &QAction::triggered, this, [this] { typeIntoEditor(QGuiApplication::clipboard()->text()); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
@@ -413,6 +562,8 @@ void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
 bool StringGrid::eventFilter(QObject* o, QEvent* e)
 {
     if (o == editor_.data()) {
+        if (e != resent_ && pasteIntoEditor(e))
+            return true;
         if (e->type() == QEvent::KeyPress && e != resent_) {
             auto* ke = static_cast<QKeyEvent*>(e);
             const char original = vcl::keyChar(ke);

@@ -16,6 +16,9 @@
 //   setRowCount / setColumnCount, so .ui files go through them)
 //   FixedRows() / setFixedRows(n), FixedCols() / setFixedCols(n): header-looking cells that
 //   take no selection and no input. Defaults: FixedRows 1, FixedCols 0.
+//   The fixed rows are the grid's header: they stay in place above the rows that scroll (a
+//   press or double click on them is one on a fixed cell). They are still rows 0..n-1 of the
+//   grid: Cell / setCell, RowCount and every row number count them as before.
 //   setEditing(bool)    the original's goEditing: typing, F2, a click on the current cell or a
 //                       double click opens the in-place editor (default off)
 //   setRowSelect(bool)  the original's goRowSelect: whole rows are highlighted (default off)
@@ -37,7 +40,10 @@
 //       Asked only when the target differs from the current cell.
 //   OnKeyDown(key&)    virtual key code (vcl::virtualKey) for the grid and its editor; 0 swallows
 //   OnKeyPress(key&)   typed character (vcl::keyChar) for the grid and its editor; set key to 0
-//                      to swallow it, or to another character to type that instead
+//                      to swallow it, or to another character to type that instead. Text
+//                      pasted into the editor (Ctrl+V, Shift+Insert, its menu, a middle
+//                      click) is typed: each character goes through OnKeyPress in turn. The
+//                      editor takes no dropped text.
 //   OnKeyUp(key)       virtual key code on release
 //   OnMouseDown(button, x, y)  after a press has moved the current cell; also after
 //                      OnDblClick for the second press of a double click
@@ -125,8 +131,15 @@ protected slots:
 
 private:
     friend class StringGridDelegate;
+    friend class StringGridHeader;
     bool askSelect(int c, int r);
     void applyFixedLook();
+    void showFixedRowsAsHeader(int rows);
+    // A press or double click on the header, as one on a fixed cell.
+    void headerMouse(QMouseEvent* e);
+    // Text typed into the open editor one character at a time, through OnKeyPress.
+    void typeIntoEditor(const QString& text);
+    bool pasteIntoEditor(QEvent* e);
     void resizeKeepingText(int rows, int cols);
     void ensureCurrent();
     void editorCreated(QLineEdit* ed, const QModelIndex& index);

@@ -80,9 +80,11 @@ char keyChar(const QKeyEvent* e)
     default: break;
     }
     const QString t = e->text();
-    if (t.isEmpty())
-        return 0;
-    const QChar ch = t.at(0);
+    return t.isEmpty() ? char(0) : typedChar(t.at(0));
+}
+
+char typedChar(QChar ch)
+{
     if (ch.unicode() < 0x80)
         return char(ch.unicode());
     const QByteArray b = platform::toCp1251(QString(ch));

@@ -56,6 +56,9 @@ int virtualKey(const QKeyEvent* e);
 // Backspace (8), Tab (9), Enter (13) and Escape (27), else the typed character in the
 // single-byte code page (non-representable -> '?'); 0 when the key types nothing.
 char keyChar(const QKeyEvent* e);
+// The same for one character of text: the character in the single-byte code page, '?' when
+// it has none there.
+char typedChar(QChar ch);
 
 // Event hooks for plain Qt widgets. Each handler runs guarded (an exception shows the error
 // box and never crosses the event loop). The hook lives as long as the widget.

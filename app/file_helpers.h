@@ -1,12 +1,11 @@
 #pragma once
 // Small helpers that several subsystems share: whole-file reading and replacing with the reasons
 // of their failures, key/value lookup in a text block, a byte as binary digits and the
-// sound-data scrambling and file padding.
+// sound-data scrambling.
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 // The one key with which sound sample data is kept scrambled in memory and in project files.

@@ -1,5 +1,5 @@
-// Start-up to the main window on screen: the globals (configuration read from the program
-// folder), the thirteen windows in their order, the first paint of the main window. The options
+// Start-up to the main window on screen: the session (configuration read from the program
+// folder), the windows the start makes in their order, the first paint of the main window. The options
 // dialog, which opens by itself without a port, is answered at once by the script.
 // Informational: the figure goes into the README, it is never a gate.
 #include <memory>

@@ -197,7 +197,7 @@ private:
     static constexpr uint8_t kDccPacketCommand = 0x60;
 };
 
-// Runs the event loop for the given seconds; returns the times the station timer was delivered.
+// Runs the event loop for the bench's seconds; returns the times the station timer was delivered.
 inline std::vector<qint64> runFor(StationBench& bench)
 {
     QTimer& timer = bench.session->Station().DCC_Timer();

@@ -6,7 +6,8 @@
 // Its objects are made in the program's start-up order: the configuration (its folder holds the
 // ports/ links, the status bitmaps and the default folders), the sound-table array, the second
 // project, the project CV set, the sound project (given the tables and the CV set), the sound
-// player, the locomotive table, the one-shot packet queue, the accessory table and the station
+// player, the one-shot packet queue, the locomotive table (whose released locomotives' stops go
+// into that queue), the accessory table and the station
 // that sends from them; then the CV lists of the decoder windows, the PTV2 window's decoder side,
 // and the link (its port opened later, when the main window is created).
 #include <QObject>

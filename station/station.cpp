@@ -39,7 +39,6 @@ int CommandStation::SwitchOn()
         != 0)
         return -1;
     timer_.start();
-    stationOn_ = 1;
     emit switchedOn();
     return 0;
 }
@@ -55,8 +54,7 @@ void CommandStation::StationOff()
 
 void CommandStation::PortLost()
 {
-    if (stationOn_ == 1)
-        EmergencyStop();
+    EmergencyStop();
     stop();
     emit switchedOff();
 }
@@ -72,7 +70,6 @@ void CommandStation::EmergencyStop()
 void CommandStation::stop()
 {
     timer_.stop();
-    stationOn_ = 0;
 }
 
 // ------------------------------------------------------------------------------ the tick

@@ -31,8 +31,8 @@ public:
     // a packet switches it off.
     void setLink(PROG* link) { link_ = link; }
 
-    // 1 while the station is on, 0 otherwise.
-    int StationOn() const { return stationOn_; }
+    // 1 while the station is on (its timer runs), 0 otherwise.
+    int StationOn() const { return timer_.isActive() ? 1 : 0; }
     // The station's clock: 50 ms, precise, off while the station is off. Benches watch its
     // deliveries; switch the station through the methods below, not through the timer.
     QTimer& DCC_Timer() { return timer_; }
@@ -84,6 +84,5 @@ private:
     T_Locs& locs_;
     PROG* link_ = nullptr;
     QTimer timer_;
-    int stationOn_ = 0;
     bool tickBusy_ = false;  // a tick is inside its send
 };

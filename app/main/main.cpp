@@ -1,4 +1,4 @@
-// Fonarix2: builds the global objects, creates the windows in their fixed order, loads the
+// Fonarix2: makes the session, creates the windows the start needs in their order, loads the
 // projects named on the command line and runs the event loop until the main window closes.
 #include <QCoreApplication>
 #include <QDir>

@@ -18,7 +18,6 @@
 
 #include "app/ui/about.h"
 #include "app/config.h"
-#include "app/file_helpers.h"
 #include "app/ui/opened_window.h"
 #include "session/session.h"
 #include "app/ui/options.h"
@@ -28,11 +27,9 @@
 #include "platform/ui/guard.h"
 #include "platform/pump.h"
 #include "platform/ui/widgets/tag.h"
-#include "session/session.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_player.h"
 #include "sound/sound_project.h"
-#include "station/station.h"
 
 TForm1* Form1 = nullptr;
 

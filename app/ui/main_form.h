@@ -1,7 +1,7 @@
 #pragma once
-// TForm1: the main window. Declared once here; its handlers are defined in the folder of the
-// subsystem that owns them (app/main_form.cpp for the frame, sound/main_form_*.cpp,
-// link/main_form_link.cpp, station/main_form_station.cpp, decoders/main_form_decoders.cpp).
+// TForm1: the main window. Declared once here; its handlers are defined in the ui/ folder of the
+// subsystem that owns them (app/ui/main_form.cpp for the frame, sound/ui/main_form_*.cpp,
+// link/ui/main_form_link.cpp, station/ui/main_form_station.cpp, decoders/ui/main_form_decoders.cpp).
 //
 // The components come from Qt Designer files: the frame (forms/main_form.ui) and one file per
 // page of Main_TabbedNotebook, each set up into its page widget. Because TForm1 inherits every
@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 
@@ -27,7 +26,6 @@
 #include "ui_main_station_page.h"
 #include "ui_main_programming_page.h"
 
-class PROG;
 class Session;
 class QAbstractButton;
 class QAction;
@@ -53,13 +51,13 @@ class TForm1 : public QWidget,
     Q_OBJECT
 public:
     // Builds the components, then the constructor's own steps. FormCreate is NOT called here:
-    // the creator (main(), or a test fixture) calls it right after construction, once the
-    // global Form1 points at this window, because FormCreate's steps reach the window through
-    // Form1 (the CV set, the link object, the sound scheme).
+    // the creator (the start-up, or a test fixture) calls it right after construction, once the
+    // global Form1 points at this window: its steps open the port and may show boxes, which
+    // belong after the window exists.
     explicit TForm1(Session& session, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The session the window shows (the windows it opens are given it from here).
+    // The session the window shows (tests reach it through the window).
     Session& session() const { return session_; }
 
     // ------------------------------------------------------------------ members (in order)
@@ -250,12 +248,10 @@ public:
     // Switching and the tick are the session's CommandStation's; these handlers only hand over
     // to it, and the page follows its signals.
     void StationOff();
-    void ShowStationLost();
     void ShowLocState();
     void OpModeGo_ButtonClick(QObject* Sender = nullptr);
     void StationOFF_ButtonClick(QObject* Sender = nullptr);
     void PowerState_ImageClick(QObject* Sender = nullptr);
-    void DCC_TimerTimer(QObject* Sender = nullptr);
     void AddLoc_SpeedButtonClick(QObject* Sender = nullptr);
     void LocAddress_MaskEditExit(QObject* Sender = nullptr);
     void LocAddress_MaskEditKeyPress(QObject* Sender, QChar& Key);
@@ -297,21 +293,21 @@ private:
     void layOutFrame();
     void selectPage(int page);
     void loadStatusBitmap(QImage*& bitmap, const QString& fileName);
-    // Builds the components from the layout files (app/main_form_ui.cpp).
+    // Builds the components from the layout files (app/ui/main_form_ui.cpp).
     void setupForms();
 
-    // Each subsystem wires its own controls (and installs the views its models show through)
+    // Each subsystem wires its own controls (and follows its models' signals)
     // in its own folder; the constructor calls them in this order.
     void connectFrameHandlers();
-    void connectSoundHandlers();    // sound/main_form_sound.cpp, with the five below
-    void connectKeyMapHandlers();   // sound/main_form_keys.cpp
-    void connectSchemeHandlers();   // sound/main_form_scheme.cpp
-    void connectSettingsHandlers(); // sound/main_form_settings.cpp
-    void connectCVGridHandlers();   // sound/main_form_cvgrid.cpp
-    void connectSecondProjectHandlers();  // sound/main_form_p2.cpp
-    void connectLinkHandlers();     // link/main_form_link.cpp
-    void connectDecoderHandlers();  // decoders/main_form_decoders.cpp
-    void connectStationHandlers();  // station/main_form_station.cpp
+    void connectSoundHandlers();    // sound/ui/main_form_sound.cpp, with the five below
+    void connectKeyMapHandlers();   // sound/ui/main_form_keys.cpp
+    void connectSchemeHandlers();   // sound/ui/main_form_scheme.cpp
+    void connectSettingsHandlers(); // sound/ui/main_form_settings.cpp
+    void connectCVGridHandlers();   // sound/ui/main_form_cvgrid.cpp
+    void connectSecondProjectHandlers();  // sound/ui/main_form_p2.cpp
+    void connectLinkHandlers();     // link/ui/main_form_link.cpp
+    void connectDecoderHandlers();  // decoders/ui/main_form_decoders.cpp
+    void connectStationHandlers();  // station/ui/main_form_station.cpp
     // A push or tool button whose click runs the handler named after it.
     struct ButtonHandler {
         QAbstractButton* button;

@@ -27,7 +27,6 @@
 #include "platform/ui/widgets/tag.h"
 #include "platform/ui/widgets/track_bar.h"
 #include "platform/ui/widgets/vcl.h"
-#include "session/session.h"
 #include "sound/project_cv_set.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
@@ -256,11 +255,6 @@ void TForm1::StationOff()
     session_.Station().StationOff();
 }
 
-void TForm1::ShowStationLost()
-{
-    session_.Station().PortLost();
-}
-
 void TForm1::StationOFF_ButtonClick(QObject*)
 {
     platform::WaitCursor hourglass;
@@ -273,11 +267,6 @@ void TForm1::PowerState_ImageClick(QObject*)
         OpModeGo_ButtonClick(OpModeGo_Button);
     else
         StationOFF_ButtonClick(StationOFF_Button);
-}
-
-void TForm1::DCC_TimerTimer(QObject*)
-{
-    session_.Station().Tick();
 }
 
 // ============================================================================ locomotive

@@ -1,4 +1,4 @@
-// The shared helpers: whole-file reading and the reasons of its refusals, key lookup, binary digits, scrambling, padding.
+// The shared helpers: whole-file reading and the reasons of its refusals, key lookup, binary digits, scrambling.
 #include <gtest/gtest.h>
 
 #include <QFile>

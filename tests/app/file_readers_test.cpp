@@ -26,6 +26,12 @@
 
 namespace {
 
+// The caption a reader's refusal carries when it has none of its own.
+QString notLoaded(const QString& path)
+{
+    return QStringLiteral("Файл ") + path + QStringLiteral(" не может быть загружен");
+}
+
 namespace dlg = platform::dialogs;
 
 // A reader: the name its file gets, its cap, how it is opened through the program, and its
@@ -50,9 +56,6 @@ protected:
 
     std::vector<Reader> readers()
     {
-        const auto notLoaded = [](const QString& path) {
-            return QStringLiteral("Файл ") + path + QStringLiteral(" не может быть загружен");
-        };
         return {
             {"WAV", QStringLiteral("a.wav"), kMaxSoundFileSize,
              [this](const QString& path) {
@@ -162,8 +165,7 @@ TEST_F(FileReadersTest, WhatCannotBeReadIsRefusedWithItsReasonOrItsSize)
                 : text.isEmpty() ? QString::fromUtf8(c.reason)
                                  : text + QLatin1Char('\n') + QString::fromUtf8(c.reason);
             EXPECT_EQ(shown->text, expected);
-            EXPECT_EQ(shown->caption, r.caption.isEmpty() ? QStringLiteral("Файл ") + file + " не может быть загружен"
-                                                          : r.caption);
+            EXPECT_EQ(shown->caption, r.caption.isEmpty() ? notLoaded(file) : r.caption);
         }
     }
     EXPECT_EQ(session().Project().NumFiles, 0) << "no sound was taken";

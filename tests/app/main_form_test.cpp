@@ -54,7 +54,7 @@ protected:
         for (const QString& n : names)
             ASSERT_TRUE(img.save(path(QStringLiteral("Imgs/") + n), "BMP"));
     }
-    // A program folder with all four status bitmaps (minus those named), the globals, and the
+    // A program folder with all four status bitmaps (minus those named), the session, and the
     // window made as main() makes it.
     void makeForm(const QStringList& missing = {})
     {

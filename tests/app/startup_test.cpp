@@ -1,6 +1,6 @@
 // Start-up as main() runs it: the windows in their order, the options dialog shown modally
 // before the remaining windows when no port is open, and the options dialog acting on the
-// main window's link.
+// session's link.
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ namespace {
 
 namespace dlg = platform::dialogs;
 
-// A program folder with its status bitmaps, the globals and the simulator; comPort 0 = none.
+// A program folder with its status bitmaps, the session and the simulator; comPort 0 = none.
 class Startup {
 public:
     explicit Startup(int comPort) : env(comPort)
@@ -59,7 +59,7 @@ TEST(Startup, WithoutPortTheOptionsDialogComesBeforeTheRemainingWindows)
     s.env.dialogs.modal.push_back([&](QDialog* form) {
         mainVisible = Form1 && Form1->isVisible();
         optionsShown = form == Options;
-        restMissing = SoundTable_Form == nullptr && Form_CreateCVsHelp == nullptr;
+        restMissing = Form_QRM == nullptr && Form_PTV == nullptr && Form_PTV2 == nullptr;
         return int(dlg::mrCancel);
     });
     createWindows(*s.env.session);

@@ -20,6 +20,7 @@
 
 #include "app/config.h"
 #include "session/session.h"
+#include "app/main/startup.h"
 #include "app/ui/main_form.h"
 #include "app/ui/my_dialog.h"
 #include "cvs_fixture.h"
@@ -105,13 +106,10 @@ protected:
     }
     void TearDown() override
     {
-        delete editor;
-        delete Form_CreateCVsHelp;
-        delete MyDialog;
-        MyDialog = nullptr;
+        // The editor and whatever it opened (its help, the save question).
+        destroyWindows();
         Base::TearDown();
     }
-
     T_Config& config() { return this->env.session->AppConfig(); }
     QString file(const QString& name) const { return this->env.programDir() + QLatin1Char('/') + name; }
     T_BASIC_CVs& list() { return *editor->CVs; }

@@ -57,15 +57,6 @@ protected:
         decoder = &sim().putOnTrack<PlainDecoder>();
         dialogs().shown.clear();
     }
-    void TearDown() override
-    {
-        delete Form_AllDecoders;
-        delete Form_QRM;
-        delete Form_PTV;
-        delete Form_CreateDecoder;
-        SimWindowTest::TearDown();
-    }
-
     // The CVs the decoder was told to write, in order.
     std::vector<int> writtenCVs()
     {

@@ -81,7 +81,6 @@ TEST_F(SchemeView, TableEditorStaysAboveTheMainWindowButNeverAboveAModalDialog)
     // The description editor's save question while the table editor is open (another table
     // opened meanwhile): nothing of the program is held above it.
     Form1->OpenTableEditor(22);
-    MyDialog = new TMyDialog;
     TForm_CreateDecoder& cvEditor = OpenedWindow(Form_CreateDecoder, session());
     cvEditor.show();
     cvEditor.AddCV(QStringLiteral("1"));

@@ -81,7 +81,7 @@ protected:
     void tick(int n = 1)
     {
         for (int i = 0; i < n; ++i)
-            Form1->DCC_TimerTimer();
+            station().Tick();
     }
     std::vector<Bytes> packets() const
     {

@@ -19,7 +19,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/file_helpers.h"
 
 namespace testsupport {
 

@@ -28,7 +28,10 @@
 #include <QString>
 #include <QStringList>
 #include <utility>
+
 #include <vector>
+
+#include "platform/ui/fitted_text.h"
 
 class QWidget;
 
@@ -41,7 +44,7 @@ struct LayoutRules {
 };
 
 // Pixels a caption must leave free beyond what the font needs.
-constexpr int kCaptionSlack = 3;
+constexpr int kCaptionSlack = platform::kTextSlack;
 // The smallest screen a window must fit, with its frame.
 inline constexpr QSize kScreen{1366, 768};
 

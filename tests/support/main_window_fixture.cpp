@@ -54,12 +54,6 @@ void SoundEditorTest::SetUp()
     makeForm();
 }
 
-void ProjectWindowTest::SetUp()
-{
-    MainWindowTest::SetUp();
-    makeForm();
-}
-
 void ProjectWindowTest::createProject(int result)
 {
     dialogs().modal.push_back([result](QDialog*) { return result; });

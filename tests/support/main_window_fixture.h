@@ -1,6 +1,6 @@
 #pragma once
 // The main window as the program makes it, for one test: a temporary program folder with the
-// four status bitmaps, the globals made for it, scripted dialogs that record every box, a
+// four status bitmaps, the session made for it, scripted dialogs that record every box, a
 // virtual clock, and Form1 constructed and created.
 //
 //   class MyTest : public testsupport::MainWindowTest {};
@@ -56,9 +56,8 @@ protected:
 
 // The main window made; the dialogs the project commands ask (MyDialog, SoundType_Form) come when
 // they are first asked.
-class ProjectWindowTest : public MainWindowTest {
+class ProjectWindowTest : public SoundEditorTest {
 protected:
-    void SetUp() override;
     // Creates a new project through the menu, the scheme-type question answered with result
     // (steam, second generation by default).
     void createProject(int result = 1 + 2 * 256);

@@ -1,6 +1,6 @@
 #pragma once
-// A whole simulated machine for one test: a temporary program folder with the globals made for
-// it (AppConfig->ComPort set to the simulator's port), scripted dialogs that record every box,
+// A whole simulated machine for one test: a temporary program folder with the session made for
+// it (its configured COM port the simulator's), scripted dialogs that record every box,
 // and the in-process simulator (virtual clock + programmer) behind every port the program opens.
 //
 //   TEST_F(SimTest, Something) { PROG prog(env.comPort); ... sim().programmer().frames() ...; dialogs().shown }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "session/session.h"
+#include "app/main/startup.h"
 #include "app/ui/main_form.h"
 #include "app/ui/options.h"
 #include "decoders/ui/ptv2_form.h"
@@ -31,13 +32,8 @@ void SimWindowTest::SetUp()
 void SimWindowTest::TearDown()
 {
     programmer().setLogObserver(nullptr);
-    // Windows a test may have opened from the main one.
-    delete Form_PTV2;
-    Form_PTV2 = nullptr;
-    delete Options;
-    Options = nullptr;
-    delete Form1;
-    Form1 = nullptr;
+    // The main window and every window a test opened from it.
+    destroyWindows();
 }
 
 void SimWindowTest::switchStationOn()

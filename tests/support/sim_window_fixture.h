@@ -1,5 +1,5 @@
 #pragma once
-// The main window on the simulated machine: SimTest's program folder, globals, scripted dialogs
+// The main window on the simulated machine: SimTest's program folder, session, scripted dialogs
 // and simulator, the four status bitmaps, and Form1 made as start-up makes it (its link open on
 // the simulator's port; the station off; project generation 0). The programmer's logs and the
 // dialogs start empty; the PTV2 and options windows a test opens are closed with it.

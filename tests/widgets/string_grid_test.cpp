@@ -215,6 +215,13 @@ TEST(StringGrid, AScreenReaderIsToldOfTheCellAsTheGridsTableCountsIt)
     EXPECT_EQ(table->focusChild(), cell);
     EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
               QStringLiteral("Top Title"));
+    EXPECT_EQ(t->selectedCells(), QList<QAccessibleInterface*>{cell});
+    EXPECT_FALSE(t->isRowSelected(2));
+    g->setRowSelect(true);
+    g->setCurrent(0, 5);
+    EXPECT_EQ(t->selectedRows(), QList<int>{3});
+    EXPECT_EQ(t->selectedCellCount(), 3);
+    EXPECT_FALSE(t->isColumnSelected(0));
 
     // One fixed row less: the second title row is the table's first row.
     g->setFixedRows(1);

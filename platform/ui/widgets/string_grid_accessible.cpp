@@ -303,22 +303,12 @@ public:
     bool isRowSelected(int row) const override
     {
         const Shape shape(*grid());
-        if (row < 0 || row >= shape.rows || shape.columns == 0)
-            return false;
-        for (int c = 0; c < shape.columns; ++c)
-            if (!isSelected(shape.fixedRows + row, c))
-                return false;
-        return true;
+        return row >= 0 && row < shape.rows && allSelected(shape, row, 1, 0, shape.columns);
     }
     bool isColumnSelected(int column) const override
     {
         const Shape shape(*grid());
-        if (column < 0 || column >= shape.columns || shape.rows == 0)
-            return false;
-        for (int r = 0; r < shape.rows; ++r)
-            if (!isSelected(shape.fixedRows + r, column))
-                return false;
-        return true;
+        return column >= 0 && column < shape.columns && allSelected(shape, 0, shape.rows, column, 1);
     }
     // Selection moves only as the user moves it in the grid: the grid asks its owner before the
     // current cell changes, which a screen reader's request would bypass.
@@ -339,10 +329,18 @@ private:
                     out << i;
         return out;
     }
-    bool isSelected(int gridRow, int c) const
+    // Whether the table's cells in rows first.. (rows of them) and columns firstColumn..
+    // (columns of them) are all selected; false for none.
+    bool allSelected(const Shape& shape, int first, int rows, int firstColumn, int columns) const
     {
         const QItemSelectionModel* s = grid()->selectionModel();
-        return s && s->isSelected(grid()->model()->index(gridRow, c));
+        if (!s || rows <= 0 || columns <= 0)
+            return false;
+        for (int r = first; r < first + rows; ++r)
+            for (int c = firstColumn; c < firstColumn + columns; ++c)
+                if (!s->isSelected(grid()->model()->index(shape.fixedRows + r, c)))
+                    return false;
+        return true;
     }
     void forgetChildren()
     {

@@ -252,9 +252,10 @@ void ConnectLinkToWindow(PROG& link, TForm1& form)
             for (LinkField field : {LinkField::UpInfo, LinkField::DnInfo})
                 for (QWidget* w : controlsOf(*f, field))
                     setTextOf(w, QString::fromUtf8(decoderinfo::kDecoderLostText));
+            // (Through the fields' own way of showing, so a long text's tooltip goes too.)
             for (QLabel* label : f->Decoder_GroupBox->findChildren<QLabel*>())
-                label->clear();
-            f->LoadedProject_Label->clear();
+                setTextOf(label, QString());
+            setTextOf(f->LoadedProject_Label, QString());
             showNoUploadProgress(*f);
         },
         direct);

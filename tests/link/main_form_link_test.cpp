@@ -258,8 +258,8 @@ TEST_F(MainFormLinkTest, TheLinksEndClearsTheDecoderAndANewLinkStartsTheBarsEmpt
     auto shownDecoder = [&] {
         QStringList out;
         for (QLabel* label : decoderLabels)
-            out << label->text();
-        return out << Form1->LoadedProject_Label->text();
+            out << label->text() + label->toolTip();
+        return out << Form1->LoadedProject_Label->text() + Form1->LoadedProject_Label->toolTip();
     };
     const QStringList nothing(8, QString());
 

@@ -146,6 +146,11 @@ int16_t T_PTV_CVs::OnLimitedChange(T_BASIC_CV& cv, int16_t value)
     const LimitedCV* row = limitedRow(cv.Number);
     if (!row)
         return -1;
+    // A negative value asked of a CV that has one is raised by a lower limit above 0, as any
+    // value below it is; without such a limit it stays negative and is refused. The -1 of an
+    // undefined CV only clears what shows it.
+    if (value < 0 && cv.Defined && row->lo > 0)
+        value = int16_t(row->lo);
     const int r = limited(value, row->lo, row->hi);
     const int output = OutputIndex(this, cv.Number);
     if (output < 0)

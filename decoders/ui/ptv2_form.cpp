@@ -93,6 +93,31 @@ constexpr ParamRow kParams[kPTV2ParamEdits] = {
     {&Ui_PTV2::STEAM_FROM_SPEED_Label, &Ui_PTV2::STEAM_FROM_SPEED_Edit},
 };
 
+// The back-EMF edits stand in a grid of rows and two speed columns; a label is the buddy of
+// one edit only, so each is named for assistive technology by its row and its column.
+struct GridEditName {
+    QLineEdit* Ui_PTV2::*edit;
+    QLabel* Ui_PTV2::*row;
+    QLabel* Ui_PTV2::*column;
+};
+
+constexpr GridEditName kBackEMFNames[] = {
+    {&Ui_PTV2::Kp_Slow_Edit, &Ui_PTV2::EMF_Kp_Label, &Ui_PTV2::EMF_Slow_Label},
+    {&Ui_PTV2::Kp_Hi_Edit, &Ui_PTV2::EMF_Kp_Label, &Ui_PTV2::EMF_Hi_Label},
+    {&Ui_PTV2::Kd_Slow_Edit, &Ui_PTV2::EMF_Kd_Label, &Ui_PTV2::EMF_Slow_Label},
+    {&Ui_PTV2::Kd_Hi_Edit, &Ui_PTV2::EMF_Kd_Label, &Ui_PTV2::EMF_Hi_Label},
+    {&Ui_PTV2::Ki_Slow_Edit, &Ui_PTV2::EMF_Ki_Label, &Ui_PTV2::EMF_Slow_Label},
+    {&Ui_PTV2::Ki_Hi_Edit, &Ui_PTV2::EMF_Ki_Label, &Ui_PTV2::EMF_Hi_Label},
+    {&Ui_PTV2::Meashure_EMF_Time_Edit, &Ui_PTV2::EMF_Time_Label, &Ui_PTV2::EMF_Slow_Label},
+    {&Ui_PTV2::Meashure_EMF_Time_Hi_Edit, &Ui_PTV2::EMF_Time_Label, &Ui_PTV2::EMF_Hi_Label},
+};
+
+void nameBackEMFEdits(Ui_PTV2& ui)
+{
+    for (const GridEditName& n : kBackEMFNames)
+        (ui.*n.edit)->setAccessibleName((ui.*n.row)->text() + QStringLiteral(", ") + (ui.*n.column)->text());
+}
+
 // The effect radio buttons by effect code.
 constexpr QRadioButton* Ui_PTV2::*kEffectRadios[kPTV2EffectCodes] = {
     &Ui_PTV2::EFFECT_Contineus_RadioButton, &Ui_PTV2::EFFECT_brightness_RadioButton,
@@ -207,6 +232,7 @@ TForm_PTV2::TForm_PTV2(Session& session, QWidget* parent)
     : QDialog(parent), CVList(&session.PTV2_CVs()), session_(session), decoder_(session.PTV2_Decoder())
 {
     setupUi(this);
+    nameBackEMFEdits(*this);
     LinkChoice = [&session] { return session.ChosenLinkSettings(); };
     progLink_ = std::make_unique<ProgLink>(session.Prog(), LinkChoice, Up_Info_Label);
     link_ = progLink_.get();

@@ -245,7 +245,7 @@ void TForm_PTV::storeEdit(QLineEdit* edit, int number)
     if (typed.empty)
         CVs_ShowAgain(*cv);
     else
-        cv->SetValue(std::clamp(typed.value, 0, 255));
+        cv->SetValue(std::min(typed.value, 255));   // a negative value goes on: the CV's limits judge it
 }
 
 void TForm_PTV::Acceleration_EditExit() { storeEdit(Acceleration_Edit, 3); }

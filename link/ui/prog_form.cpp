@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <memory>
 
 #include "app/ui/main_form.h"
 #include "link/prog.h"
@@ -127,6 +128,13 @@ void setTextOf(QWidget* w, const QString& text)
     }
 }
 
+// The progress bars of the sound upload and the firmware update, at their start.
+void showNoUploadProgress(TForm1& f)
+{
+    for (QProgressBar* bar : {f.Prog1_ProgressBar, f.Prog2_ProgressBar, f.MC1_ProgressBar, f.MC2_ProgressBar})
+        bar->setValue(bar->minimum());
+}
+
 // The rate of the programming page's "SCI Mode baudrate" group: the last checked radio of the
 // four named rates, automatic when none is.
 SciBaud chosenBaud(const TForm1& f)
@@ -234,13 +242,33 @@ void ConnectLinkToWindow(PROG& link, TForm1& form)
         },
         direct);
     QObject::connect(&link, &PROG::controllerDecoderLinked, f, [f] { f->PTV2_ButtonClick(nullptr); }, direct);
-    // Whatever ended the decoder link, the decoder's name, versions and project no longer stand.
+    // Whatever ended the decoder link, the decoder's name, versions and project no longer stand,
+    // nor does the progress of an upload to it.
+    auto linked = std::make_shared<bool>(link.DecoderLinked == 1);
     QObject::connect(
         &link, &PROG::decoderLinkEnded, f,
-        [f] {
+        [f, linked] {
+            *linked = false;
             for (LinkField field : {LinkField::UpInfo, LinkField::DnInfo})
                 for (QWidget* w : controlsOf(*f, field))
                     setTextOf(w, QString::fromUtf8(decoderinfo::kDecoderLostText));
+            // (Through the fields' own way of showing, so a long text's tooltip goes too.)
+            for (QLabel* label : f->Decoder_GroupBox->findChildren<QLabel*>())
+                setTextOf(label, QString());
+            setTextOf(f->LoadedProject_Label, QString());
+            showNoUploadProgress(*f);
+        },
+        direct);
+    // A decoder linked anew (its controls enabled after no link) starts with empty bars too: an
+    // earlier upload's are not this decoder's. A decoder read again while linked keeps them.
+    QObject::connect(
+        &link, &PROG::enabledChanged, f,
+        [f, linked](LinkField field, bool on) {
+            if (field != LinkField::DecoderControls || !on)
+                return;
+            if (!*linked)
+                showNoUploadProgress(*f);
+            *linked = true;
         },
         direct);
 

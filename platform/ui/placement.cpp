@@ -23,7 +23,7 @@ qint64 coveredArea(const QRect& a, const QRect& b)
 
 } // namespace
 
-QPoint placeBeside(QSize frameSize, const QRect& area, const QRect& owner, const QRect& screen)
+QPoint placeBeside(QSize frameSize, const QRect& area, const QRect& owner, const QRect& screen, const QRect& keepFree)
 {
     const int w = frameSize.width();
     const int h = frameSize.height();
@@ -33,15 +33,25 @@ QPoint placeBeside(QSize frameSize, const QRect& area, const QRect& owner, const
         {owner.right() + 1 - w, area.top() - h, w, h},
         {owner.right() + 1 - w, area.bottom() + 1, w, h},
     };
+    const auto leavesFree = [&keepFree](const QRect& r) { return keepFree.isEmpty() || !r.intersects(keepFree); };
     for (const QRect& p : places)
-        if (screen.contains(p))
+        if (screen.contains(p) && leavesFree(p))
             return p.topLeft();
+    // None fits: each moved into the screen (and down below what must stay free), judged first
+    // by leaving that free within the screen, then by how little of the area it covers.
     QRect best;
+    bool bestKeeps = false;
     qint64 bestCover = std::numeric_limits<qint64>::max();
     for (const QRect& p : places) {
-        const QRect moved = intoScreen(p, screen);
+        QRect moved = intoScreen(p, screen);
+        if (!leavesFree(moved))
+            moved.moveTop(keepFree.bottom() + 1);
+        const bool keeps = screen.contains(moved);
+        if (!keeps)
+            moved = intoScreen(p, screen);
         const qint64 cover = coveredArea(moved, area);
-        if (cover < bestCover) {
+        if ((keeps && !bestKeeps) || (keeps == bestKeeps && cover < bestCover)) {
+            bestKeeps = keeps;
             bestCover = cover;
             best = moved;
         }

@@ -13,6 +13,10 @@ namespace platform {
 // the area's top), above the area, below it (both flush with the owner's right edge). The
 // first that lies within the screen is taken; when none does, the one that, moved into the
 // screen, covers the least of the area.
-QPoint placeBeside(QSize frameSize, const QRect& area, const QRect& owner, const QRect& screen);
+// keepFree is a part of the owner the window must leave uncovered whenever the screen allows
+// (the owner's page buttons and tabs, which the user goes on to): a place that covers it is not
+// taken, and a place moved into the screen onto it goes on below it.
+QPoint placeBeside(QSize frameSize, const QRect& area, const QRect& owner, const QRect& screen,
+                   const QRect& keepFree = QRect());
 
 } // namespace platform

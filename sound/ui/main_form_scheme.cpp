@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "app/ui/opened_window.h"
@@ -337,11 +338,17 @@ void TForm1::OpenTableEditor(int t)
         TablePanels[t]->setColor(SelPanelColor);
     if (!SoundTable_Form->isVisible()) {
         // Beside the scheme, whose panels are dragged onto it; a window the user has placed
-        // while it stays open is left where it is. (Not yet shown, its frame is taken to be
-        // as thick as the main window's.)
+        // while it stays open is left where it is. On a screen without room beside the main
+        // window it still leaves the page buttons and the tab row free: the user goes on to
+        // save the project and to the programming page. (Not yet shown, its frame is taken to
+        // be as thick as the main window's.)
         const QSize frame = SoundTable_Form->size() + (frameGeometry().size() - size());
         const QRect scheme(Sound_TabbedNotebook->mapToGlobal(QPoint(0, 0)), Sound_TabbedNotebook->size());
-        SoundTable_Form->move(platform::placeBeside(frame, scheme, frameGeometry(), screen()->availableGeometry()));
+        const QTabBar* tabs = Main_TabbedNotebook->tabBar();
+        const QRect pagesChoice(frameGeometry().topLeft(),
+                                QPoint(frameGeometry().right(), tabs->mapToGlobal(QPoint(0, tabs->height() - 1)).y()));
+        SoundTable_Form->move(
+            platform::placeBeside(frame, scheme, frameGeometry(), screen()->availableGeometry(), pagesChoice));
     }
     SoundTable_Form->show();
     SoundTable_Form->raise();

@@ -101,10 +101,11 @@ void storeEdit(TForm1& form, Session& session, int n, int value)
         showAgain(form, session, n);
 }
 
-// The value of an edit: its number, def for text that is none, at most cap.
+// The value of an edit: its number, def for text that is none, at most cap. A number too long
+// for an int is still a large number, so it becomes the cap, never the default.
 int editValue(const QLineEdit* e, int def, int cap)
 {
-    const int v = platform::StrToIntDef(e->text(), def);
+    const int v = platform::StrToIntClampedDef(e->text(), def);
     return v > cap ? cap : v;
 }
 
@@ -143,16 +144,14 @@ void TForm1::CVEdit_Exit(QObject* Sender)
 
 void TForm1::LocAddr_EditExit(QObject*)
 {
-    int address = platform::StrToIntDef(LocAddr_Edit->text(), 3);
+    const int address = editValue(LocAddr_Edit, 3, kMaxAddress);
     if (address < 0) {
         // No address at all: no CV is touched, and the edit shows the address CV29 selects.
         showAgain(*this, session_, 29);
         return;
     }
-    if (address > kMaxAddress) {
-        address = kMaxAddress;
+    if (address == kMaxAddress)
         LocAddr_Edit->setText(QString::number(address));
-    }
     // The other bits of CV29 are kept; a CV29 not known yet counts as 0, never as its 255.
     T_CVs& cvs = session_.CVs();
     const T_CV& cv29 = cvs.Cv[28];

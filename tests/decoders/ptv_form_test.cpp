@@ -3,6 +3,8 @@
 // a fresh form, the template, file commands and the window's layout.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QRadioButton>
 
@@ -284,6 +286,53 @@ TEST_F(PTVForm, RadioButtonsAndParameterEditsStoreIntoTheOutputOnDisplay)
     EXPECT_EQ(stored(*form, 95), 255);
     EXPECT_EQ(stored(*form, 80), 0);
     EXPECT_EQ(stored(*form, 85), 0);
+}
+
+// A negative number typed into a parameter is refused where the CV has no lower limit above 0
+// (its value shows again), and raised to that limit where it has one.
+TEST_F(PTVForm, NegativeValuesAreRefusedOrRaisedByTheCVsLowerLimit)
+{
+    loadTemplate();
+    struct Case {
+        QLineEdit* edit;
+        std::function<void()> leave;
+        int cv;
+        int stored;   // -1: refused, the value before stays and shows
+    };
+    TForm_PTV* f = form;
+    const Case cases[] = {
+        {f->CV_ConsistAddr_Edit, [f] { f->CV_ConsistAddr_EditExit(); }, 19, -1},
+        {f->CV61_Edit, [f] { f->LightParam_EditExit(1); }, 61, -1},
+        {f->CV62_Edit, [f] { f->LightParam_EditExit(2); }, 62, -1},
+        {f->CV66_Edit, [f] { f->LightParam_EditExit(6); }, 66, -1},
+        {f->CV81_Edit, [f] { f->FLParam_EditExit(1); }, 81, -1},
+        {f->CV82_Edit, [f] { f->FLParam_EditExit(2); }, 82, -1},
+        {f->CV83_Edit, [f] { f->FLParam_EditExit(3); }, 83, -1},
+        {f->CV84_Edit, [f] { f->FLParam_EditExit(4); }, 84, -1},
+        {f->CV85_Edit, [f] { f->FLParam_EditExit(5); }, 85, -1},
+        {f->Acceleration_Edit, [f] { f->Acceleration_EditExit(); }, 3, 1},
+        {f->Decceleration_Edit, [f] { f->Decceleration_EditExit(); }, 4, 1},
+        {f->MaxSpeed_Edit, [f] { f->MaxSpeed_EditExit(); }, 5, 16},
+        {f->CV63_Edit, [f] { f->LightParam_EditExit(3); }, 63, 1},
+        {f->CV64_Edit, [f] { f->LightParam_EditExit(4); }, 64, 1},
+        {f->CV65_Edit, [f] { f->LightParam_EditExit(5); }, 65, 1},
+    };
+    constexpr int kBefore = 20;
+    for (const Case& c : cases) {
+        for (const char* typed : {"-5", "-99999999999"}) {
+            SCOPED_TRACE(c.edit->objectName().toStdString() + " \"" + typed + "\"");
+            cv(c.cv).SetValue(kBefore);
+            c.edit->setText(QString::fromLatin1(typed));
+            c.leave();
+            const int expected = c.stored < 0 ? kBefore : c.stored;
+            EXPECT_EQ(stored(*form, c.cv), expected);
+            EXPECT_EQ(gridDec(*form, c.cv), QString::number(expected));
+            EXPECT_EQ(c.edit->text(), QString::number(expected));
+        }
+    }
+    // Undefining such a CV still blanks its edit rather than showing the limit.
+    cv(3).SetUndef();
+    EXPECT_EQ(form->Acceleration_Edit->text(), QString());
 }
 
 TEST_F(PTVForm, LightTabShowsTheRearLightAfterTakingTheParameterBeingTyped)

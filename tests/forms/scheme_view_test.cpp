@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWindow>
 
 #include "app/ui/main_form.h"
@@ -57,6 +59,26 @@ TEST_F(SchemeView, TableEditorOpensWithinTheScreenAndStaysWhereTheUserPutsIt)
     SoundTable_Form->move(screen.topLeft() + QPoint(5, 7));
     Form1->OpenTableEditor(22);
     EXPECT_EQ(SoundTable_Form->pos(), screen.topLeft() + QPoint(5, 7)) << "still open: left where it is";
+}
+
+// On a screen without room beside the main window (the test screen is smaller than the window)
+// the editor still leaves the page buttons and the tab row free: the user goes on to them.
+TEST_F(SchemeView, TableEditorLeavesThePageButtonsAndTheTabRowFree)
+{
+    Form1->show();
+    Form1->SoundKeyClick();
+    Form1->OpenTableEditor(21);
+    ASSERT_TRUE(SoundTable_Form->isVisible());
+    const QRect screen = Form1->screen()->availableGeometry();
+    ASSERT_LT(screen.width(), Form1->frameGeometry().width() + SoundTable_Form->frameGeometry().width());
+    const QRect editor = SoundTable_Form->frameGeometry();
+    EXPECT_TRUE(screen.contains(editor));
+    for (const QWidget* w : {static_cast<QWidget*>(Form1->Connect_Panel),
+                             static_cast<QWidget*>(Form1->Main_TabbedNotebook->tabBar())}) {
+        const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+        EXPECT_FALSE(editor.intersects(r)) << w->objectName().toStdString() << " covered by the editor at "
+                                           << editor.x() << "," << editor.y();
+    }
 }
 
 // A window that stays on top would cover the program's modal dialogs, which cannot be moved

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -228,4 +230,75 @@ TEST_F(MainFormLinkTest, WhateverEndsTheDecoderLinkThePageSaysSo)
         EXPECT_FALSE(Form1->ProgrammSND_Button->isEnabled());
         EXPECT_FALSE(Form1->UpdateDecoderSoft_Button->isEnabled());
     }
+}
+
+// The link's end clears what the page showed of the decoder and of an upload to it, at that
+// moment; a new link starts the upload bars empty, while reading a linked decoder again (as the
+// end of an upload does) leaves them.
+TEST_F(MainFormLinkTest, TheLinksEndClearsTheDecoderAndANewLinkStartsTheBarsEmpty)
+{
+    const QList<QLabel*> decoderLabels = Form1->Decoder_GroupBox->findChildren<QLabel*>();
+    ASSERT_EQ(decoderLabels.size(), 7);
+    const QList<QProgressBar*> bars = {Form1->Prog1_ProgressBar, Form1->Prog2_ProgressBar, Form1->MC1_ProgressBar,
+                                       Form1->MC2_ProgressBar};
+    auto fillBars = [&] {
+        for (QProgressBar* bar : bars) {
+            bar->setRange(0, 100);
+            bar->setValue(100);
+        }
+    };
+    auto barValues = [&] {
+        std::vector<int> out;
+        for (QProgressBar* bar : bars)
+            out.push_back(bar->value());
+        return out;
+    };
+    const std::vector<int> empty(4, 0);
+    const std::vector<int> full(4, 100);
+    auto shownDecoder = [&] {
+        QStringList out;
+        for (QLabel* label : decoderLabels)
+            out << label->text() + label->toolTip();
+        return out << Form1->LoadedProject_Label->text() + Form1->LoadedProject_Label->toolTip();
+    };
+    const QStringList nothing(8, QString());
+
+    onTrack();
+    Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+    ASSERT_EQ(prog().DecoderLinked, 1);
+    EXPECT_EQ(Form1->DnName_Label->text(), QStringLiteral("Quorix 16Mb"));
+    EXPECT_FALSE(Form1->LoadedProject_Label->text().isEmpty());
+    const QStringList linked = shownDecoder();
+    fillBars();
+
+    // Read again while linked: the bars of what was just done stay.
+    ASSERT_EQ(prog().ConnectSoundDecoder(), 1);
+    EXPECT_EQ(barValues(), full);
+
+    QStringList atTheEnd;
+    std::vector<int> barsAtTheEnd;
+    QObject context;
+    QObject::connect(&prog(), &PROG::decoderLinkEnded, &context, [&] {
+        atTheEnd = shownDecoder();
+        barsAtTheEnd = barValues();
+    });
+    Form1->OpModeGo_ButtonClick(Form1->OpModeGo_Button);   // the station takes the track
+    ASSERT_EQ(prog().DecoderLinked, 0);
+    EXPECT_EQ(atTheEnd, nothing);
+    EXPECT_EQ(barsAtTheEnd, empty);
+    EXPECT_EQ(shownDecoder(), nothing);
+
+    // Bars filled while no decoder was linked (the debug panel's write) are not the next one's.
+    Form1->StationOFF_ButtonClick(Form1->StationOFF_Button);
+    fillBars();
+    Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+    ASSERT_EQ(prog().DecoderLinked, 1);
+    EXPECT_EQ(barValues(), empty);
+    EXPECT_EQ(shownDecoder(), linked);
+
+    // A second link over the first: the first one's end empties the bars.
+    fillBars();
+    Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+    ASSERT_EQ(prog().DecoderLinked, 1);
+    EXPECT_EQ(barValues(), empty);
 }

@@ -49,4 +49,42 @@ TEST(Placement, NoRoomAnywhereCoversTheLeastOfTheArea)
     EXPECT_EQ(big, QPoint(0, 0));
 }
 
+// A 1366 x 768 screen has no room beside the main window: the editor then leaves the window's
+// page buttons and tab row free and covers as little of the scheme as it can.
+TEST(Placement, NoRoomLeavesThePartToKeepFreeUncovered)
+{
+    const QRect owner(0, 0, 1012, 746);
+    const QRect area(0, 366, 1012, 380);      // the scheme
+    const QRect pagesChoice(0, 0, 1012, 82);   // title bar, page buttons, tab row
+    const QSize editor(580, 472);
+    struct Case {
+        const char* what;
+        QRect owner, screen;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"1366 x 768: right of the window, moved into the screen", owner, {0, 0, 1366, 768}, {786, 296}},
+        {"1366 x 738 beside a panel", owner, {0, 0, 1366, 738}, {786, 266}},
+        {"window moved right: left of it, moved into the screen", owner.translated(354, 0), {0, 0, 1366, 768},
+         {0, 296}},
+        // Covering the least of the scheme would be above it, at the screen's top: on the page
+        // buttons. Below them instead.
+        {"1012 wide: below the page buttons", owner, {0, 0, 1012, 768}, {432, 82}},
+    };
+    for (const Case& c : cases) {
+        const QPoint shift = c.owner.topLeft();
+        const QPoint p = placeBeside(editor, area.translated(shift), c.owner, c.screen, pagesChoice.translated(shift));
+        const QRect placed(p, editor);
+        EXPECT_EQ(p, c.expected) << c.what;
+        EXPECT_TRUE(c.screen.contains(placed)) << c.what;
+        EXPECT_FALSE(placed.intersects(pagesChoice.translated(shift))) << c.what;
+    }
+
+    // A screen too low to leave the strip free: the least of the scheme covered, as without it.
+    const QRect low(0, 0, 1012, 500);
+    EXPECT_EQ(placeBeside(editor, area, owner, low, pagesChoice), placeBeside(editor, area, owner, low));
+    // Where a place beside fits, the strip changes nothing.
+    EXPECT_EQ(placeBeside(editor, area, owner, {0, 0, 1920, 1080}, pagesChoice), QPoint(1012, 366));
+}
+
 } // namespace

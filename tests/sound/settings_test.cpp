@@ -140,6 +140,13 @@ TEST_F(SettingsTest, EachControlSetsExactlyItsCVs)
         {"negative address", 2, 0, {{29, 0x06}, {1, 5}}, [f] { leave(f->LocAddr_Edit, "-5"); }, {}, f->LocAddr_Edit, "5"},
         {"negative long address", 2, 0, {{17, 195}, {18, 232}, {29, 0x26}}, [f] { leave(f->LocAddr_Edit, "-1"); }, {},
          f->LocAddr_Edit, "1000"},
+        // A number too long for an int is a large address, never the default 3.
+        {"address of eleven digits after a long one", 2, 0, {{17, 195}, {18, 232}, {29, 0x26}},
+         [f] { leave(f->LocAddr_Edit, "99999999999"); }, {{17, 231}, {18, 15}}, f->LocAddr_Edit, "9999"},
+        {"address of eleven digits after a short one", 2, 0, {{1, 3}, {29, 0x06}},
+         [f] { leave(f->LocAddr_Edit, "99999999999"); }, {{17, 231}, {18, 15}, {29, 0x26}}, f->LocAddr_Edit, "9999"},
+        {"negative address of eleven digits", 2, 0, {{17, 195}, {18, 232}, {29, 0x26}},
+         [f] { leave(f->LocAddr_Edit, "-99999999999"); }, {}, f->LocAddr_Edit, "1000"},
         {"long address, CV29 unknown", 2, 0, {}, [f] { leave(f->LocAddr_Edit, "1000"); },
          {{17, 195}, {18, 232}, {29, 0x20}}},
         {"short address, CV29 unknown", 2, 0, {}, [f] { leave(f->LocAddr_Edit, "5"); }, {{1, 5}, {29, 0x00}}},
@@ -158,6 +165,9 @@ TEST_F(SettingsTest, EachControlSetsExactlyItsCVs)
          {{54, 253}, {55, 232}}, f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "65000"},
         {"analog time", 2, 0, {}, [f] { leave(f->TIME_ANALOG_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "300"); },
          {{56, 1}, {57, 44}}, f->TIME_ANALOG_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "300"},
+        {"time of eleven digits is the largest", 2, 0, {{54, 1}, {55, 44}},
+         [f] { leave(f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "99999999999"); }, {{54, 253}, {55, 232}},
+         f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "65000"},
         {"empty time", 2, 0, {}, [f] { leave(f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, ""); }, {},
          f->TIME_DCC_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "?"},
         {"negative time", 2, 0, {{56, 1}, {57, 44}}, [f] { leave(f->TIME_ANALOG_NO_VOLTAGE_TO_LIGHT_OFF_Edit, "-3"); }, {},
@@ -181,6 +191,8 @@ TEST_F(SettingsTest, EachControlSetsExactlyItsCVs)
         {"no item chosen", 1, 0, {{12, 4}}, [f] { choose(f->Shunting_ComboBox, -1); }, {}},
         // Light outputs: the tab's output, and only outputs the type has.
         {"type 1 effect speed, tab 0", 1, 0, {}, [f] { leave(f->Speed_Edit, "200"); }, {{63, 64}}, f->Speed_Edit, "64"},
+        {"type 1 effect speed of eleven digits", 1, 0, {{63, 5}}, [f] { leave(f->Speed_Edit, "99999999999"); }, {{63, 64}},
+         f->Speed_Edit, "64"},
         {"type 1 speed dependence, tab 3", 1, 3, {}, [f] { leave(f->STEAM_FROM_SPEED_Edit, "77"); }, {{98, 77}}},
         {"type 2 OFF, tab 1", 2, 1, {}, [f] { leave(f->OFF_Edit, "0"); }, {{161, 1}}, f->OFF_Edit, "1"},
         {"type 2 maximum brightness, tab 5", 2, 5, {}, [f] { leave(f->MAX_FREQ_Edit, "50"); }, {{75, 50}}},
@@ -227,7 +239,7 @@ TEST_F(SettingsTest, EveryEditReachesItsOwnCV)
         QLineEdit* TForm1::*edit;
         int cv;
         int empty;    // what an empty edit stores; -1: refused
-        int capped;   // what "300" stores
+        int capped;   // what "300" stores, and a number too long for an int
     };
     const Row rows[] = {
         {&TForm1::Acceleration_Edit, 3, 1, 255},          {&TForm1::Decceleration_Edit, 4, 1, 255},
@@ -243,7 +255,8 @@ TEST_F(SettingsTest, EveryEditReachesItsOwnCV)
     for (const Row& r : rows) {
         QLineEdit* e = Form1->*r.edit;
         const QByteArray own = QByteArray::number(r.cv + 20);
-        const std::pair<const char*, int> inputs[] = {{own.constData(), r.cv + 20}, {"", r.empty}, {"-5", -1}, {"300", r.capped}};
+        const std::pair<const char*, int> inputs[] = {{own.constData(), r.cv + 20}, {"", r.empty}, {"-5", -1}, {"300", r.capped},
+                                                      {"99999999999", r.capped}};
         for (const auto& [text, stored] : inputs) {
             SCOPED_TRACE(e->objectName().toStdString() + " \"" + text + "\"");
             freshSet(2);

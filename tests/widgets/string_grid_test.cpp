@@ -1,9 +1,11 @@
 #include "platform/ui/widgets/string_grid.h"
+#include "platform/ui/widgets/string_grid_accessible.h"
 #include "platform/ui/widgets/tag.h"
 #include "widget_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -179,6 +181,54 @@ TEST(StringGrid, APressOnTheHeaderIsOneOnAFixedCell)
     EXPECT_EQ(doubleClicks, 1);
     EXPECT_EQ(g->Row(), 3);
     EXPECT_EQ(g->Col(), 2);
+}
+
+// The cell a screen reader is told of as the current cell moves is the cell of the grid's
+// accessible table, whose rows start under the fixed rows; titles of several fixed rows make
+// one column header. (The notice itself goes out only while a screen reader listens, which no
+// test can arrange: the child it names is what is checked.)
+TEST(StringGrid, AScreenReaderIsToldOfTheCellAsTheGridsTableCountsIt)
+{
+    GridWindow w(3, 6);
+    StringGrid* g = w.grid;
+    g->setFixedRows(2);
+    g->setCell(1, 0, QStringLiteral("Top"));
+    g->setCell(1, 1, QStringLiteral("Title"));
+    g->setCell(1, 4, QStringLiteral("x"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(g);
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface* t = table->tableInterface();
+    EXPECT_EQ(t->columnDescription(1), QStringLiteral("Top Title"));
+    EXPECT_EQ(t->rowCount(), 4);
+    EXPECT_EQ(table->childCount(), 3 + 4 * 3);
+    EXPECT_EQ(platform::stringGridAccessibleChild(*g, 1, 1), -1);   // a title names no cell
+
+    g->setCurrent(1, 4);
+    const int expected = 3 + (4 - 2) * 3 + 1;
+    ASSERT_EQ(platform::stringGridAccessibleChild(*g, 1, 4), expected);
+    QAccessibleInterface* cell = table->child(expected);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("x"));
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 2);
+    EXPECT_TRUE(cell->state().selected);
+    EXPECT_TRUE(cell->state().focused);
+    EXPECT_EQ(table->focusChild(), cell);
+    EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+              QStringLiteral("Top Title"));
+    EXPECT_EQ(t->selectedCells(), QList<QAccessibleInterface*>{cell});
+    EXPECT_FALSE(t->isRowSelected(2));
+    g->setRowSelect(true);
+    g->setCurrent(0, 5);
+    EXPECT_EQ(t->selectedRows(), QList<int>{3});
+    EXPECT_EQ(t->selectedCellCount(), 3);
+    EXPECT_FALSE(t->isColumnSelected(0));
+
+    // One fixed row less: the second title row is the table's first row.
+    g->setFixedRows(1);
+    EXPECT_EQ(t->rowCount(), 5);
+    EXPECT_EQ(t->columnDescription(1), QStringLiteral("Top"));
+    EXPECT_EQ(t->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Title"));
+    EXPECT_EQ(table->indexOfChild(cell), 3 + 3 * 3 + 1);
 }
 
 // Pasted text is typed: every way the editor pastes sends each character through the key

@@ -3,6 +3,7 @@
 #include "platform/cp1251.h"
 #include "platform/ui/widgets/cached_item_delegate.h"
 #include "platform/ui/widgets/drag_manager.h"
+#include "platform/ui/widgets/string_grid_accessible.h"
 #include "platform/ui/widgets/vcl.h"
 
 #include <QApplication>
@@ -121,6 +122,7 @@ private:
 
 StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent)
 {
+    platform::installStringGridAccessibility();
     setHorizontalHeader(new StringGridHeader(this));
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(24);
@@ -240,6 +242,11 @@ void StringGrid::setFixedRows(int n)
     showFixedRowsAsHeader(qMax(before, fixedRows_));
     applyFixedLook();
     ensureCurrent();
+    // The accessible table's rows and headers are counted anew.
+    if (before != fixedRows_ && QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void StringGrid::setFixedCols(int n)
@@ -548,6 +555,34 @@ bool StringGrid::pasteIntoEditor(QEvent* e)
     default:
         return false;
     }
+}
+
+void StringGrid::notifyAccessible(const QModelIndex& index, QAccessible::Event type)
+{
+    if (!QAccessible::isActive() || !index.isValid())
+        return;
+    const int child = platform::stringGridAccessibleChild(*this, index.column(), index.row());
+    if (child < 0)
+        return;
+    QAccessibleEvent event(this, type);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+// QTableView's notices would name the cell by its own count, in which the fixed rows and the
+// hidden row headers are children of the table: the grid gives its own and leaves QTableView's
+// out.
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    notifyAccessible(current, QAccessible::Focus);
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void StringGrid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    notifyAccessible(selected.indexes().value(0), QAccessible::SelectionAdd);
+    notifyAccessible(deselected.indexes().value(0), QAccessible::SelectionRemove);
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

@@ -50,6 +50,7 @@
 //   OnDblClick()
 //   OnExit()           focus went from the grid (or its editor) to another widget of the same
 //                      window; never because the window lost activation
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
@@ -128,6 +129,10 @@ protected:
 
 protected slots:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Tell assistive technology of the current and the selected cell as the grid's accessible
+    // table counts its children (string_grid_accessible.h), not as QTableView counts them.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     friend class StringGridDelegate;
@@ -145,6 +150,8 @@ private:
     void editorCreated(QLineEdit* ed, const QModelIndex& index);
     // Runs the key hooks; returns false when the key was swallowed. key may be replaced.
     bool runKeyHooks(QKeyEvent* e, char& typed);
+    // An accessibility notice of type on the cell at index, when anything listens.
+    void notifyAccessible(const QModelIndex& index, QAccessible::Event type);
 
     std::map<std::pair<int, int>, QString> outside_; // (row, col) -> text beyond the grid
     int fixedRows_ = 1;

@@ -46,6 +46,12 @@ void link(const QString& target, const QString& at)
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
 }
 
+// A second name for file.
+void hardLink(const QString& file, const QString& at)
+{
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(at).constData()), 0);
+}
+
 struct stat statOf(const QString& path)
 {
     struct stat st {};
@@ -152,6 +158,28 @@ protected:
         const QByteArray bytes = readAll(at);
         QFile::remove(at);
         return bytes;
+    }
+
+    // A file of the writer's name in a folder of its own, holding "old"; with a second name
+    // (a hard link) "other name" when linked.
+    struct Target {
+        QString folder;
+        QString at;
+        QString other;       // the second name, when there is one
+        QByteArray saved;    // what the writer saves there
+    };
+    Target oldTarget(const Writer& w, const QString& tag, bool linked = false)
+    {
+        Target t;
+        t.folder = path(QString::fromUtf8(w.name).remove('.') + QLatin1Char('_') + QString(tag).replace(' ', '_'));
+        t.saved = reference(w, t.folder);
+        t.at = t.folder + QLatin1Char('/') + w.fileName;
+        writeAll(t.at, "old");
+        if (linked) {
+            t.other = t.folder + QStringLiteral("/other name");
+            hardLink(t.at, t.other);
+        }
+        return t;
     }
 
     cvstest::CvForm cvs;
@@ -278,24 +306,19 @@ TEST_F(ReplacingWritersTest, AFileWithOtherNamesKeepsThemAllWithTheNewContents)
 {
     for (const Writer& w : writers()) {
         SCOPED_TRACE(w.name);
-        const QString folder = path(QString::fromUtf8(w.name).remove('.') + "_links");
-        const QByteArray saved = reference(w, folder);
-        const QString at = folder + QLatin1Char('/') + w.fileName;
-        const QString other = folder + QStringLiteral("/other name");
-        writeAll(at, "old");
-        ASSERT_EQ(::link(QFile::encodeName(at).constData(), QFile::encodeName(other).constData()), 0);
-        ::chmod(QFile::encodeName(at).constData(), 0640);
-        const struct stat before = statOf(at);
+        const Target t = oldTarget(w, QStringLiteral("links"), true);
+        ::chmod(QFile::encodeName(t.at).constData(), 0640);
+        const struct stat before = statOf(t.at);
 
         QString refusal;
-        ASSERT_TRUE(w.save(at, &refusal)) << refusal.toStdString();
-        EXPECT_EQ(readAll(at), saved);
-        EXPECT_EQ(readAll(other), saved);
-        const struct stat after = statOf(at);
+        ASSERT_TRUE(w.save(t.at, &refusal)) << refusal.toStdString();
+        EXPECT_EQ(readAll(t.at), t.saved);
+        EXPECT_EQ(readAll(t.other), t.saved);
+        const struct stat after = statOf(t.at);
         EXPECT_EQ(after.st_ino, before.st_ino) << "one file under both names";
         EXPECT_EQ(after.st_nlink, nlink_t(2));
         EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(leftovers(folder), QStringList());
+        EXPECT_EQ(leftovers(t.folder), QStringList());
     }
 }
 
@@ -318,33 +341,30 @@ TEST_F(ReplacingWritersTest, AFileOfAnotherOwnerOrGroupKeepsThemAndItsMode)
         SCOPED_TRACE(w.name);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            const QString folder = path(QString::fromUtf8(w.name).remove('.') + "_" + QString::fromUtf8(c.what).replace(' ', '_'));
-            const QByteArray saved = reference(w, folder);
-            const QString at = folder + QLatin1Char('/') + w.fileName;
-            writeAll(at, "old");
-            const QByteArray name = QFile::encodeName(at);
+            const Target t = oldTarget(w, QString::fromUtf8(c.what));
+            const QByteArray name = QFile::encodeName(t.at);
             ASSERT_EQ(::chown(name.constData(), c.owner, c.group), 0);
             ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
-            const struct stat before = statOf(at);
+            const struct stat before = statOf(t.at);
 
             QString refusal;
             bool ok = false;
             if (c.asGroupMember) {
-                testsupport::OrdinaryUser user(folder, c.group);
-                ok = w.save(at, &refusal);
+                testsupport::OrdinaryUser user(t.folder, c.group);
+                ok = w.save(t.at, &refusal);
             } else {
-                ok = w.save(at, &refusal);
+                ok = w.save(t.at, &refusal);
             }
             ASSERT_TRUE(ok) << refusal.toStdString();
-            EXPECT_EQ(readAll(at), saved);
-            const struct stat after = statOf(at);
+            EXPECT_EQ(readAll(t.at), t.saved);
+            const struct stat after = statOf(t.at);
             EXPECT_EQ(after.st_uid, c.owner);
             EXPECT_EQ(after.st_gid, c.group);
             EXPECT_EQ(after.st_mode & 07777, c.mode);
             if (c.asGroupMember) {
                 EXPECT_EQ(after.st_ino, before.st_ino) << "the member cannot give a new file the owner: written in place";
             }
-            EXPECT_EQ(leftovers(folder), QStringList());
+            EXPECT_EQ(leftovers(t.folder), QStringList());
         }
     }
 }
@@ -355,27 +375,20 @@ TEST_F(ReplacingWritersTest, AFailedSyncOfTheNewContentsKeepsTheOldFile)
         SCOPED_TRACE(w.name);
         for (const bool linked : {false, true}) {
             SCOPED_TRACE(linked ? "with a second name" : "one name");
-            const QString folder = path(QString::fromUtf8(w.name).remove('.') + (linked ? "_sync_linked" : "_sync"));
-            ASSERT_TRUE(QDir().mkpath(folder));
-            const QString at = folder + QLatin1Char('/') + w.fileName;
-            const QString other = folder + QStringLiteral("/other name");
-            writeAll(at, "old");
-            if (linked) {
-                ASSERT_EQ(::link(QFile::encodeName(at).constData(), QFile::encodeName(other).constData()), 0);
-            }
+            const Target t = oldTarget(w, linked ? QStringLiteral("sync linked") : QStringLiteral("sync"), linked);
             QString refusal;
             bool ok = true;
             {
                 testsupport::FailedStep step(ReplacingStep::SyncTemporary, EIO);
-                ok = w.save(at, &refusal);
+                ok = w.save(t.at, &refusal);
             }
             EXPECT_FALSE(ok);
-            EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, at, 3, EIO));
-            EXPECT_EQ(readAll(at), "old");
+            EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, t.at, 3, EIO));
+            EXPECT_EQ(readAll(t.at), "old");
             if (linked) {
-                EXPECT_EQ(readAll(other), "old");
+                EXPECT_EQ(readAll(t.other), "old");
             }
-            EXPECT_EQ(leftovers(folder), QStringList());
+            EXPECT_EQ(leftovers(t.folder), QStringList());
         }
     }
 }
@@ -384,24 +397,20 @@ TEST_F(ReplacingWritersTest, AFailedWriteInPlaceLeavesTheNewContentsWhereTheMess
 {
     for (const Writer& w : writers()) {
         SCOPED_TRACE(w.name);
-        const QString folder = path(QString::fromUtf8(w.name).remove('.') + "_in_place");
-        const QByteArray saved = reference(w, folder);
-        const QString at = folder + QLatin1Char('/') + w.fileName;
-        writeAll(at, "old");
-        ASSERT_EQ(::link(QFile::encodeName(at).constData(), QFile::encodeName(folder + "/other name").constData()), 0);
+        const Target t = oldTarget(w, QStringLiteral("in place"), true);
         QString refusal;
         bool ok = true;
         {
             testsupport::FailedStep step(ReplacingStep::WriteInPlace, EIO);
-            ok = w.save(at, &refusal);
+            ok = w.save(t.at, &refusal);
         }
         EXPECT_FALSE(ok);
-        const QStringList kept = leftovers(folder);
+        const QStringList kept = leftovers(t.folder);
         ASSERT_EQ(kept.size(), 1) << "the new contents stay in the temporary file";
-        const QString temp = folder + QLatin1Char('/') + kept[0];
+        const QString temp = t.folder + QLatin1Char('/') + kept[0];
         EXPECT_TRUE(kept[0].startsWith(w.fileName + QLatin1Char('.')));
-        EXPECT_EQ(readAll(temp), saved);
-        EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, at, 3, EIO)
+        EXPECT_EQ(readAll(temp), t.saved);
+        EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, t.at, 3, EIO)
                                + QStringLiteral("\nНовое содержимое сохранено в файле '") + temp + QLatin1Char('\''));
     }
 }
@@ -428,7 +437,7 @@ TEST_F(ReplacingWritersTest, NamesOfUpTo255BytesAreSavedOver)
             EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name}) << "no temporary file is left";
 
             // The temporary file's name is one the message can show and the user can find.
-            ASSERT_EQ(::link(QFile::encodeName(at).constData(), QFile::encodeName(folder + "/other").constData()), 0);
+            hardLink(at, folder + "/other");
             {
                 testsupport::FailedStep step(ReplacingStep::WriteInPlace, EIO);
                 EXPECT_FALSE(w.save(at, &refusal));

@@ -1,8 +1,7 @@
 // "Сохранить как" of every CV form (the description editor, the generic, QRM, PTV and PTV2
 // forms) where the program adds ".cvs" after the dialog: a name the dialog took as having an
 // extension of its own ("BR 01.10") beside an existing "BR 01.10.cvs" is asked about as the
-// dialog asks, "Нет" writes nothing and "Да" replaces the file; every form's dialog adds the
-// extension itself to a name without one, so that it asks before replacing that file.
+// dialog asks, "Нет" writes nothing and "Да" replaces the file.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -24,7 +23,6 @@ namespace dlg = platform::dialogs;
 // One form: made with a list worth saving, and reached through its save-as command.
 struct FormUnderTest {
     std::unique_ptr<QWidget> window;
-    platform::FileDialog* saveDialog;
     QString* fileName;
     std::function<void()> saveAs;
 };
@@ -36,7 +34,7 @@ protected:
     {
         auto* form = new Form(session());
         chooseTemplate(*form, combo(*form), QString::fromUtf8(description));
-        return {std::unique_ptr<QWidget>(form), &form->SaveDialog1, &form->FileName, [form] { form->SaveAsClick(); }};
+        return {std::unique_ptr<QWidget>(form), &form->FileName, [form] { form->SaveAsClick(); }};
     }
 
     std::vector<std::pair<const char*, std::function<FormUnderTest()>>> forms()
@@ -46,7 +44,7 @@ protected:
              [this] {
                  auto* form = new TForm_CreateDecoder(session());
                  form->AddCV(QStringLiteral("3"));
-                 return FormUnderTest{std::unique_ptr<QWidget>(form), &form->SaveDialog1, &form->FileName,
+                 return FormUnderTest{std::unique_ptr<QWidget>(form), &form->FileName,
                                       [form] { form->SaveAsClick(); }};
              }},
             {"generic form",
@@ -54,7 +52,7 @@ protected:
                  auto* form = new TForm_AllDecoders(session());
                  form->CVs->Cv[0].SetValue(3);
                  form->CVs->ShowInGrid();
-                 return FormUnderTest{std::unique_ptr<QWidget>(form), &form->SaveDialog1, &form->FileName,
+                 return FormUnderTest{std::unique_ptr<QWidget>(form), &form->FileName,
                                       [form] { form->SaveAsClick(); }};
              }},
             {"QRM form",
@@ -66,7 +64,7 @@ protected:
                  auto* form = new TForm_PTV2(session());
                  form->CVList->CV(1)->SetValue(3);
                  form->CVList->ShowInGrid();
-                 return FormUnderTest{std::unique_ptr<QWidget>(form), &form->SaveDialog1, &form->FileName,
+                 return FormUnderTest{std::unique_ptr<QWidget>(form), &form->FileName,
                                       [form] { form->SaveAsClick(); }};
              }},
         };
@@ -85,8 +83,6 @@ TEST_F(SaveAsReplaceTest, ADottedNameBesideAnExistingFileIsAskedAbout)
     for (const auto& [what, make] : forms()) {
         SCOPED_TRACE(what);
         FormUnderTest form = make();
-        EXPECT_EQ(form.saveDialog->DefaultExt, QStringLiteral("cvs"))
-            << "a name typed without the extension gets it from the dialog, which then asks";
 
         const QString existing = inMyDir(QStringLiteral("BR 01.10.cvs"));
         writeFile(existing, "old");

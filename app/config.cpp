@@ -145,7 +145,10 @@ bool T_Config::Save(QString* reason)
     if (WriteFileReplacing(Path(), reinterpret_cast<const uint8_t*>(image.constData()), size_t(image.size()),
                            &failure) == 0)
         return true;
-    if (reason)
-        *reason = FileReason(failure.error != 0 ? failure.error : EIO);
+    if (reason) {
+        if (failure.error == 0)
+            failure.error = EIO;
+        *reason = FileRefusal(QString(), Path(), failure);
+    }
     return false;
 }

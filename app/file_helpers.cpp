@@ -32,17 +32,32 @@ QString FileRefusal(const QString& text, const QString& path, const FileFailure&
     if (failure.cap != 0)
         return QStringLiteral("Файл '") + path + QStringLiteral("' слишком большой: ") + QString::number(failure.size)
                + QStringLiteral(" байт (не более ") + QString::number(failure.cap) + QStringLiteral(")");
-    if (failure.error == 0)
-        return text;
-    return text.isEmpty() ? FileReason(failure.error) : text + QLatin1Char('\n') + FileReason(failure.error);
+    QString message = text;
+    const auto addLine = [&message](const QString& line) {
+        message = message.isEmpty() ? line : message + QLatin1Char('\n') + line;
+    };
+    if (failure.error != 0)
+        addLine(FileReason(failure.error));
+    if (!failure.kept.isEmpty())
+        addLine(QStringLiteral("Новое содержимое сохранено в файле '") + failure.kept + QLatin1Char('\''));
+    return message;
 }
 
 int OpenRegularFile(const QString& path, uint64_t* size)
 {
+    const QByteArray name = QFile::encodeName(path);
     // Without O_NONBLOCK the open of a FIFO would wait for a writer before the check below.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // Some kinds fail in the open itself (a socket: ENXIO, a device without its driver):
+        // what stands there says more than the system's text for the open.
+        const int err = errno;
+        struct stat st {};
+        errno = ::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)
+                    ? (S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile)
+                    : err;
         return -1;
+    }
     // The type is taken from the descriptor, not the name: what was opened is what is checked.
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -220,7 +235,76 @@ bool syncFolder(const QByteArray& file)
     return ok;
 }
 
+// The failures tests ask for, by step: the error the step fails with, 0 for none.
+int injectedFailures[int(ReplacingStep::Count)] = {};
+
+// True (errno set) when a test made step fail.
+bool injected(ReplacingStep step)
+{
+    const int error = injectedFailures[int(step)];
+    if (error != 0)
+        errno = error;
+    return error != 0;
+}
+
+// The system's limit for one name in a folder, in bytes.
+constexpr qsizetype kMaxNameBytes = NAME_MAX;
+
+// The template of the temporary file beside target: target's name and ".XXXXXX". A long name
+// is cut, before a character's first byte, so that the whole stays within the limit for one
+// name.
+QByteArray temporaryTemplate(const QByteArray& target)
+{
+    static constexpr char kSuffix[] = ".XXXXXX";
+    constexpr qsizetype kSuffixBytes = sizeof kSuffix - 1;
+    const qsizetype nameAt = target.lastIndexOf('/') + 1;
+    qsizetype keep = target.size() - nameAt;
+    if (keep + kSuffixBytes > kMaxNameBytes) {
+        keep = kMaxNameBytes - kSuffixBytes;
+        // A UTF-8 character's further bytes are 10xxxxxx: the cut goes before its first one.
+        while (keep > 0 && (uint8_t(target[nameAt + keep]) & 0xC0) == 0x80)
+            --keep;
+    }
+    return target.left(nameAt + keep) + kSuffix;
+}
+
+// Writes data over the file target itself: it keeps its inode, so its other names, its owner,
+// its group and its mode stay. False with errno set on failure; *touched then says whether the
+// file may have been changed.
+bool rewriteInPlace(const QByteArray& target, const uint8_t* data, size_t size, bool* touched)
+{
+    *touched = false;
+    // No truncation on open: until the new bytes are written, the file holds the old ones.
+    const int fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISREG(st.st_mode) ? errno : kNotRegularFile;
+        ::close(fd);
+        errno = err;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *touched = true;
+    bool ok = !injected(ReplacingStep::WriteInPlace) && writeAll(fd, data, size)
+              && ::ftruncate(fd, off_t(size)) == 0 && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    errno = err;
+    return ok;
+}
+
 } // namespace
+
+void FailReplacingStep(ReplacingStep step, int error)
+{
+    if (step < ReplacingStep::Count)
+        injectedFailures[int(step)] = error;
+}
 
 int WriteFileReplacing(const QString& path, const uint8_t* data, size_t size, FileFailure* failure)
 {
@@ -245,25 +329,52 @@ int WriteFileReplacing(const QString& path, const uint8_t* data, size_t size, Fi
             return fail(-1, errno);
     }
 
-    QByteArray temp = target + ".XXXXXX";
+    QByteArray temp = temporaryTemplate(target);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(-1, errno);
 
-    // The new file gets the old one's permissions, or the usual ones for a new file.
+    // A rename would part the file from its other names, and leave it with the saver's owner
+    // and group when the new file cannot take the old one's: such a file is written in place.
+    bool inPlace = exists && st.st_nlink > 1;
     if (exists) {
-        (void)::fchmod(fd, st.st_mode & 07777);
+        // The owner first: a change of owner clears the set-id bits of the mode.
+        struct stat made {};
+        if (::fstat(fd, &made) != 0
+            || ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) && ::fchown(fd, st.st_uid, st.st_gid) != 0))
+            inPlace = true;
+        if (::fchmod(fd, st.st_mode & 07777) != 0)
+            inPlace = true;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         (void)::fchmod(fd, 0666 & ~mask);
     }
 
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    // The new contents whole and synced before the old file is touched: a full disk or a
+    // failing one keeps the old file.
+    bool ok = writeAll(fd, data, size) && !injected(ReplacingStep::SyncTemporary) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
+    }
+    if (ok && inPlace) {
+        bool touched = false;
+        if (rewriteInPlace(target, data, size, &touched)) {
+            ::unlink(temp.constData());
+            return 0;
+        }
+        err = errno;
+        if (touched) {
+            // The file may hold part of the new contents: the whole of them stay where they are.
+            if (failure) {
+                *failure = FileFailure{err};
+                failure->kept = QFile::decodeName(temp);
+            }
+            return -2;
+        }
+        ok = false;
     }
     if (ok && std::rename(temp.constData(), target.constData()) != 0) {
         ok = false;

@@ -16,6 +16,7 @@ struct FileFailure {
     int error = 0;       // errno of the call that failed, kNotRegularFile, or 0 when none is known
     uint64_t size = 0;   // a file above its kind's cap: its size in bytes ...
     uint64_t cap = 0;    // ... and the cap (0: not refused for its size)
+    QString kept = {};   // a write that may have left the file damaged: where its new contents are
 };
 // The error of a name that is there but is no regular file (a FIFO, a device, a socket).
 inline constexpr int kNotRegularFile = -1;
@@ -24,7 +25,8 @@ inline constexpr int kNotRegularFile = -1;
 QString FileReason(int error);
 // The message for a file that was refused: a file above its cap gets the size message
 // ("Файл '<path>' слишком большой: <n> байт (не более <cap>)"); otherwise text, followed on a
-// line of its own by the reason when there is one (an empty text: the reason alone).
+// line of its own by the reason when there is one (an empty text: the reason alone), and by the
+// place the new contents are kept when the failure left them elsewhere.
 QString FileRefusal(const QString& text, const QString& path, const FileFailure& failure);
 
 // Opens path read-only when it names a regular file, and gives its size. Anything else under
@@ -54,12 +56,21 @@ std::vector<uint8_t> ReadFileToVector(const QString& path, uint64_t maxSize, Fil
 
 // Writes data in place of the file at path so that the old file survives any failure: a link
 // is followed to the file it names at the end of its chain (a link to nothing creates that
-// file), the data goes to a temporary file beside it, is synced and renamed over it, and the
-// folder is synced too. The new file keeps the old one's permissions. An existing target that
+// file), and the data goes whole to a temporary file beside it, which is synced first. The
+// temporary file gets the old one's owner and group where the system allows it, then its
+// permissions, and is renamed over it (the folder is synced too). A file that has other names
+// (hard links), or whose owner or group the temporary file could not be given, is instead
+// rewritten in place from the complete temporary file, which is then removed; should that
+// rewrite fail, the temporary file stays and *failure names it (kept). An existing target that
 // is not a regular file, or that the user may not write, is refused with nothing changed.
 // 0 on success; -1 when the target is refused or the temporary file cannot be made (nothing
 // written); -2 when the data could not be written whole or put in place. *failure says why.
 int WriteFileReplacing(const QString& path, const uint8_t* data, size_t size, FileFailure* failure = nullptr);
+
+// The steps of WriteFileReplacing that a test can make fail, as a full or failing disk would.
+enum class ReplacingStep { SyncTemporary, WriteInPlace, Count };
+// From now on step fails with error instead of running (0: it runs again). For tests only.
+void FailReplacingStep(ReplacingStep step, int error);
 
 // Writes bytes as the whole file at path, through a temporary file beside it that replaces the
 // file only once it is complete: on any failure the file at path is as it was. True when done.

@@ -15,9 +15,11 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QUrl>
+#include <cstdlib>
 
 #include "app/ui/about.h"
 #include "app/config.h"
+#include "app/file_helpers.h"
 #include "app/ui/opened_window.h"
 #include "session/session.h"
 #include "app/ui/options.h"
@@ -38,6 +40,9 @@ std::function<bool(const QString& path)> TForm1::openDocument = [](const QString
 };
 
 namespace {
+
+// A status bitmap is a few kilobytes; anything far larger in its place is not one.
+constexpr uint64_t kMaxStatusBitmapSize = 16u << 20;
 
 void setHeaders(StringGrid* grid, const QStringList& headers)
 {
@@ -275,7 +280,14 @@ void TForm1::loadStatusBitmap(QImage*& bitmap, const QString& fileName)
     bitmap = new QImage();
     const QString dir = session_.AppConfig().ProgramDir;
     const QString path = dir + QStringLiteral("/Imgs/") + fileName;
-    if (!bitmap->load(path, "BMP"))
+    // Read as every file of the program is (only a regular file, so nothing in the folder can
+    // hold up the start), then decoded from memory.
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    const bool read = ReadRegularFile(path, &bytes, &size, kMaxStatusBitmapSize) == 0;
+    const bool decoded = read && bitmap->loadFromData(bytes, qsizetype(size), "BMP");
+    std::free(bytes);
+    if (!decoded)
         platform::dialogs::messageBox(QStringLiteral("Не найден файл ") + path, QStringLiteral("ОШИБКА"));
 }
 

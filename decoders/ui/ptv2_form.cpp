@@ -264,6 +264,9 @@ TForm_PTV2::TForm_PTV2(Session& session, QWidget* parent)
 
     OpenDialog1.Filter = QStringLiteral("CVS files|*.cvs");
     SaveDialog1.Filter = OpenDialog1.Filter;
+    // A name typed without the extension gets it in the dialog, which then asks before it
+    // replaces that file.
+    SaveDialog1.DefaultExt = QStringLiteral("cvs");
 
     connectHandlers();
     connectList();

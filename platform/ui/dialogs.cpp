@@ -205,7 +205,7 @@ int messageBox(const QString& text, const QString& caption)
     return mrOk;
 }
 
-int messageDlg(const QString& text, MsgType type, int buttons)
+int messageDlg(const QString& text, MsgType type, int buttons, int defaultButton)
 {
     if (installed) {
         installed->shown.push_back({Shown::MessageDlg, dlgCaption(type), text});
@@ -224,8 +224,11 @@ int messageDlg(const QString& text, MsgType type, int buttons)
         {mbCancel, QMessageBox::Cancel, mrCancel},
     };
     for (const Choice& c : choices)
-        if (buttons & c.flag)
-            box.addButton(c.button);
+        if (buttons & c.flag) {
+            QPushButton* button = box.addButton(c.button);
+            if (defaultButton == c.flag)
+                box.setDefaultButton(button);
+        }
     if (!(buttons & (mbYes | mbNo | mbOK | mbCancel)))
         box.addButton(QMessageBox::Ok);
     {

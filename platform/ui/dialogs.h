@@ -24,7 +24,8 @@ enum class MsgType { Warning, Error, Information, Confirmation, Custom };
 int messageBox(const QString& text, const QString& caption);
 
 // The class library's message dialog (caption from its type); returns the chosen ModalResult.
-int messageDlg(const QString& text, MsgType type, int buttons);
+// defaultButton (one of buttons) is the one Enter presses; 0: the dialog's own choice.
+int messageDlg(const QString& text, MsgType type, int buttons, int defaultButton = 0);
 
 // Shows form modally and returns its modal result (QDialog::done(r) sets r).
 int showModal(QDialog* form);

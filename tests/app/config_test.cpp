@@ -195,6 +195,8 @@ TEST_F(ConfigTest, AFileThatIsThereButCannotBeReadIsNeverOverwritten)
         {"link to nothing", [](const QString& cfg) { QFile::link(cfg + ".elsewhere", cfg); }, ""},
         {"FIFO", [](const QString& cfg) { ASSERT_EQ(::mkfifo(QFile::encodeName(cfg).constData(), 0600), 0); },
          "не обычный файл"},
+        // Its open fails before anything can look at it.
+        {"socket", [](const QString& cfg) { ASSERT_TRUE(testsupport::makeSocket(cfg)); }, "не обычный файл"},
         {"folder", [](const QString& cfg) { ASSERT_TRUE(QDir().mkdir(cfg)); }, "это папка"},
         {"link loop", [](const QString& cfg) { QFile::link(cfg, cfg); }, "петля ссылок"},
         {"unreadable", [&](const QString& cfg) { writeAll(cfg, good); QFile::setPermissions(cfg, {}); }, "нет доступа"},

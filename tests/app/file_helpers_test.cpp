@@ -11,6 +11,7 @@
 #include "app/file_helpers.h"
 #include "platform/cp1251.h"
 #include "support/fifo_guard.h"
+#include "support/file_trouble.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ TEST(OpenRegularFile, OnlyARegularFileOpensAndNothingElseWaits)
     QTemporaryDir dir;
     testsupport::FifoGuard fifo(dir.filePath(QStringLiteral("pipe.kt2")));
     ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(testsupport::makeSocket(dir.filePath(QStringLiteral("socket.kt2"))));
     const struct {
         const char* what;
         QString path;
@@ -84,6 +86,7 @@ TEST(OpenRegularFile, OnlyARegularFileOpensAndNothingElseWaits)
         {"empty regular file", writeFile(dir, QStringLiteral("e.wav"), QByteArray()), 0, 0},
         {"FIFO", dir.filePath(QStringLiteral("pipe.kt2")), kNotRegularFile, 0},
         {"device", QStringLiteral("/dev/null"), kNotRegularFile, 0},
+        {"socket", dir.filePath(QStringLiteral("socket.kt2")), kNotRegularFile, 0},
         {"folder", dir.path(), EISDIR, 0},
         {"missing file", dir.filePath(QStringLiteral("missing.kt2")), ENOENT, 0},
     };

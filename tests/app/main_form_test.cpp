@@ -23,6 +23,8 @@
 #include "sound/sound_player.h"
 #include "station/station.h"
 #include "sound/sound_project.h"
+#include "support/fifo_guard.h"
+#include "support/file_trouble.h"
 
 namespace {
 
@@ -231,6 +233,36 @@ TEST_F(MainFormTest, MissingStatusBitmapIsReportedAndStartUpRunsOn)
     EXPECT_FALSE(Form1->OnBitmap->isNull());
     EXPECT_TRUE(Form1->TestConnect_Panel->isHidden());
     EXPECT_EQ(Form1->Main_TabbedNotebook->currentIndex(), 3);
+}
+
+TEST_F(MainFormTest, AStatusBitmapThatCannotBeReadIsTakenAsMissingAndNothingWaits)
+{
+    // Each of the four stands in the folder as something that is no bitmap file.
+    QDir(dir.path()).mkpath(QStringLiteral("Imgs/Off.bmp"));
+    testsupport::FifoGuard fifo(path(QStringLiteral("Imgs/On.bmp")));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(testsupport::makeSocket(path(QStringLiteral("Imgs/Green_20x20.bmp"))));
+    QFile garbage(path(QStringLiteral("Imgs/Red_20x20.bmp")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("BM not a bitmap");
+    garbage.close();
+
+    makeForm({QStringLiteral("On.bmp"), QStringLiteral("Off.bmp"), QStringLiteral("Green_20x20.bmp"),
+              QStringLiteral("Red_20x20.bmp")});
+    fifo.release();
+    EXPECT_FALSE(fifo.rescued()) << "the start waited in the FIFO's open";
+    ASSERT_EQ(shown(dlg::Shown::MessageBox), 4);
+    const char* names[] = {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(script.shown[size_t(i)].caption, QStringLiteral("ОШИБКА"));
+        EXPECT_EQ(script.shown[size_t(i)].text,
+                  QStringLiteral("Не найден файл ") + path(QStringLiteral("Imgs/") + QLatin1String(names[i])));
+    }
+    for (QImage* bitmap : {Form1->OnBitmap, Form1->OffBitmap, Form1->GreenBitmap, Form1->RedBitmap}) {
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_TRUE(bitmap->isNull());
+    }
+    EXPECT_EQ(Form1->Main_TabbedNotebook->currentIndex(), 3) << "the start ran to its end";
 }
 
 TEST_F(MainFormTest, HelpOpensTheManualFromTheProgramFolderAndIsSilentWithoutOne)

@@ -1,6 +1,9 @@
 // The one replacing writer behind every save (project file, .cvs file, config.cfg), through each
-// of them: links are saved through to their final file, a target the user may not replace is
-// refused with the reason and left as it was, and a full disk keeps the old file.
+// of them: links are saved through to their final file, a file keeps its other names (hard
+// links), its owner, group and mode, a name of up to 255 bytes is saved over, a target the user
+// may not replace is refused with the reason and left as it was, and a full disk or a failing
+// one keeps the old file (or, once the file itself was being written, says where the new
+// contents are).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -42,6 +45,28 @@ void link(const QString& target, const QString& at)
 {
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
 }
+
+// A second name for file.
+void hardLink(const QString& file, const QString& at)
+{
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(at).constData()), 0);
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+// The temporary files a writer left in folder: names ending in a dot and six letters or digits.
+QStringList leftovers(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files).filter(QRegularExpression("\\.[A-Za-z0-9]{6}$"));
+}
+
+// A group other than root's and nobody's, whose members may write a shared file.
+constexpr gid_t kUsers = 100;
 
 // One of the program's writers: its file name, how it saves to a path, and the start of the
 // message its refusals show (#2: the target refused; #3: not written) -- empty for config.cfg,
@@ -121,6 +146,40 @@ protected:
     {
         const QString text = w.text(path, code);
         return text.isEmpty() ? FileReason(error) : text + QLatin1Char('\n') + FileReason(error);
+    }
+
+    // What the writer saves, as it saves it to a fresh file in folder.
+    QByteArray reference(const Writer& w, const QString& folder)
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString at = folder + QStringLiteral("/reference");
+        QString refusal;
+        EXPECT_TRUE(w.save(at, &refusal)) << refusal.toStdString();
+        const QByteArray bytes = readAll(at);
+        QFile::remove(at);
+        return bytes;
+    }
+
+    // A file of the writer's name in a folder of its own, holding "old"; with a second name
+    // (a hard link) "other name" when linked.
+    struct Target {
+        QString folder;
+        QString at;
+        QString other;       // the second name, when there is one
+        QByteArray saved;    // what the writer saves there
+    };
+    Target oldTarget(const Writer& w, const QString& tag, bool linked = false)
+    {
+        Target t;
+        t.folder = path(QString::fromUtf8(w.name).remove('.') + QLatin1Char('_') + QString(tag).replace(' ', '_'));
+        t.saved = reference(w, t.folder);
+        t.at = t.folder + QLatin1Char('/') + w.fileName;
+        writeAll(t.at, "old");
+        if (linked) {
+            t.other = t.folder + QStringLiteral("/other name");
+            hardLink(t.at, t.other);
+        }
+        return t;
     }
 
     cvstest::CvForm cvs;
@@ -240,6 +299,157 @@ TEST_F(ReplacingWritersTest, AFullDiskKeepsTheOldFileAndSaysWhy)
         }
         EXPECT_FALSE(saved);
         EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, at, 3, reason));
+    }
+}
+
+TEST_F(ReplacingWritersTest, AFileWithOtherNamesKeepsThemAllWithTheNewContents)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const Target t = oldTarget(w, QStringLiteral("links"), true);
+        ::chmod(QFile::encodeName(t.at).constData(), 0640);
+        const struct stat before = statOf(t.at);
+
+        QString refusal;
+        ASSERT_TRUE(w.save(t.at, &refusal)) << refusal.toStdString();
+        EXPECT_EQ(readAll(t.at), t.saved);
+        EXPECT_EQ(readAll(t.other), t.saved);
+        const struct stat after = statOf(t.at);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "one file under both names";
+        EXPECT_EQ(after.st_nlink, nlink_t(2));
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(leftovers(t.folder), QStringList());
+    }
+}
+
+TEST_F(ReplacingWritersTest, AFileOfAnotherOwnerOrGroupKeepsThemAndItsMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making files of other owners and saving as a member of their group needs root";
+    const struct {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool asGroupMember;   // saved by nobody, a member of the file's group (else by root)
+    } cases[] = {
+        {"another owner and group", testsupport::OrdinaryUser::kNobody, kUsers, 0664, false},
+        {"set-id bits, which a change of owner clears", testsupport::OrdinaryUser::kNobody, kUsers, 06775, false},
+        {"a shared file saved by a member of its group", 0, kUsers, 0664, true},
+    };
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Target t = oldTarget(w, QString::fromUtf8(c.what));
+            const QByteArray name = QFile::encodeName(t.at);
+            ASSERT_EQ(::chown(name.constData(), c.owner, c.group), 0);
+            ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+            const struct stat before = statOf(t.at);
+
+            QString refusal;
+            bool ok = false;
+            if (c.asGroupMember) {
+                testsupport::OrdinaryUser user(t.folder, c.group);
+                ok = w.save(t.at, &refusal);
+            } else {
+                ok = w.save(t.at, &refusal);
+            }
+            ASSERT_TRUE(ok) << refusal.toStdString();
+            EXPECT_EQ(readAll(t.at), t.saved);
+            const struct stat after = statOf(t.at);
+            EXPECT_EQ(after.st_uid, c.owner);
+            EXPECT_EQ(after.st_gid, c.group);
+            EXPECT_EQ(after.st_mode & 07777, c.mode);
+            if (c.asGroupMember) {
+                EXPECT_EQ(after.st_ino, before.st_ino) << "the member cannot give a new file the owner: written in place";
+            }
+            EXPECT_EQ(leftovers(t.folder), QStringList());
+        }
+    }
+}
+
+TEST_F(ReplacingWritersTest, AFailedSyncOfTheNewContentsKeepsTheOldFile)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(linked ? "with a second name" : "one name");
+            const Target t = oldTarget(w, linked ? QStringLiteral("sync linked") : QStringLiteral("sync"), linked);
+            QString refusal;
+            bool ok = true;
+            {
+                testsupport::FailedStep step(ReplacingStep::SyncTemporary, EIO);
+                ok = w.save(t.at, &refusal);
+            }
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, t.at, 3, EIO));
+            EXPECT_EQ(readAll(t.at), "old");
+            if (linked) {
+                EXPECT_EQ(readAll(t.other), "old");
+            }
+            EXPECT_EQ(leftovers(t.folder), QStringList());
+        }
+    }
+}
+
+TEST_F(ReplacingWritersTest, AFailedWriteInPlaceLeavesTheNewContentsWhereTheMessageSays)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const Target t = oldTarget(w, QStringLiteral("in place"), true);
+        QString refusal;
+        bool ok = true;
+        {
+            testsupport::FailedStep step(ReplacingStep::WriteInPlace, EIO);
+            ok = w.save(t.at, &refusal);
+        }
+        EXPECT_FALSE(ok);
+        const QStringList kept = leftovers(t.folder);
+        ASSERT_EQ(kept.size(), 1) << "the new contents stay in the temporary file";
+        const QString temp = t.folder + QLatin1Char('/') + kept[0];
+        EXPECT_TRUE(kept[0].startsWith(w.fileName + QLatin1Char('.')));
+        EXPECT_EQ(readAll(temp), t.saved);
+        EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, t.at, 3, EIO)
+                               + QStringLiteral("\nНовое содержимое сохранено в файле '") + temp + QLatin1Char('\''));
+    }
+}
+
+TEST_F(ReplacingWritersTest, NamesOfUpTo255BytesAreSavedOver)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const QString folder = path(QString::fromUtf8(w.name).remove('.') + "_long");
+        const QByteArray saved = reference(w, folder);
+        const QString extension = w.fileName.mid(w.fileName.lastIndexOf(QLatin1Char('.')));
+        for (const int bytes : {250, 255}) {
+            SCOPED_TRACE(bytes);
+            // Two-byte letters, so that the temporary file's shortened name must not cut one
+            // in half (odd lengths start with one ASCII letter).
+            const int letters = bytes - int(extension.size());
+            const QString name = QString(letters % 2, QLatin1Char('a')) + QString(letters / 2, QChar(0x042F)) + extension;
+            ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+            const QString at = folder + QLatin1Char('/') + name;
+            writeAll(at, "old");
+            QString refusal;
+            ASSERT_TRUE(w.save(at, &refusal)) << refusal.toStdString();
+            EXPECT_EQ(readAll(at), saved);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name}) << "no temporary file is left";
+
+            // The temporary file's name is one the message can show and the user can find.
+            hardLink(at, folder + "/other");
+            {
+                testsupport::FailedStep step(ReplacingStep::WriteInPlace, EIO);
+                EXPECT_FALSE(w.save(at, &refusal));
+            }
+            const QRegularExpressionMatch kept =
+                QRegularExpression(QStringLiteral("\nНовое содержимое сохранено в файле '(.*)'$")).match(refusal);
+            ASSERT_TRUE(kept.hasMatch()) << refusal.toStdString();
+            EXPECT_EQ(readAll(kept.captured(1)), saved);
+            EXPECT_TRUE(name.startsWith(QFileInfo(kept.captured(1)).completeBaseName()));
+            for (const QString& f : QDir(folder).entryList(QDir::Files))
+                QFile::remove(folder + QLatin1Char('/') + f);
+        }
     }
 }
 

@@ -70,8 +70,7 @@ TEST_F(DecoderFormButtons, TheMainWindowFollowsThePTV2DecoderLink)
 }
 
 // The save dialogs that ask before replacing a file add the extension to a typed name before
-// they look for the file, so "loco" beside loco.cvs gets the question too. The PTV2 form's
-// dialog asks nothing and is left as it is.
+// they look for the file, so "loco" beside loco.cvs gets the question too.
 TEST_F(DecoderFormButtons, SaveDialogsThatAskBeforeOverwritingAddTheExtensionFirst)
 {
     TForm_CreateDecoder editor(session());
@@ -86,7 +85,7 @@ TEST_F(DecoderFormButtons, SaveDialogsThatAskBeforeOverwritingAddTheExtensionFir
     } dialogs[] = {
         {"description editor", editor.SaveDialog1, "cvs"}, {"generic form", generic.SaveDialog1, "cvs"},
         {"QRM", qrm.SaveDialog1, "cvs"},                    {"PTV", ptv.SaveDialog1, "cvs"},
-        {"PTV2", ptv2.SaveDialog1, ""},
+        {"PTV2", ptv2.SaveDialog1, "cvs"},
     };
     for (const auto& d : dialogs)
         EXPECT_EQ(d.dialog.DefaultExt, QString::fromLatin1(d.ext)) << d.form;

@@ -4,32 +4,44 @@
 // and a full disk.
 //
 //   testsupport::OrdinaryUser user(folder);   // folder handed to that user; root again at scope end
+//   testsupport::OrdinaryUser user(folder, group);   // ... who is a member of group besides
 //   testsupport::FullDisk disk(folder);       // a full disk there, or writes that fail
+//   testsupport::FailedStep step(ReplacingStep::SyncTemporary, EIO);   // for the writer's scope
+//   testsupport::makeSocket(path);            // a socket under a file's name
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <vector>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/file_helpers.h"
 
 namespace testsupport {
 
 // While it lives, the process runs as the user "nobody" when it ran as root (the saved ids keep
 // the way back), and folder belongs to that user. Every thread changes with it. The user needs
-// the folders above to pass through: each gets the others' search bit.
+// the folders above to pass through: each gets the others' search bit. Given a group, the user
+// is a member of it (and of no other group besides its own).
 class OrdinaryUser {
 public:
     static constexpr uid_t kNobody = 65534;
+    static constexpr gid_t kNoGroup = gid_t(-1);
 
-    explicit OrdinaryUser(const QString& folder)
+    explicit OrdinaryUser(const QString& folder, gid_t memberOf = kNoGroup)
     {
         if (::geteuid() != 0)
             return;
@@ -44,6 +56,12 @@ public:
             if (::stat(up.constData(), &st) == 0 && !(st.st_mode & S_IXOTH))
                 ::chmod(up.constData(), (st.st_mode & 07777) | S_IXOTH);
         }
+        if (memberOf != kNoGroup) {
+            groups_.resize(size_t(std::max(::getgroups(0, nullptr), 0)));
+            groups_.resize(size_t(std::max(::getgroups(int(groups_.size()), groups_.data()), 0)));
+            regrouped_ = ::setgroups(1, &memberOf) == 0;
+            EXPECT_TRUE(regrouped_) << "cannot make the user a member of group " << memberOf;
+        }
         switched_ = ::setresgid(kNobody, kNobody, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0;
         EXPECT_TRUE(switched_) << "cannot run as an ordinary user";
     }
@@ -53,13 +71,56 @@ public:
             ::setresuid(0, 0, 0);
             ::setresgid(0, 0, 0);
         }
+        if (regrouped_)
+            ::setgroups(groups_.size(), groups_.data());
     }
     OrdinaryUser(const OrdinaryUser&) = delete;
     OrdinaryUser& operator=(const OrdinaryUser&) = delete;
 
 private:
     bool switched_ = false;
+    bool regrouped_ = false;
+    std::vector<gid_t> groups_;
 };
+
+// While it lives, one step of the replacing writer fails with error.
+class FailedStep {
+public:
+    FailedStep(ReplacingStep step, int error) : step_(step) { FailReplacingStep(step, error); }
+    ~FailedStep() { FailReplacingStep(step_, 0); }
+    FailedStep(const FailedStep&) = delete;
+    FailedStep& operator=(const FailedStep&) = delete;
+
+private:
+    ReplacingStep step_;
+};
+
+// Leaves a socket under path's name, a kind of file whose open fails (ENXIO) before anything
+// can look at what was opened. A socket's address holds about 100 bytes: it is bound through the
+// folder's descriptor, so that a long temporary folder fits. False when it could not be made.
+inline bool makeSocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : name.left(slash);
+    const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const QByteArray at = "/proc/self/fd/" + QByteArray::number(dir) + '/' + name.mid(slash + 1);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    bool bound = false;
+    if (size_t(at.size()) < sizeof address.sun_path) {
+        std::memcpy(address.sun_path, at.constData(), size_t(at.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0) {
+            bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+            ::close(fd);   // the socket's name stays in the folder
+        }
+    }
+    ::close(dir);
+    return bound;
+}
 
 // A disk that is full at folder: a tmpfs of 64 KiB mounted there and filled up, where the
 // process may mount (root); otherwise the files the process writes are held to 1000 bytes, so

@@ -277,6 +277,11 @@ public:
     void CVBit_N_EditKeyUp(QObject* Sender, int& Key);
     void ShowCVValue(int value);
 
+    // Set while the sound upload or the firmware update runs: the decoder link that it ends and
+    // makes again (the decoder's restart, the look at it afterwards) leaves the progress bars to
+    // it, so that they show how far it came.
+    bool UploadRunning = false;
+
     // The page buttons in page order (0..4), for the page switch.
     QToolButton* pageButton(int page) const;
 

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -134,6 +135,7 @@ void TForm1::UpdateDecoderSoft_ButtonClick(QObject*)
 {
     if (platform::portBusy())
         return;
+    const QScopedValueRollback<bool> running(UploadRunning, true);
     PROG& prog = session_.Prog();
     prog.Purge();
     LoadMCRez_Label->setText(QStringLiteral("Подождите..."));

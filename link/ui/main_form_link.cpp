@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <cstdlib>
 
 #include "session/session.h"
@@ -149,6 +150,7 @@ void TForm1::ProgrammSND_ButtonClick(QObject*)
 {
     if (platform::portBusy())
         return;
+    const QScopedValueRollback<bool> running(UploadRunning, true);
     // Without the image's two megabytes the program could not go on anyway.
     SoundProject& project = session_.Project();
     if (!project.AllocDecoderImage())

@@ -128,9 +128,12 @@ void setTextOf(QWidget* w, const QString& text)
     }
 }
 
-// The progress bars of the sound upload and the firmware update, at their start.
+// The progress bars of the sound upload and the firmware update, at their start; an upload
+// that runs keeps its own.
 void showNoUploadProgress(TForm1& f)
 {
+    if (f.UploadRunning)
+        return;
     for (QProgressBar* bar : {f.Prog1_ProgressBar, f.Prog2_ProgressBar, f.MC1_ProgressBar, f.MC2_ProgressBar})
         bar->setValue(bar->minimum());
 }

@@ -371,6 +371,9 @@ TEST_F(FirmwareButtonsTest, AnUpdateToANewGenerationIsLoaded)
     EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("Quorix sound   Ver 3.0.6   Date: 01/09/24"));
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"Programmer: Загрузка soft'а успешно завершена.\n Все CVs установлены по умолчанию"}));
+    // The decoder's restarts within the update leave its bars as it filled them.
+    for (const QProgressBar* bar : {Form1->MC1_ProgressBar, Form1->MC2_ProgressBar})
+        EXPECT_EQ(bar->value(), bar->maximum()) << bar->objectName().toStdString();
 
     Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
     EXPECT_EQ(Form1->Up_Info_Edit->text(), QStringLiteral("не совпадение версии проекта и декодера"));

@@ -1,5 +1,5 @@
-// The PTV2 window's decoder side on its own, on a PTV2 list with a scripted PTV2 in place of the
-// link: what it asks of the link and what it says through its signals, in order.
+// The PTV2 window's decoder side on its own, on a PTV2 list with an in-memory PTV2 in place of
+// the programmer: what it asks of the programmer and what it says through its signals, in order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +8,14 @@
 
 #include "decoders/ptv2_cvs.h"
 #include "decoders/ptv2_decoder.h"
-#include "ptv2_scripted_decoder.h"
+#include "support/memory_programmer.h"
 
 namespace {
 
 using Line = T_PTV2_Decoder::Line;
+
+// The rate chosen for decoder links: automatic; the configured station time-out word.
+constexpr LinkSettings kAutomatic{SciBaud::Auto, 976};
 
 class PTV2DecoderSide : public ::testing::Test {
 protected:
@@ -35,27 +38,27 @@ protected:
 
     T_PTV2_CVs list;
     T_PTV2_Decoder side{list};
-    ptv2test::ScriptedDecoder decoder;
+    testsupport::MemoryProgrammer decoder;
     std::vector<std::string> calls;   // the link's calls and the signals, in order
 };
 
 TEST_F(PTV2DecoderSide, ConnectingStopsTheStationBeforeTheLinkThenShowsTheIdentity)
 {
-    side.Connect(decoder);
+    side.Connect(decoder, kAutomatic);
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "line up 'Коннектимся.' painted", "station stop", "purge", "link 57600", "identity",
                          "identified", "line up 'PTV2 v2.2.0'", "buttons on"}));
 
     // Linked already: only the identity again, the station left alone.
     calls.clear();
-    side.Connect(decoder);
+    side.Connect(decoder, kAutomatic);
     EXPECT_EQ(calls, (std::vector<std::string>{"identity", "identified", "line up 'PTV2 v2.2.0'", "buttons on"}));
 
     // A sound decoder linked: the line says why the buttons stay off, and a new link is tried.
     decoder.kind = 2;
     decoder.name = QStringLiteral("Quorix 16Mb");
     calls.clear();
-    side.Connect(decoder);
+    side.Connect(decoder, kAutomatic);
     const std::string notOurs = "line up 'Подключен декодер Quorix 16Mb: это не PTV2 и не WZN Micro'";
     ASSERT_GE(calls.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 6),

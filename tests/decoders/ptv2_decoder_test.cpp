@@ -34,6 +34,9 @@ protected:
         QObject::connect(&side, &T_PTV2_Decoder::decoderIdentified, [said] { said("identified"); });
         QObject::connect(&side, &T_PTV2_Decoder::decoderLinkLost,
                          [said](const QString& text) { said("lost " + text.toStdString()); });
+        QObject::connect(&side, &T_PTV2_Decoder::messageWanted, [said](const QString& text, const QString& caption) {
+            said("box " + caption.toStdString() + ": " + text.toStdString());
+        });
     }
 
     T_PTV2_CVs list;
@@ -86,6 +89,86 @@ TEST_F(PTV2DecoderSide, ReadingWithoutALinkAsksNothing)
     side.ReadCVs(decoder);
     EXPECT_EQ(calls, (std::vector<std::string>{"line read '' painted", "line up 'Нет связи с декодером'"}));
     EXPECT_EQ(list.CV(3)->Value, 7);
+}
+
+// A PTV2 of five CVs, linked; the list holds CV2 as the decoder does, CV3 changed, CV4
+// read-only and CV200 beyond the decoder's image.
+class PTV2DecoderWrite : public PTV2DecoderSide {
+protected:
+    void SetUp() override
+    {
+        PTV2DecoderSide::SetUp();
+        decoder.cvCount = 5;
+        decoder.linked = 1;
+        for (const auto& [n, v] : {std::pair{2, 1}, {3, 20}, {4, 9}, {200, 9}})
+            list.CV(n)->SetValue(v);
+        list.CV(4)->ReadOnly = 1;
+        list.ShowInGrid();
+    }
+    // What the write does before its first service-mode step.
+    static std::vector<std::string> readFirst(int count)
+    {
+        return {"line write '' painted", "busy on", "line write 'Чтение текущих настроек декодера' painted", "identity",
+                "line write 'Читаем " + std::to_string(count) + " CVs' painted", "read",
+                "line write 'Текущие настройки считаны успешно' painted", "buttons off"};
+    }
+};
+
+TEST_F(PTV2DecoderWrite, OnlyWhatDiffersFromTheDecoderIsWrittenEachCVTold)
+{
+    EXPECT_EQ(side.WriteCVs(decoder), 1);
+    std::vector<std::string> expected = readFirst(5);
+    for (const char* call : {"station off", "service mode", "line write 'Запись измененных настроек' painted",
+                             "line write 'Запись CV2=1 (значение не изменялось)' painted",
+                             "line write 'Запись CV3=20' painted", "write CV3=20",
+                             "line write 'Ok, Записано 5 CVs.  Из них изменено 1 CVs' painted", "busy off"})
+        expected.push_back(call);
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(decoder.cv(3), 20);
+    EXPECT_EQ(decoder.cv(4), 1) << "read-only";
+    EXPECT_EQ(decoder.reads, (std::vector<std::pair<int, int>>{{0x100, 5}}));
+    EXPECT_EQ(decoder.busyDepth, 0);
+}
+
+TEST_F(PTV2DecoderWrite, AWriteThatCannotGoThroughSaysWhyAndWritesNothingMore)
+{
+    struct Case {
+        const char* what;
+        void (*fault)(testsupport::MemoryProgrammer&);
+        std::vector<std::string> tail;   // the last calls
+        size_t writes = 0;               // service-mode writes sent
+    };
+    const std::string box = "box ОШИБКА: При записи CV3=20\nпроизошла ошибка, возможно это значение вне допустимого "
+                            "диапазона\nдля этой версии декодера";
+    const Case cases[] = {
+        {"not linked", [](testsupport::MemoryProgrammer& p) { p.linked = 0; },
+         {"line write 'Чтение текущих настроек декодера' painted",
+          "line up 'Нет связи с декодером. Необходимо установить связь'", "buttons off", "busy off"}},
+        {"the identity lost", [](testsupport::MemoryProgrammer& p) { p.linkWorks = false; },
+         {"identity", "line up 'Потеряна связь с декодером. Необходимо установить связь'", "buttons off", "busy off"}},
+        {"a CV count that cannot be right", [](testsupport::MemoryProgrammer& p) { p.cvCount = 0xFFFF; },
+         {"line write 'Читаем 65535 CVs' painted", "line write 'Неудача' painted", "busy off"}},
+        {"the decoder's image not read", [](testsupport::MemoryProgrammer& p) { p.imageAddress = 0xFFFF - 5; },
+         {"read", "forget", "lost Нет связи с декодером", "line up 'Нет связи с декодером'", "buttons off", "busy off"}},
+        {"no service mode", [](testsupport::MemoryProgrammer& p) { p.resetWorks = false; },
+         {"buttons off", "station off", "service mode", "line up 'Нет связи с декодером'", "busy off"}},
+        {"a CV the decoder does not take", [](testsupport::MemoryProgrammer& p) { p.refusedCV = 3; },
+         {"line write 'Запись CV3=20' painted", "write CV3=20", box, "busy off"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::MemoryProgrammer p;
+        p.calls = &calls;
+        p.cvCount = 5;
+        p.linked = 1;
+        c.fault(p);
+        calls.clear();
+        EXPECT_EQ(side.WriteCVs(p), -1);
+        ASSERT_GE(calls.size(), c.tail.size());
+        EXPECT_EQ(std::vector<std::string>(calls.end() - std::ptrdiff_t(c.tail.size()), calls.end()), c.tail);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "buttons on"), 0);
+        EXPECT_EQ(p.writes.size(), c.writes);
+    }
 }
 
 } // namespace

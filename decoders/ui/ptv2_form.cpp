@@ -15,11 +15,9 @@
 #include "app/ui/options.h"
 #include "decoders/ui/cvs_grid.h"
 #include "decoders/ui/cvs_list_dialogs.h"
-#include "link/decoder_info.h"
 #include "link/prog.h"
 #include "link/ui/prog_form.h"
 #include "session/session.h"
-#include "station/station.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -185,9 +183,11 @@ TForm_PTV2::TForm_PTV2(Session& session, QWidget* parent)
 
 TForm_PTV2::~TForm_PTV2()
 {
-    // The list and the decoder side show into this window: they stop before the controls go.
+    // The list, the decoder side and the link show into this window: they stop before the
+    // controls go.
     disconnect(CVList, nullptr, this, nullptr);
     disconnect(&decoder_, nullptr, this, nullptr);
+    disconnect(&session_.Prog(), nullptr, this, nullptr);
     gridView_.reset();
     CVList = nullptr;
 }

@@ -40,7 +40,7 @@ struct Machine {
     }
 };
 
-void run(benchmark::State& state, int (PROG::*operation)(T_BASIC_CVs*, const Programmer::ListStatus&))
+void run(benchmark::State& state, int (T_BASIC_CVs::*operation)(Programmer&, const Programmer::ListStatus&))
 {
     Machine m;
     int64_t lineMs = 0;
@@ -49,7 +49,7 @@ void run(benchmark::State& state, int (PROG::*operation)(T_BASIC_CVs*, const Pro
         QElapsedTimer wall;
         wall.start();
         const int64_t before = m.sim.now();
-        const int n = (m.prog.*operation)(&m.list, {});
+        const int n = (m.list.*operation)(m.prog, {});
         wallNs += wall.nsecsElapsed();
         lineMs += m.sim.now() - before;
         if (n != kCVs)
@@ -63,13 +63,13 @@ void run(benchmark::State& state, int (PROG::*operation)(T_BASIC_CVs*, const Pro
 
 void BM_ReadCVList100(benchmark::State& state)
 {
-    run(state, &PROG::ReadCVList);
+    run(state, &T_BASIC_CVs::ReadCVList);
 }
 BENCHMARK(BM_ReadCVList100)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_WriteCVList100(benchmark::State& state)
 {
-    run(state, &PROG::WriteCVList);
+    run(state, &T_BASIC_CVs::WriteCVList);
 }
 BENCHMARK(BM_WriteCVList100)->Unit(benchmark::kMillisecond)->Iterations(20);
 

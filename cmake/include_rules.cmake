@@ -73,3 +73,17 @@ function(fonarix_check_folder_imports root)
     endforeach()
   endforeach()
 endfunction()
+
+# fonarix_forbid_folder_import(<root> <from> <to>): stops the configuration when a source under
+# <from>/ (its ui/ folder too) includes a header under <to>/: <to> stands above <from>, whether or
+# not anything in <to> includes <from> today, which would make it a circle.
+function(fonarix_forbid_folder_import root from to)
+  file(GLOB_RECURSE files RELATIVE ${root} ${root}/${from}/*.cpp ${root}/${from}/*.h)
+  foreach(f ${files})
+    file(STRINGS ${root}/${f} lines REGEX "^#include \"${to}/")
+    if(lines)
+      list(GET lines 0 line)
+      message(FATAL_ERROR "${from}/ must not include ${to}/ (${f}: ${line})")
+    endif()
+  endforeach()
+endfunction()

@@ -3,7 +3,8 @@
 // T_BASIC_CV (one CV) and T_BASIC_CVs (CV1..CV3000). The list knows which run of CVs a view
 // shows row by row; it shows nothing itself but says what changed through its signals, and
 // a form's grid adapter (decoders/ui/cvs_grid.h) puts that into the grid. The .cvs file
-// operations are in decoders/cvs_list_io.h.
+// operations are in decoders/cvs_list_io.h. The list is read from and written to a decoder in
+// service mode through a Programmer (ReadCVList, WriteCVList).
 //
 // The rows a view shows: row 0 is the header; rows 1..Count show the records First ..
 // First + Count - 1 (undefined ones inside the run keep a row with their number and empty
@@ -49,6 +50,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+
+#include "link/programmer.h"
 
 class T_BASIC_CVs;
 struct T_BASIC_CV;
@@ -120,6 +123,24 @@ public:
 
     // The record of CV number, or nullptr outside 1..3000.
     T_BASIC_CV* CV(int number);
+
+    // ---- the list and a decoder on the programming track, in service mode through programmer
+    // (decoders/basic_cvs_service_mode.cpp). Both leave the station off and the programmer at
+    // 57600 baud, tell their progress in status (may be unset) and hold the port for the whole
+    // list. A list with a defined CV above 1024, which service mode cannot address, is refused
+    // before any traffic, status naming that CV.
+    //
+    // Reads every defined CV, in order and without a reset packet between them, each stored
+    // through SetValue ("читаем CV#n"): the number read, or -1; values read before a failure
+    // stay.
+    int ReadCVList(Programmer& programmer, const Programmer::ListStatus& status);
+    // Writes every defined CV but the read-only ones ("пишем CV#n=v"), each stored again once
+    // written, so that its hook and its row show what the decoder now holds. A CV the decoder
+    // does not acknowledge ends the list, its "Ошибка записи CV#n=v" painted and held for a
+    // second. The number written, or -1.
+    int WriteCVList(Programmer& programmer, const Programmer::ListStatus& status);
+    // The first defined CV that service mode cannot address, or 0.
+    int FirstBeyondServiceMode() const;
 
 signals:
     // A record with a row is to be shown again: its value columns (empty while it is

@@ -1,63 +1,22 @@
 #pragma once
 // The decoder behind the PTV2 window: setting up the decoder link over the rates chosen for
 // decoder links, reading and checking the decoder's identity, reading its whole CV image in
-// blocks, and taking that image into the PTV2 list through the list's hooks. It shows nothing
-// itself: the window's three lines, its decoder buttons and the hourglass follow its signals,
-// and so do the few things the rest of the program does around a decoder link (the station
-// stops before the link is set up, the decoder's identity is painted at once, the upload
-// controls go when the link is lost).
+// blocks, taking that image into the PTV2 list through the list's hooks, and writing back in
+// service mode what the list holds and the decoder does not. It shows nothing itself: the
+// window's three lines, its decoder buttons, its box and the hourglass follow its signals, and
+// so do the few things the rest of the program does around a decoder link (the station stops
+// before the link is set up, the decoder's identity is painted at once, the upload controls go
+// when the link is lost).
 //
-// The link is handed to each operation (T_PTV2_Link): the window gives the program's link, a
-// test a scripted decoder.
+// The programmer is handed to each operation: the window gives the program's link, a test an
+// in-memory programmer.
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <vector>
+
+#include "link/programmer.h"
 
 class T_PTV2_CVs;
-
-// What the PTV2 window's decoder side needs of the link, one call per operation; each answers
-// as the link object does.
-class T_PTV2_Link {
-public:
-    // What the decoder's identity gives the window.
-    struct Identity {
-        int kind = 0;             // 1 for PTV2 and WZN Micro, 2 for a sound decoder
-        int cvImageAddress = 0;   // where CV1 lies in the decoder's controller memory
-        int cvCount = 0;          // number of CVs in the image
-        QString line;             // the decoder's line as the link shows it
-        QString name;             // the decoder's type name ("PTV2", "Quorix 16Mb", ...)
-    };
-    // One try of a decoder link: the PC line's rate and the link code the decoder takes.
-    struct Attempt {
-        QString baud;
-        uint8_t code;
-    };
-
-    virtual ~T_PTV2_Link() = default;
-
-    // True while a decoder is linked and identified.
-    virtual bool decoderLinked() = 0;
-    // The decoder link is gone.
-    virtual void forgetDecoder() = 0;
-    // The tries of the rate chosen for decoder links, in order until one links.
-    virtual std::vector<Attempt> linkAttempts() = 0;
-    // Sets up the decoder link at a rate with its link code, its progress texts going to the
-    // PTV2 window's line; stops after the handshake (the window reads the decoder itself).
-    // 0 linked, -1 not.
-    virtual int linkDecoder(const QString& baud, uint8_t code) = 0;
-    // Reads and checks the linked decoder's information block and header page. 1 with id
-    // filled, 0 when it failed.
-    virtual int connectDecoder(Identity& id) = 0;
-    // Reads n (1..256) bytes of the decoder's controller memory at address. 0 / -1.
-    virtual int readDecoderMemory(int address, uint8_t* buffer, int n) = 0;
-    // Puts the programmer into service mode for the CV writes. 0 / -1.
-    virtual int resetServiceMode() = 0;
-    // Writes CV index + 1 in service mode. 0 / -1.
-    virtual int writeDecoderCV(int index, uint8_t value) = 0;
-    // Discards whatever is pending on the port.
-    virtual void purgePort() = 0;
-};
 
 class T_PTV2_Decoder : public QObject {
     Q_OBJECT
@@ -77,28 +36,36 @@ public:
 
     // The connection once the port is settled: a decoder linked already has its identity read
     // again (ShowDecoderInfo); otherwise the line says "Коннектимся.", the station stops, the
-    // port is purged and ConnectAuto links.
-    void Connect(T_PTV2_Link& link);
-    // ConnectAtBaud over the chosen rate's tries until one succeeds. 0 / -1.
-    int ConnectAuto(T_PTV2_Link& link);
-    // Links at one rate, then ShowDecoderInfo. 0 / -1.
-    int ConnectAtBaud(T_PTV2_Link& link, const QString& baud, uint8_t code);
+    // port is purged and ConnectAuto links with the settings given.
+    void Connect(Programmer& programmer, const LinkSettings& settings);
+    // ConnectAtBaud over the tries of the chosen rate until one succeeds. 0 / -1.
+    int ConnectAuto(Programmer& programmer, const LinkSettings& settings);
+    // Links at one rate (the handshake's progress on the window's line), then ShowDecoderInfo.
+    // 0 / -1.
+    int ConnectAtBaud(Programmer& programmer, const QString& baud, uint8_t code, uint16_t dccTimeOut);
     // Reads the linked decoder's identity and puts its line on the window; a PTV2 or WZN Micro
     // enables the decoder buttons (0), anything else does not (-1, also when nothing answers)
     // and the line says why: "Подключен декодер <name>: это не PTV2 и не WZN Micro".
-    int ShowDecoderInfo(T_PTV2_Link& link);
+    int ShowDecoderInfo(Programmer& programmer);
     // Says "Читаем N CVs" on status, checks the decoder's CV count against the image buffer
     // and the 64 KB of its controller, and reads the image in blocks of at most kReadChunk
     // bytes. 0; -1 when a read failed (ShowLinkLost); -2 for a count that cannot be right
     // (nothing read).
-    int ReadCVImage(T_PTV2_Link& link, const T_PTV2_Link::Identity& id, uint8_t* image, Line status);
-    // The link is gone: the link forgets the decoder, every decoder control says so.
-    void ShowLinkLost(T_PTV2_Link& link);
+    int ReadCVImage(Programmer& programmer, const DecoderIdentity& id, uint8_t* image, Line status);
+    // The link is gone: the programmer forgets the decoder, every decoder control says so.
+    void ShowLinkLost(Programmer& programmer);
     // "Считать настройки": the decoder's image stored CV by CV through the hooks (CV29 first,
     // so the address is known short or long before CV1, CV17 and CV18 arrive), the CVs the
     // decoder does not use undefined, the list laid out again; the read status tells how it
     // went.
-    void ReadCVs(T_PTV2_Link& link);
+    void ReadCVs(Programmer& programmer);
+    // "Записать настройки в декодер": reads what the decoder holds first (nothing is written
+    // without it), then, with the decoder buttons off, writes in service mode each defined CV of
+    // the decoder's image that is not read-only and differs from it, the write status telling
+    // each CV. A CV the decoder does not acknowledge ends the write with the box of
+    // messageWanted. The number of CVs written (the service-mode writes left the decoder link:
+    // the window sets it up again), or -1 when the write did not go through.
+    int WriteCVs(Programmer& programmer);
 
 signals:
     // A line of the window shows text; paintNow: painted at once (the link keeps the event
@@ -115,6 +82,8 @@ signals:
     void decoderIdentified();
     // The decoder link is lost: what needs it is disabled, text says why.
     void decoderLinkLost(const QString& text);
+    // A box with text and caption (one OK button).
+    void messageWanted(const QString& text, const QString& caption);
 
 private:
     T_PTV2_CVs& list_;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace devsim {
 
@@ -20,6 +24,29 @@ int comNumber(const std::string& name)
         n = n * 10 + (name[i] - '0');
     }
     return n >= 1 && n <= 255 ? n : 0;
+}
+
+// With FONARIX_SIM_TRACE naming a file, every port of the process appends to it what crossed
+// the line, one event a line with the virtual time: the bytes written and read, line settings,
+// breaks, purges, opens and closes. Two builds' traffic can so be compared test by test.
+FILE* traceFile()
+{
+    static const std::unique_ptr<FILE, int (*)(FILE*)> file = [] {
+        const char* path = std::getenv("FONARIX_SIM_TRACE");
+        return std::unique_ptr<FILE, int (*)(FILE*)>(path && *path ? std::fopen(path, "a") : nullptr, &std::fclose);
+    }();
+    return file.get();
+}
+
+void trace(platform::VirtualClock* clock, const std::string& event, const uint8_t* data = nullptr, size_t n = 0)
+{
+    FILE* f = traceFile();
+    if (!f)
+        return;
+    std::fprintf(f, "%lld %s", static_cast<long long>(clock ? clock->nowMs() : -1), event.c_str());
+    for (size_t i = 0; i < n; ++i)
+        std::fprintf(f, " %02X", data[i]);
+    std::fputc('\n', f);
 }
 
 } // namespace
@@ -57,6 +84,7 @@ bool InProcessPort::open(const std::string& comName, std::string* error)
     if (sim_->busy.count(n) || sim_->openNumbers.count(n))
         return fail(EBUSY);
     number_ = n;
+    trace(sim_->clock, "open COM" + std::to_string(n));
     sim_->openNumbers.insert(n);
     ++sim_->opens;
     rx_.clear();
@@ -65,8 +93,10 @@ bool InProcessPort::open(const std::string& comName, std::string* error)
 
 void InProcessPort::close()
 {
-    if (number_ != 0 && sim_)
+    if (number_ != 0 && sim_) {
+        trace(sim_->clock, "close");
         sim_->openNumbers.erase(number_);
+    }
     number_ = 0;
     rx_.clear();
 }
@@ -80,6 +110,7 @@ bool InProcessPort::setLine(int baud, int stopBits)
 {
     if (!usable() || baud <= 0 || (stopBits != 1 && stopBits != 2) || sim_->refusedBauds.count(baud))
         return false;
+    trace(sim_->clock, "line " + std::to_string(baud) + " " + std::to_string(stopBits));
     const int64_t now = sim_->clock->nowMs();
     collect(now);  // what arrived at the old settings was read at them
     baud_ = baud;
@@ -92,6 +123,7 @@ bool InProcessPort::setBreak(bool on)
 {
     if (!usable())
         return false;
+    trace(sim_->clock, on ? "break on" : "break off");
     const int64_t now = sim_->clock->nowMs();
     collect(now);
     sim_->endpoint->onBreak(on, now);
@@ -102,6 +134,7 @@ void InProcessPort::purge()
 {
     if (!usable())
         return;
+    trace(sim_->clock, "purge");
     rx_.clear();
     sim_->endpoint->onPurge(sim_->clock->nowMs());
 }
@@ -110,6 +143,7 @@ platform::IoStatus InProcessPort::write(const uint8_t* data, size_t n, int /*tim
 {
     if (!usable() || (!data && n))
         return platform::IoStatus::Failed;
+    trace(sim_->clock, "write", data, n);
     if (n)
         sim_->endpoint->onBytes(data, n, sim_->clock->nowMs());
     return platform::IoStatus::Ok;
@@ -139,6 +173,7 @@ platform::ReadResult InProcessPort::read(uint8_t* buf, size_t n, int timeoutMs)
     std::copy(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(r.count), buf);
     rx_.erase(0, r.count);
     r.status = r.count == n ? platform::IoStatus::Ok : platform::IoStatus::Timeout;
+    trace(sim_->clock, r.count == n ? "read" : "read short of " + std::to_string(n), buf, r.count);
     return r;
 }
 

@@ -3,6 +3,7 @@
 // virtual clock, and an RAII set-up (InProcessSim) that makes every port the program creates
 // one of these. Nothing here sleeps in wall time: a read that waits moves the virtual clock to
 // the moment the answer is due, or to its deadline.
+// With FONARIX_SIM_TRACE naming a file, the ports append what crosses the line to it.
 #include <memory>
 #include <set>
 #include <string>

@@ -236,6 +236,20 @@ int PROG::LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut, Li
     return 0;
 }
 
+int PROG::LinkDecoderHandshake(const QString& baud, uint8_t code, uint16_t dccTimeOut)
+{
+    return LinkDecoder(baud, code, dccTimeOut, LinkField::Ptv2UpInfo, LinkEnd::Handshake);
+}
+
+int PROG::ReadDecoderIdentity(DecoderIdentity& id)
+{
+    if (ConnectSoundDecoder() == 0)
+        return 0;
+    id = {Info.Kind, Info.HdrWords[T_DecoderInfo::hwCvAddress], Info.HdrWords[T_DecoderInfo::hwCvCount], DecoderLine,
+          decoderinfo::infoBlockTexts(Info).name};
+    return 1;
+}
+
 int PROG::ConnectAtChosenBaud(const LinkSettings& settings)
 {
     for (const LinkAttempt& a : LinkAttempts(settings.baud)) {

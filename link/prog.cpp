@@ -33,6 +33,16 @@ PROG::PROG(int comPort)
 {
     Connected = 0;
     DecoderLinked = 0;
+    // The decoder line a connection shows is what a window that reads the decoder itself is
+    // given with the identity.
+    connect(this, &PROG::textChanged, this, [this](LinkField field, const QString& text) {
+        if (field == LinkField::UpInfo)
+            DecoderLine = text;
+    });
+    connect(this, &PROG::textAppended, this, [this](LinkField field, const QString& text) {
+        if (field == LinkField::UpInfo)
+            DecoderLine += text;
+    });
     OpenPort(comPort);
     BaseDir = QDir::currentPath();
 }

@@ -10,13 +10,13 @@
 // caller hands it the port number, the time-out word and the chosen link rate, and what it shows
 // it says in its signals, by LinkField (link/link_field.h). The session owns the one link of the
 // program; the main window's side lives in link/ui/prog_form.cpp (the signals on its controls,
-// the settings its controls choose) and link/ui/main_form_link.cpp (its link handlers). Windows
-// and models that only read and write CVs or memory see it as a Programmer (link/programmer.h).
+// the settings its controls choose) and link/ui/main_form_link.cpp (its link handlers). Models
+// that only read and write CVs, a linked decoder's identity or its memory see it as a
+// Programmer (link/programmer.h).
 //
 // Results, as every caller maps them to its own messages:
 //   programmer commands and service mode      0 / -1 (reads: the value or -1)
 //   decoder commands over the link            1 / 0  (the info block read: its length or -1)
-//   list operations                           the number of CVs handled, or -1
 //   link set-up                               0 / -1
 //
 // Every command holds the port for its length (platform::PortOperation): one started from a
@@ -35,17 +35,6 @@
 #include "platform/serial_port.h"
 
 struct FileFailure;
-class T_BASIC_CVs;
-
-// The choice of the programming page's "SCI Mode baudrate" group.
-enum class SciBaud { Auto, B115200, B57600, B38400, B28800 };
-
-// What a decoder link is set up with: the rate chosen on the programming page and the
-// programmer's station time-out word, which a failed link gives back to the programmer.
-struct LinkSettings {
-    SciBaud baud;
-    uint16_t dccTimeOut;   // ticks of 0.4096 ms
-};
 
 // A progress bar of the window as an upload drives it: the field that names it and the range
 // it runs over (an image is shown by the address of its last record written).
@@ -54,14 +43,6 @@ struct UploadProgress {
     int minimum;
     int maximum;
 };
-
-// One try of a decoder link: the PC line's rate and the link code the decoder takes in CV8.
-struct LinkAttempt {
-    const char* baud;
-    uint8_t code;
-};
-// The tries of a rate choice, in order until one links (the automatic choice has three).
-std::span<const LinkAttempt> LinkAttempts(SciBaud baud);
 
 // How far a decoder link goes once its handshake is done.
 enum class LinkEnd {
@@ -112,7 +93,7 @@ public:
     // upload controls.
     void ShowConnected(bool on);
     // Discards everything pending on the line in both directions (nothing without a port).
-    void Purge();
+    void Purge() override;
 
     bool Write(const uint8_t* data, int n);
     bool ReadByte(uint8_t* out);
@@ -168,26 +149,26 @@ public:
     // The decoder link is over (DecoderLinked = 0): the programmer left its pass-through (every
     // link reset, and so every station stop and service-mode start), the port closed or went,
     // or the decoder stopped answering. decoderLinkEnded when a decoder was linked.
-    void EndDecoderLink();
+    void EndDecoderLink() override;
+    // DecoderLinked is 1.
+    bool HasLinkedDecoder() override { return DecoderLinked == 1; }
+    // ConnectSoundDecoder, then what it read: the kind, the CV image's place and count from the
+    // header page, the decoder line it showed on the programming page (the latest text there:
+    // a doubtful header leaves the line as it was) and the type name. 1 / 0.
+    int ReadDecoderIdentity(DecoderIdentity& id) override;
 
     // ------------------------------------------------------------------ service mode (service_mode.cpp)
     // Direct-mode CV access on the programming track. The primitives take the wire number
     // (CV number - 1, 0..1023); one outside it is refused with -1 and nothing is sent.
-    static constexpr int kLastServiceCV = 1024;
-    // The status text that refuses CV number, which service mode cannot address.
-    static QString ServiceRangeText(int number);
-    // The first defined CV of list that service mode cannot address, or 0.
-    static int FirstBeyondServiceMode(const T_BASIC_CVs& list);
-
     // Bit `bit` (0..7) of CV wire number cv into *out: 0, or -1 when the decoder confirms neither
     // value or the programmer fails.
     int VerifyCVBit(int cv, uint8_t bit, uint8_t* out);
     // The CV's value (after the service-mode reset packet), or -1.
     int ReadCV(int cv) override;
+    // The CV's eight bits, bit 0 first, in service mode already: the value, or -1.
+    int ReadCVBits(int cv) override;
     // 0 when the decoder acknowledged the write, else -1.
     int WriteCVByte(int cv, uint8_t value) override;
-    // value when the decoder acknowledged the write, else -1.
-    int WriteCV(int cv, uint8_t value) override;
     // The DCC reset packet that starts service mode: 0 / -1.
     int ResetServiceMode();
     // Readies the programming track for service mode: the test station off (stopStation; its
@@ -195,15 +176,6 @@ public:
     // identify is set (a failure enables the station's switch-on button again, so that the
     // station can be used instead), the reset packet, the line purged. 0 / -1.
     int BeginServiceMode(bool identify) override;
-    // BeginServiceMode(true), as every service-mode user but the PTV2 window starts.
-    int EnterServiceMode() override;
-    // Reads (writes) every defined CV of the list (the write skips read-only ones) with the
-    // station off and the programmer at 57600 baud, telling the progress in status (may be
-    // unset). The number of CVs handled, or -1; values handled before a failure stay. A list
-    // with a defined CV above 1024, which service mode cannot address, is refused before any
-    // traffic. The write is WriteServiceCVs with the decoder forms' options.
-    int ReadCVList(T_BASIC_CVs* list, const ListStatus& status) override;
-    int WriteCVList(T_BASIC_CVs* list, const ListStatus& status) override;
     // The station stopped, as a list write that ends with it asks.
     void StationOff() override;
     void ShowBusy(bool on) override;
@@ -218,6 +190,9 @@ public:
     // then read here (a PTV2 or WZN Micro then opens its form) or left to the caller.
     int LinkDecoder(const QString& baud, uint8_t code, uint16_t dccTimeOut,
                     LinkField progress = LinkField::UpInfo, LinkEnd end = LinkEnd::Connect);
+    // LinkDecoder for the PTV2 window: its progress on that window's line, the decoder left to
+    // the window.
+    int LinkDecoderHandshake(const QString& baud, uint8_t code, uint16_t dccTimeOut) override;
     // LinkDecoder at the rate chosen on the programming page (automatic: three tries). 0 / -1.
     int ConnectAtChosenBaud(const LinkSettings& settings);
     // The link test of the "Test" button: links, then polls the decoder and counts its answers
@@ -346,8 +321,6 @@ private:
     int ServicePacket(uint8_t instruction, int cv, uint8_t third, int timeoutMs);
     // The DCC reset packet, and the decoder's time to take it: 0 / -1.
     int SendResetPacket();
-    // The CV's eight bits, bit 0 first, in service mode already: the value, or -1.
-    int ReadCVBits(int cv);
     // Sends a frame and reads one answer byte within timeoutMs: the byte, -1 without one (the
     // line purged), -2 when the frame could not be written.
     int Exchange(const uint8_t* frame, int n, int timeoutMs);
@@ -356,9 +329,6 @@ private:
     // A link that did not come up: "Нет связи" in field, and the programmer back to station
     // work. -1.
     int LinkFailed(LinkField field, uint16_t dccTimeOut);
-    // What the list read does before its first CV: refuses a list service mode cannot
-    // address, then EnterServiceMode. 0 / -1.
-    int StartListRead(const T_BASIC_CVs* list, const ListStatus& status);
     // A field's text set, or added to.
     void Show(LinkField field, const QString& text);
     void Append(LinkField field, const QString& text);
@@ -388,4 +358,6 @@ private:
     // The connection compares the decoder's CV-set generation with the open project's, except
     // while an update links the decoder again: the new code may bring a new generation.
     bool CheckProjectGeneration = true;
+    // The programming page's decoder line as the link last set it (Up_Info_Edit).
+    QString DecoderLine;
 };

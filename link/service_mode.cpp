@@ -5,11 +5,8 @@
 // in ten bits: CV1..CV1024.
 //
 // Writing a list has one home here, WriteServiceCVs (link/programmer.h): the decoder forms'
-// list write below, the PTV2 window's write of what differs and the single-CV panel each give it
-// their CVs and options.
-#include <algorithm>
-
-#include "decoders/basic_cvs.h"
+// list write, the PTV2 window's write of what differs and the single-CV panel each give it their
+// CVs and options.
 #include "link/prog.h"
 #include "platform/clock.h"
 #include "platform/pump.h"
@@ -33,38 +30,12 @@ constexpr int kVerifyTimeoutMs = 2000;
 constexpr int kWriteAnswerTimeoutMs = 1000;
 // The decoder's time to enter service mode after the reset packet.
 constexpr int kResetSettleMs = 150;
-// How long a failed list write's text stays before the call returns.
-constexpr int kWriteErrorShowMs = 1000;
 
-constexpr int kLastWireNumber = PROG::kLastServiceCV - 1;
+constexpr int kLastWireNumber = Programmer::kLastServiceCV - 1;
 
 bool wireNumberFits(int cv)
 {
     return cv >= 0 && cv <= kLastWireNumber;
-}
-
-void showStatus(const Programmer::ListStatus& status, const QString& text, bool paintNow = false)
-{
-    if (status)
-        status(text, paintNow);
-}
-
-// Runs handle(record, CV number) on each defined record of the list's run, in order, until one
-// fails (-1); a record it leaves alone gives 0, one it handled 1. The number handled, or -1.
-template <class List, class Handle>
-int forEachDefinedCV(List& list, Handle handle)
-{
-    int count = 0;
-    const int end = std::min(list.First + int(list.Count), T_BASIC_CVs::kMaxCVs);
-    for (int i = std::max(int(list.First), 0); list.First >= 0 && i < end; ++i) {
-        if (!list.Cv[i].Defined)
-            continue;
-        const int r = handle(list.Cv[i], i + 1);
-        if (r < 0)
-            return -1;
-        count += r;
-    }
-    return count;
 }
 
 } // namespace
@@ -152,37 +123,9 @@ int PROG::WriteCVByte(int cv, uint8_t value)
     return ServicePacket(kWriteByte, cv, value, kWriteAnswerTimeoutMs) == kAcknowledged ? 0 : -1;
 }
 
-int PROG::WriteCV(int cv, uint8_t value)
-{
-    return WriteCVByte(cv, value) == 0 ? value : -1;
-}
-
-int PROG::FirstBeyondServiceMode(const T_BASIC_CVs& list)
-{
-    int beyond = 0;
-    forEachDefinedCV(list, [&](const T_BASIC_CV&, int number) {
-        if (number <= kLastServiceCV)
-            return 0;
-        beyond = number;
-        return -1;
-    });
-    return beyond;
-}
-
-QString PROG::ServiceRangeText(int number)
+QString Programmer::ServiceRangeText(int number)
 {
     return QStringLiteral("CV#%1 вне диапазона 1..%2").arg(number).arg(kLastServiceCV);
-}
-
-int PROG::StartListRead(const T_BASIC_CVs* list, const ListStatus& status)
-{
-    if (!list)
-        return -1;
-    if (const int beyond = FirstBeyondServiceMode(*list)) {
-        showStatus(status, ServiceRangeText(beyond));
-        return -1;
-    }
-    return EnterServiceMode();
 }
 
 int PROG::BeginServiceMode(bool identify)
@@ -203,11 +146,6 @@ int PROG::BeginServiceMode(bool identify)
     return 0;
 }
 
-int PROG::EnterServiceMode()
-{
-    return BeginServiceMode(true);
-}
-
 void PROG::StationOff()
 {
     emit stopStation();
@@ -218,62 +156,20 @@ void PROG::ShowBusy(bool on)
     emit busy(on);
 }
 
-int PROG::ReadCVList(T_BASIC_CVs* list, const ListStatus& status)
+int WriteServiceCVs(Programmer& programmer, const CVListWrite& write, const CVListProgress& progress)
 {
-    const BusyScope busy(*this);
-    platform::PortOperation op;
-    if (!op || StartListRead(list, status) != 0)
-        return -1;
-    return forEachDefinedCV(*list, [&](T_BASIC_CV& cv, int number) {
-        showStatus(status, QStringLiteral("читаем CV#") + QString::number(number));
-        platform::pumpMessages(1);
-        // No reset packet between the CVs.
-        const int value = ReadCVBits(number - 1);
-        if (value < 0)
-            return -1;
-        cv.SetValue(value);
-        return 1;
-    });
-}
-
-int PROG::WriteCVList(T_BASIC_CVs* list, const ListStatus& status)
-{
-    if (!list)
-        return -1;
-    CVListWrite write;
-    forEachDefinedCV(*list, [&](const T_BASIC_CV& cv, int number) {
-        write.cvs.push_back({number, cv.GetValue(), cv.ReadOnly != 0});
-        return 0;
-    });
-    write.pumpEachCV = true;
-    write.pauseOnErrorMs = kWriteErrorShowMs;
-    const auto what = [](int number, uint8_t value) { return QStringLiteral("CV#%1=%2").arg(number).arg(value); };
-    CVListProgress progress;
-    progress.refused = [&](int number) { showStatus(status, ServiceRangeText(number)); };
-    progress.writing = [&](int number, uint8_t value) { showStatus(status, QStringLiteral("пишем ") + what(number, value)); };
-    progress.failed = [&](int number, uint8_t value) {
-        showStatus(status, QStringLiteral("Ошибка записи ") + what(number, value), true);
-    };
-    // Stored again, so that its hook and its grid row show what the decoder now holds.
-    progress.written = [&](int number, uint8_t value) { list->Cv[number - 1].SetValue(value); };
-    const int written = WriteServiceCVs(*this, write, progress);
-    return written < 0 ? -1 : written;
-}
-
-int WriteServiceCVs(ServiceTrack& track, const CVListWrite& write, const CVListProgress& progress)
-{
-    const BusyScope busy(track);
+    const BusyScope busy(programmer);
     platform::PortOperation op;
     if (!op)
         return -1;
     for (const ServiceCV& cv : write.cvs) {
-        if (cv.number > PROG::kLastServiceCV) {
+        if (cv.number > Programmer::kLastServiceCV) {
             if (progress.refused)
                 progress.refused(cv.number);
             return -1;
         }
     }
-    if (track.BeginServiceMode(write.identifyProgrammer) != 0)
+    if (programmer.BeginServiceMode(write.identifyProgrammer) != 0)
         return -1;
     if (progress.started)
         progress.started();
@@ -293,7 +189,7 @@ int WriteServiceCVs(ServiceTrack& track, const CVListWrite& write, const CVListP
         tell(progress.writing, cv);
         if (write.pumpEachCV)
             platform::pumpMessages(1);
-        if (track.WriteCVByte(cv.number - 1, cv.value) != 0) {
+        if (programmer.WriteCVByte(cv.number - 1, cv.value) != 0) {
             tell(progress.failed, cv);
             if (write.pauseOnErrorMs > 0)
                 platform::clock().sleepMs(write.pauseOnErrorMs);
@@ -304,6 +200,6 @@ int WriteServiceCVs(ServiceTrack& track, const CVListWrite& write, const CVListP
         ++result;
     }
     if (write.stationOffAfter)
-        track.StationOff();
+        programmer.StationOff();
     return result;
 }

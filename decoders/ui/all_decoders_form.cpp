@@ -10,6 +10,7 @@
 #include "decoders/ui/cvs_form_parts.h"
 #include "decoders/ui/cvs_grid.h"
 #include "decoders/ui/cvs_list_dialogs.h"
+#include "link/prog.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/string_grid.h"

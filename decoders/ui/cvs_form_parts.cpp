@@ -12,7 +12,6 @@
 
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/cvs_list_dialogs.h"
-#include "link/prog.h"
 #include "link/ui/prog_form.h"
 #include "session/session.h"
 #include "platform/ui/file_dialog.h"
@@ -142,7 +141,7 @@ void showBusy(QLabel* status, const QString& text)
 // text names that CV, and the button must not cover it with its plain failure text.
 int toldByTheLink(int result, const T_BASIC_CVs* list)
 {
-    return result == -1 && list && PROG::FirstBeyondServiceMode(*list) ? kCVsListRefused : result;
+    return result == -1 && list && list->FirstBeyondServiceMode() ? kCVsListRefused : result;
 }
 
 // The texts of one list button: while it runs, for -1, and before the count.
@@ -179,12 +178,12 @@ void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, Q
     runListButton(controls, list, status, operation, {"запись...", "ошибка записи", "OK. записано "});
 }
 
-int CVs_ReadDecoderList(PROG& link, T_BASIC_CVs* list, QLabel* status)
+int CVs_ReadDecoderList(Programmer& programmer, T_BASIC_CVs* list, QLabel* status)
 {
-    return toldByTheLink(link.ReadCVList(list, LabelStatus(status)), list);
+    return list ? toldByTheLink(list->ReadCVList(programmer, LabelStatus(status)), list) : -1;
 }
 
-int CVs_WriteDecoderList(PROG& link, T_BASIC_CVs* list, QLabel* status)
+int CVs_WriteDecoderList(Programmer& programmer, T_BASIC_CVs* list, QLabel* status)
 {
-    return toldByTheLink(link.WriteCVList(list, LabelStatus(status)), list);
+    return list ? toldByTheLink(list->WriteCVList(programmer, LabelStatus(status)), list) : -1;
 }

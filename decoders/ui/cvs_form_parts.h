@@ -16,7 +16,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class QWidget;
-class PROG;
+class Programmer;
 class T_Config;
 namespace platform { class FileDialog; }
 
@@ -75,10 +75,10 @@ void CVs_ReadListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QL
 void CVs_WriteListButton(const T_CVsGridControls& controls, T_BASIC_CVs* list, QLabel* status,
                          const std::function<int()>& operation);
 
-// The service-mode list operations through the main window's link (PROG::ReadCVList,
-// PROG::WriteCVList), with progress in status: the number of CVs handled, or -1 (also
-// without a link), or kCVsListRefused for a list holding a CV beyond service mode, whose
-// number the status then shows.
+// The list's service-mode operations through the programmer (T_BASIC_CVs::ReadCVList,
+// WriteCVList), with progress in status: the number of CVs handled, or -1 (also without a
+// list), or kCVsListRefused for a list holding a CV beyond service mode, whose number the
+// status then shows.
 constexpr int kCVsListRefused = -2;
-int CVs_ReadDecoderList(PROG& link, T_BASIC_CVs* list, QLabel* status);
-int CVs_WriteDecoderList(PROG& link, T_BASIC_CVs* list, QLabel* status);
+int CVs_ReadDecoderList(Programmer& programmer, T_BASIC_CVs* list, QLabel* status);
+int CVs_WriteDecoderList(Programmer& programmer, T_BASIC_CVs* list, QLabel* status);

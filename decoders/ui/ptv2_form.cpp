@@ -12,15 +12,12 @@
 #include <algorithm>
 
 #include "app/config.h"
-#include "app/ui/main_form.h"
 #include "app/ui/options.h"
 #include "decoders/ui/cvs_grid.h"
 #include "decoders/ui/cvs_list_dialogs.h"
-#include "link/decoder_info.h"
 #include "link/prog.h"
 #include "link/ui/prog_form.h"
 #include "session/session.h"
-#include "station/station.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
@@ -29,7 +26,6 @@
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
 #include "platform/ui/widgets/vcl.h"
-#include "session/session.h"
 
 TForm_PTV2* Form_PTV2 = nullptr;
 
@@ -165,67 +161,6 @@ void showText(QLabel* label, const QString& text)
     label->repaint();
 }
 
-// The decoder side's calls on the program's link. The link's progress shows in the window's
-// own line for as long as the link is set up for it.
-class ProgLink final : public T_PTV2_Link {
-public:
-    ProgLink(PROG& prog, const std::function<LinkSettings()>& settings, QLabel* progressLine)
-        : prog_(prog), settings_(settings), progressLine_(progressLine)
-    {
-        // The decoder line this window shows is the one the main window shows: the link's
-        // latest text for it, which a connection that reads a doubtful header leaves as it was.
-        QObject::connect(&prog_, &PROG::textChanged, &tracker_, [this](LinkField field, const QString& text) {
-            if (field == LinkField::UpInfo)
-                upInfo_ = text;
-        });
-        QObject::connect(&prog_, &PROG::textAppended, &tracker_, [this](LinkField field, const QString& text) {
-            if (field == LinkField::UpInfo)
-                upInfo_ += text;
-        });
-    }
-
-    bool decoderLinked() override { return prog_.DecoderLinked == 1; }
-    void forgetDecoder() override { prog_.EndDecoderLink(); }
-    std::vector<Attempt> linkAttempts() override
-    {
-        std::vector<Attempt> attempts;
-        for (const LinkAttempt& a : LinkAttempts(settings_().baud))
-            attempts.push_back({QString::fromLatin1(a.baud), a.code});
-        return attempts;
-    }
-    int linkDecoder(const QString& baud, uint8_t code) override
-    {
-        QObject progressShown;
-        ShowLinkFields(prog_, &progressShown, [this](LinkField field) {
-            return field == LinkField::Ptv2UpInfo ? std::vector<QWidget*>{progressLine_} : std::vector<QWidget*>{};
-        });
-        return prog_.LinkDecoder(baud, code, settings_().dccTimeOut, LinkField::Ptv2UpInfo, LinkEnd::Handshake);
-    }
-    int connectDecoder(Identity& id) override
-    {
-        if (prog_.ConnectSoundDecoder() == 0)
-            return 0;
-        const T_DecoderInfo& info = prog_.Info;
-        id = {info.Kind, info.HdrWords[T_DecoderInfo::hwCvAddress], info.HdrWords[T_DecoderInfo::hwCvCount], upInfo_,
-              decoderinfo::infoBlockTexts(info).name};
-        return 1;
-    }
-    int readDecoderMemory(int address, uint8_t* buffer, int n) override
-    {
-        return prog_.ReadMemory(buffer, uint16_t(address), n) == 1 ? 0 : -1;
-    }
-    int resetServiceMode() override { return prog_.ResetServiceMode(); }
-    int writeDecoderCV(int index, uint8_t value) override { return prog_.WriteCVByte(index, value); }
-    void purgePort() override { prog_.Purge(); }
-
-private:
-    PROG& prog_;
-    const std::function<LinkSettings()>& settings_;
-    QLabel* progressLine_;
-    QObject tracker_;   // the connections that follow the link's decoder line
-    QString upInfo_;
-};
-
 } // namespace
 
 TForm_PTV2::TForm_PTV2(Session& session, QWidget* parent)
@@ -234,8 +169,10 @@ TForm_PTV2::TForm_PTV2(Session& session, QWidget* parent)
     setupUi(this);
     nameBackEMFEdits(*this);
     LinkChoice = [&session] { return session.ChosenLinkSettings(); };
-    progLink_ = std::make_unique<ProgLink>(session.Prog(), LinkChoice, Up_Info_Label);
-    link_ = progLink_.get();
+    // The handshake this window asks of the link tells its progress on the window's own line.
+    ShowLinkFields(session.Prog(), this, [this](LinkField field) {
+        return field == LinkField::Ptv2UpInfo ? std::vector<QWidget*>{Up_Info_Label} : std::vector<QWidget*>{};
+    });
 
     FileMenu = new QMenu(this);
     FileMenu->addActions({New, Open, Save, SaveAs});
@@ -275,9 +212,11 @@ TForm_PTV2::TForm_PTV2(Session& session, QWidget* parent)
 
 TForm_PTV2::~TForm_PTV2()
 {
-    // The list and the decoder side show into this window: they stop before the controls go.
+    // The list, the decoder side and the link show into this window: they stop before the
+    // controls go.
     disconnect(CVList, nullptr, this, nullptr);
     disconnect(&decoder_, nullptr, this, nullptr);
+    disconnect(&session_.Prog(), nullptr, this, nullptr);
     gridView_.reset();
     CVList = nullptr;
 }
@@ -298,6 +237,8 @@ void TForm_PTV2::connectList()
 
     connect(&decoder_, &T_PTV2_Decoder::lineChanged, this, &TForm_PTV2::showLine);
     connect(&decoder_, &T_PTV2_Decoder::decoderButtonsEnabled, this, &TForm_PTV2::EnableDecoderButtons);
+    connect(&decoder_, &T_PTV2_Decoder::messageWanted, this,
+            [](const QString& text, const QString& caption) { platform::dialogs::messageBox(text, caption); });
     connect(&decoder_, &T_PTV2_Decoder::busy, this, [this](bool on) {
         if (on)
             busy_.emplace();
@@ -306,14 +247,14 @@ void TForm_PTV2::connectList()
     });
 }
 
-void TForm_PTV2::setLink(T_PTV2_Link* link)
+void TForm_PTV2::setProgrammer(Programmer* programmer)
 {
-    link_ = link ? link : progLink_.get();
+    programmer_ = programmer;
 }
 
-T_PTV2_Link& TForm_PTV2::link()
+Programmer& TForm_PTV2::programmer()
 {
-    return *link_;
+    return programmer_ ? *programmer_ : session_.Prog();
 }
 
 void TForm_PTV2::showLine(T_PTV2_Decoder::Line line, const QString& text, bool paintNow)
@@ -741,7 +682,7 @@ void TForm_PTV2::EnableDecoderButtons(bool on)
 
 void TForm_PTV2::FormActivate()
 {
-    if (decoderLinked() && ShowDecoderInfo() == 0)
+    if (programmer().HasLinkedDecoder() && ShowDecoderInfo() == 0)
         return;
     EnableDecoderButtons(false);
     repaint();
@@ -759,29 +700,22 @@ void TForm_PTV2::Connect_ButtonClick(QObject* Sender)
     // Without an open port the user may choose one; the connection goes on in any case.
     if (!prog.Connected && Options)
         platform::dialogs::showModal(Options);
-    decoder_.Connect(link());
+    decoder_.Connect(programmer(), LinkChoice());
 }
 
 int TForm_PTV2::ConnectAuto()
 {
-    return decoder_.ConnectAuto(link());
+    return decoder_.ConnectAuto(programmer(), LinkChoice());
 }
 
 int TForm_PTV2::ConnectAtBaud(const QString& baud, uint8_t code)
 {
-    return decoder_.ConnectAtBaud(link(), baud, code);
+    return decoder_.ConnectAtBaud(programmer(), baud, code, LinkChoice().dccTimeOut);
 }
 
 int TForm_PTV2::ShowDecoderInfo()
 {
-    return decoder_.ShowDecoderInfo(link());
-}
-
-int TForm_PTV2::ReadCVImage(const DecoderIdentity& id, uint8_t* image, QLabel* status)
-{
-    return decoder_.ReadCVImage(link(), id, image,
-                                status == ReadStatus_Label ? T_PTV2_Decoder::Line::ReadStatus
-                                                           : T_PTV2_Decoder::Line::WriteStatus);
+    return decoder_.ShowDecoderInfo(programmer());
 }
 
 void TForm_PTV2::ClearStatuses()
@@ -792,121 +726,12 @@ void TForm_PTV2::ClearStatuses()
 
 void TForm_PTV2::ReadCVs_ButtonClick(QObject*)
 {
-    decoder_.ReadCVs(link());
+    decoder_.ReadCVs(programmer());
 }
-
-// The programming track as this window's list write reaches it: through the window's own link
-// calls, which its tests script. The station is stopped here and not by the link's request,
-// as the window has always done it.
-class TForm_PTV2::WindowTrack final : public ServiceTrack {
-public:
-    explicit WindowTrack(TForm_PTV2& form) : form_(form) {}
-    int BeginServiceMode(bool) override
-    {
-        StationOff();
-        if (form_.resetServiceMode() != 0)
-            return -1;
-        form_.purgePort();
-        return 0;
-    }
-    int WriteCVByte(int cv, uint8_t value) override { return form_.writeDecoderCV(cv, value); }
-    void StationOff() override { form_.session_.Station().StationOff(); }
-    // The window holds the hourglass for its whole write, the decoder's read included.
-    void ShowBusy(bool) override {}
-
-private:
-    TForm_PTV2& form_;
-};
 
 void TForm_PTV2::WriteCVs_ButtonClick(QObject*)
 {
-    showText(WriteStatus_Label, QString());
-    platform::WaitCursor wait;
-    showText(WriteStatus_Label, QStringLiteral("Чтение текущих настроек декодера"));
-    if (!decoderLinked()) {
-        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером. Необходимо установить связь"));
-        EnableDecoderButtons(false);
-        return;
-    }
-    DecoderIdentity id;
-    if (connectDecoder(id) == 0) {
-        Up_Info_Label->setText(QStringLiteral("Потеряна связь с декодером. Необходимо установить связь"));
-        EnableDecoderButtons(false);
-        return;
-    }
-    const int n = id.cvCount;
-    uint8_t image[kCVImageSize] = {};
-    // Nothing is written without knowing what the decoder holds.
-    const int read = ReadCVImage(id, image, WriteStatus_Label);
-    if (read != 0) {
-        if (read == -2)
-            showText(WriteStatus_Label, QStringLiteral("Неудача"));
-        return;
-    }
-    showText(WriteStatus_Label, QStringLiteral("Текущие настройки считаны успешно"));
-
-    EnableDecoderButtons(false);
-    // The link's list write over this window's own calls: the defined CVs the decoder has,
-    // without those it holds already, service mode begun by the reset packet alone.
-    CVListWrite write;
-    for (int i = 0; i < n; ++i) {
-        const T_BASIC_CV& cv = CVList->Cv[i];
-        if (cv.Defined)
-            write.cvs.push_back({i + 1, cv.Value, cv.ReadOnly != 0});
-    }
-    write.identifyProgrammer = false;
-    write.current = std::span<const uint8_t>(image, size_t(n));
-    const auto what = [](int number, uint8_t value) {
-        return QStringLiteral("Запись CV") + QString::number(number) + QLatin1Char('=') + QString::number(value);
-    };
-    CVListProgress progress;
-    progress.started = [&] { showText(WriteStatus_Label, QStringLiteral("Запись измененных настроек")); };
-    progress.unchanged = [&](int number, uint8_t value) {
-        showText(WriteStatus_Label, what(number, value) + QStringLiteral(" (значение не изменялось)"));
-    };
-    progress.writing = [&](int number, uint8_t value) { showText(WriteStatus_Label, what(number, value)); };
-    progress.failed = [](int number, uint8_t value) {
-        platform::dialogs::messageBox(QStringLiteral("При записи CV") + QString::number(number) + QLatin1Char('=')
-                                          + QString::number(value)
-                                          + QStringLiteral("\nпроизошла ошибка, возможно это значение вне допустимого "
-                                                           "диапазона\nдля этой версии декодера"),
-                                      QStringLiteral("ОШИБКА"));
-    };
-    WindowTrack track(*this);
-    const int changed = WriteServiceCVs(track, write, progress);
-    if (changed == -1)
-        Up_Info_Label->setText(QStringLiteral("Нет связи с декодером"));
-    if (changed < 0)
-        return;
-    showText(WriteStatus_Label, QStringLiteral("Ok, Записано ") + QString::number(n) + QStringLiteral(" CVs.  Из них изменено ")
-                                    + QString::number(changed) + QStringLiteral(" CVs"));
     // The service-mode writes left the decoder link: set it up again.
-    Connect_ButtonClick(nullptr);
-}
-
-// ------------------------------------------------------------------ the decoder link calls
-
-bool TForm_PTV2::decoderLinked()
-{
-    return link().decoderLinked();
-}
-
-int TForm_PTV2::connectDecoder(DecoderIdentity& id)
-{
-    return link().connectDecoder(id);
-}
-
-int TForm_PTV2::resetServiceMode()
-{
-    return link().resetServiceMode();
-}
-
-int TForm_PTV2::writeDecoderCV(int index, uint8_t value)
-{
-    return link().writeDecoderCV(index, value);
-}
-
-void TForm_PTV2::purgePort()
-{
-    link().purgePort();
+    if (decoder_.WriteCVs(programmer()) >= 0)
+        Connect_ButtonClick(nullptr);
 }

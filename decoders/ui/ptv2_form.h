@@ -7,9 +7,9 @@
 // controls, .cvs files and the decoder always agree.
 //
 // The page "CV" also talks to the decoder through the session's PTV2 decoder side
-// (decoders/ptv2_decoder.h): connect through the decoder link, read the whole CV image in one
-// block, and write back, CV by CV in service mode, only what differs from what the decoder
-// holds.
+// (decoders/ptv2_decoder.h), over the program's link as a Programmer: connect through the
+// decoder link, read the whole CV image in one block, and write back, CV by CV in service mode,
+// only what differs from what the decoder holds.
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -19,7 +19,6 @@
 
 #include "decoders/ptv2_cvs.h"
 #include "decoders/ptv2_decoder.h"
-#include "link/prog.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/wait_cursor.h"
 
@@ -88,12 +87,9 @@ public:
     // Empties the write and the read status (a decoder linked from elsewhere starts afresh).
     void ClearStatuses();
 
-    static constexpr int kCVImageSize = T_PTV2_Decoder::kCVImageSize;
-    static constexpr int kReadChunk = T_PTV2_Decoder::kReadChunk;
-
-    // The decoder link the window works through: the program's link, or what a test puts in
-    // its place (nullptr: the program's link again).
-    void setLink(T_PTV2_Link* link);
+    // The programmer the window's decoder side works through: the program's link, or what a
+    // test puts in its place (nullptr: the program's link again).
+    void setProgrammer(Programmer* programmer);
     // The rate chosen for decoder links and the station's time-out word, for the program's
     // link: set by whoever makes the window; until then the automatic choice with the
     // configured time-out word.
@@ -109,33 +105,21 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    using DecoderIdentity = T_PTV2_Link::Identity;
-
-    class WindowTrack;   // the link's list write over the link calls above
     void connectHandlers();
     void connectList();
     // The decoder side's lines on their labels.
     void showLine(T_PTV2_Decoder::Line line, const QString& text, bool paintNow);
-    // The link calls of the list write, through link().
-    T_PTV2_Link& link();
-    bool decoderLinked();
-    int connectDecoder(DecoderIdentity& id);
-    int resetServiceMode();
-    int writeDecoderCV(int index, uint8_t value);
-    void purgePort();
+    Programmer& programmer();
     // Stores value into CV number through its hook; a CV that became defined outside the run
     // the grid shows makes the grid show the list again, so that it also reaches saved files.
     // Returns what SetValue returned (negative: refused).
     int StoreCV(int number, int value);
     QLineEdit* EditOfCV(int cv) const;
     void EnableDecoderButtons(bool on);
-    // T_PTV2_Decoder::ReadCVImage with status on the read or write status label.
-    int ReadCVImage(const DecoderIdentity& id, uint8_t* image, QLabel* status);
 
     Session& session_;
     T_PTV2_Decoder& decoder_;
-    std::unique_ptr<T_PTV2_Link> progLink_;   // the program's link
-    T_PTV2_Link* link_ = nullptr;             // the link in use
+    Programmer* programmer_ = nullptr;   // a test's; nullptr: the program's link
     std::unique_ptr<T_CVsGridAdapter> gridView_;
     std::optional<platform::WaitCursor> busy_;
     CheckListBox* MapLists_[kPTV2MapCVs] = {};

@@ -13,6 +13,7 @@
 #include "decoders/basic_cvs.h"
 #include "decoders/ui/cvs_form_parts.h"
 #include "decoders/ui/cvs_list_dialogs.h"
+#include "link/prog.h"
 #include "platform/convert.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/file_dialog.h"

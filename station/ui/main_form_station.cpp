@@ -30,6 +30,7 @@
 #include "sound/project_cv_set.h"
 #include "station/acc_decoders.h"
 #include "station/locs.h"
+#include "station/single_cv.h"
 #include "station/station.h"
 
 namespace {
@@ -501,8 +502,8 @@ bool panelCVNumber(TForm1* form, int* number)
     if (text.isEmpty())
         return false;
     *number = platform::StrToInt(text);
-    if (*number < 1 || *number > PROG::kLastServiceCV) {
-        showPanelStatus(form, PROG::ServiceRangeText(*number));
+    if (*number < 1 || *number > Programmer::kLastServiceCV) {
+        showPanelStatus(form, Programmer::ServiceRangeText(*number));
         return false;
     }
     return true;
@@ -511,7 +512,7 @@ bool panelCVNumber(TForm1* form, int* number)
 // The project's CV set follows what the decoder holds.
 void takeIntoProject(T_CVs& cvs, int number, int value)
 {
-    if (number >= 1 && number <= PROG::kLastServiceCV)
+    if (number >= 1 && number <= Programmer::kLastServiceCV)
         cvs.Cv[number - 1].SetValue(value);
 }
 
@@ -551,15 +552,9 @@ void TForm1::CV_Read_ButtonClick(QObject*)
         bitEdit(this, bit)->setText(QStringLiteral("?"));
     showPanelStatus(this, QStringLiteral("Чтение..."));
     platform::WaitCursor hourglass;
-    // The service-mode start switches the station off first.
-    if (session_.Prog().EnterServiceMode() != 0) {
-        showPanelStatus(this, QStringLiteral("Ошибка"));
-        return;
-    }
-    const int value = session_.Prog().ReadCV(number - 1);
-    StationOff();
+    const int value = ReadSingleCV(session_.Prog(), number);
     if (value < 0) {
-        showPanelStatus(this, QStringLiteral("Ошибка чтения"));
+        showPanelStatus(this, QString::fromUtf8(value == kSingleCVNoServiceMode ? "Ошибка" : "Ошибка чтения"));
         return;
     }
     ShowCVValue(value);
@@ -583,17 +578,9 @@ void TForm1::CV_Write_ButtonClick(QObject*)
     }
     showPanelStatus(this, QStringLiteral("Запись..."));
     platform::WaitCursor hourglass;
-    // The link's list write with this one CV; the station stops again after it, as after a read.
-    CVListWrite write;
-    write.cvs = {{number, uint8_t(value)}};
-    write.stationOffAfter = true;
-    const int written = WriteServiceCVs(session_.Prog(), write, {});
-    if (written == -1) {
-        showPanelStatus(this, QStringLiteral("Ошибка"));
-        return;
-    }
+    const int written = WriteSingleCV(session_.Prog(), number, uint8_t(value));
     if (written < 0) {
-        showPanelStatus(this, QStringLiteral("Ошибка записи"));
+        showPanelStatus(this, QString::fromUtf8(written == kSingleCVNoServiceMode ? "Ошибка" : "Ошибка записи"));
         return;
     }
     showPanelStatus(this, QStringLiteral("Готово"));

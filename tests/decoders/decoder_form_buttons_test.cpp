@@ -13,9 +13,9 @@
 #include "decoders/ui/ptv2_form.h"
 #include "decoders/ui/ptv_form.h"
 #include "decoders/ui/qrm_form.h"
-#include "ptv2_scripted_decoder.h"
 #include "session/session.h"
 #include "support/main_window_fixture.h"
+#include "support/memory_programmer.h"
 
 namespace {
 
@@ -55,10 +55,10 @@ TEST_F(DecoderFormButtons, OpenTheirFormMakingItWhenGone)
 TEST_F(DecoderFormButtons, TheMainWindowFollowsThePTV2DecoderLink)
 {
     makeForm();
-    ptv2test::ScriptedDecoder decoder;
+    testsupport::MemoryProgrammer decoder;
     T_PTV2_Decoder& side = session().PTV2_Decoder();
     Form1->StationOFF_Button->setEnabled(true);
-    side.Connect(decoder);
+    side.Connect(decoder, session().ChosenLinkSettings());
     EXPECT_FALSE(Form1->StationOFF_Button->isEnabled()) << "the station is off";
 
     Form1->OnlyHeaders->setEnabled(true);

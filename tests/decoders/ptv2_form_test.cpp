@@ -1,6 +1,6 @@
 // The PTV2 / WZN Micro window offscreen on the session, without the main window: its new list,
 // the settings page (address rules, edits, outputs, function map), the grid's Delete key, the
-// files, its layout, and its decoder side against a scripted decoder in place of the link; then
+// files, its layout, and its decoder side against an in-memory PTV2 in place of the link; then
 // the main window's button that opens it.
 #include <gtest/gtest.h>
 
@@ -26,7 +26,6 @@
 #include "app/config.h"
 #include "app/ui/main_form.h"
 #include "cvs_fixture.h"
-#include "ptv2_scripted_decoder.h"
 #include "decoders/ptv2_decoder.h"
 #include "decoders/ui/ptv2_form.h"
 #include "link/prog.h"
@@ -37,6 +36,7 @@
 #include "platform/ui/widgets/tag.h"
 #include "support/layout_check.h"
 #include "support/main_window_fixture.h"
+#include "support/memory_programmer.h"
 
 namespace dlg = platform::dialogs;
 
@@ -52,7 +52,7 @@ protected:
         QDir().mkpath(session().AppConfig().MyCVsDir);
         QDir().mkpath(session().AppConfig().TemplatesCVsDir);
         form = new TForm_PTV2(session());
-        form->setLink(&decoder);
+        form->setProgrammer(&decoder);
         Form_PTV2 = form;
     }
     void TearDown() override
@@ -99,7 +99,7 @@ protected:
         return p;
     }
 
-    ptv2test::ScriptedDecoder decoder;
+    testsupport::MemoryProgrammer decoder;
     TForm_PTV2* form = nullptr;
 };
 
@@ -789,7 +789,7 @@ TEST_F(PTV2DecoderTest, BaudsTriedByTheRateChosenForDecoderLinks)
     EXPECT_EQ(form->Up_Info_Label->text(), "Коннектимся.");
 
     decoder.links.clear();
-    decoder.choice = SciBaud::B38400;
+    session().Prog().ChosenBaud = SciBaud::B38400;
     form->Connect_ButtonClick(form->Connect_Button);
     EXPECT_EQ(decoder.links, (std::vector<std::pair<QString, int>>{{"38400", 252}}));
 }
@@ -868,7 +868,7 @@ TEST_F(PTV2DecoderTest, AFailedWriteStopsWithTheBoxAndDisabledButtons)
     connect();
     form->ReadCVs_ButtonClick(form->ReadCVs_Button);
     exitEdit(form->Acceleration_Edit, QStringLiteral("20"));
-    decoder.nackIndex = 2;
+    decoder.refusedCV = 3;
     form->WriteCVs_ButtonClick(form->WriteCVs_Button);
 
     EXPECT_EQ(decoder.writes, (std::vector<std::pair<int, int>>{{2, 20}}));

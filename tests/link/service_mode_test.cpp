@@ -193,7 +193,7 @@ TEST_F(ServiceModeTest, ReadingAListReadsEachDefinedCvOnce)
     List list({{1, 0}, {3, 0}, {29, 0}, {1024, 0}});
     StatusLine status;
 
-    EXPECT_EQ(prog().ReadCVList(list.cvs.get(), status.sink()), 4);
+    EXPECT_EQ(list.cvs->ReadCVList(prog(), status.sink()), 4);
     EXPECT_EQ(list.cvs->CV(1)->Value, 3);
     EXPECT_EQ(list.cvs->CV(3)->Value, 0x81);
     EXPECT_EQ(list.cvs->CV(29)->Value, 6);
@@ -220,7 +220,7 @@ TEST_F(ServiceModeTest, WritingAListSkipsReadOnlyAndUndefinedCvs)
     list.cvs->CV(2)->ReadOnly = 1;
     StatusLine status;
 
-    EXPECT_EQ(prog().WriteCVList(list.cvs.get(), status.sink()), 2);
+    EXPECT_EQ(list.cvs->WriteCVList(prog(), status.sink()), 2);
     EXPECT_EQ(d.cv(1), 5);
     EXPECT_EQ(d.cv(2), 0);
     EXPECT_EQ(d.cv(3), 0);
@@ -270,8 +270,8 @@ TEST_F(ServiceModeTest, ListFailures)
         view.calls.clear();
         view.enabled.clear();
         const int64_t before = sim().now();
-        EXPECT_EQ(c.write ? prog().WriteCVList(list.cvs.get(), status.sink())
-                          : prog().ReadCVList(list.cvs.get(), status.sink()),
+        EXPECT_EQ(c.write ? list.cvs->WriteCVList(prog(), status.sink())
+                          : list.cvs->ReadCVList(prog(), status.sink()),
                   -1);
         EXPECT_EQ(status.text.toStdString(), c.status.toStdString());
         EXPECT_EQ(!trace().empty(), c.traffic);
@@ -285,8 +285,6 @@ TEST_F(ServiceModeTest, ListFailures)
             EXPECT_GE(sim().now() - before, 1000);
         }
     }
-    EXPECT_EQ(prog().ReadCVList(nullptr, nullptr), -1);
-    EXPECT_EQ(prog().WriteCVList(nullptr, nullptr), -1);
 }
 
 // The one service-mode list write with the options of each of its callers (the decoder forms'

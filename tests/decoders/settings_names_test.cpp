@@ -64,8 +64,9 @@ TEST_F(SettingsPageNames, EveryEditIsNamedByItsLabel)
             const QString expected = table != byTable.end() ? table->second : buddyText(e);
             EXPECT_FALSE(expected.isEmpty());
             EXPECT_EQ(nameOf(e), expected);
-            if (auto* group = qobject_cast<QGroupBox*>(e->parentWidget()))
+            if (auto* group = qobject_cast<QGroupBox*>(e->parentWidget())) {
                 EXPECT_NE(nameOf(e), group->title());
+            }
         }
     }
 

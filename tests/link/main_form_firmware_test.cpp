@@ -793,8 +793,9 @@ TEST_F(FirmwareButtonsTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndTheGro
             ASSERT_TRUE(QDir().mkdir(file));
         } else {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            if (c.kind == Large)
+            if (c.kind == Large) {
                 ASSERT_TRUE(f.resize(1048577));   // sparse: its size without the disk room
+            }
             f.close();
         }
         std::optional<testsupport::OrdinaryUser> user;

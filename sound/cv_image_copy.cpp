@@ -73,7 +73,7 @@ std::optional<Found> findFor(const QString& folder, const uint8_t* info, uint16_
     };
     std::vector<Candidate> candidates;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({kind + QStringLiteral("-*.bin")}, QDir::Files | QDir::Hidden))
+    for (const QString& name : dir.entryList({kind + QStringLiteral("-*.bin")}, QDir::Files))
         if (const std::optional<CopyStamp> stamp = StampOfCopy(name, kind))
             candidates.push_back({*stamp, name});
     std::sort(candidates.begin(), candidates.end(),

@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/file_helpers.h"
 #include "devsim/decoder_presets.h"
 #include "link/sound_upload.h"
@@ -22,6 +24,7 @@
 #include "sound/project_cv_set.h"
 #include "sound/project_cv_upload.h"
 #include "support/compiled_project.h"
+#include "support/file_trouble.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
@@ -560,6 +563,43 @@ TEST_F(SoundUploadTest, AnErasedCVImageIsGivenItsCopyOnlyWhenTheUserSaysSo)
         Bytes expected = c.copy == Copy::Yes ? own : Bytes(256, 0xFF);
         expected[30] = 77;
         EXPECT_EQ(d.memory(kCvImage, 256), expected);
+    }
+}
+
+// A program folder that takes no copy of the CV image: asked before anything is erased, Нет
+// leaves the decoder as it was (the upload fails without a box of its own), Да uploads.
+TEST_F(SoundUploadTest, WithoutACopyOfTheCVImageTheUserDecides)
+{
+    const CompiledProject p({1000}, kFlashSize16Mb);
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn);
+        ResidentDecoder& d = linkSound();
+        const Bytes cvImage = d.memory(kCvImage, 256);
+        const QString folder = env.programDir() + QStringLiteral("/read-only");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        prog().BaseDir = folder;
+        dialogs().shown.clear();
+        dialogs().dlgAnswers = {goOn ? platform::dialogs::mrYes : platform::dialogs::mrNo};
+        int result = -100;
+        {
+            testsupport::OrdinaryUser user(folder);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+            result = upload(p.image, p.length);
+        }
+        ASSERT_EQ(questions().size(), 1u);
+        EXPECT_TRUE(questions()[0].text.startsWith(QStringLiteral("Копия CV не записана: ") + folder));
+        EXPECT_TRUE(questions()[0].text.endsWith(QStringLiteral("\nнет доступа\nПродолжить без копии?")));
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(result, goOn ? 1 : 0);
+        if (goOn) {
+            EXPECT_EQ(d.memory(kCvImage + 30, 1), Bytes{77});
+            continue;
+        }
+        EXPECT_TRUE(d.commands(cmd::ErasePage).empty());
+        EXPECT_TRUE(d.commands(cmd::EraseSector).empty());
+        EXPECT_EQ(d.memory(kCvImage, 256), cvImage);
+        EXPECT_EQ(d.flash(0, 0x20000), oldSound());
+        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Запись...") + QString(25, QLatin1Char('.')));
     }
 }
 

@@ -1,9 +1,9 @@
 // libFuzzer target: the CV image copy's reader over arbitrary bytes. A copy it takes is exactly
 // its header and an image of 1..256 bytes, and writing it again gives back the same bytes.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int length = int(copy->image.size());
     require(length >= 1 && length <= cvimagecopy::kMaxImage && size == cvimagecopy::kHeadSize + size_t(length));
     const QByteArray again = cvimagecopy::fileBytes(copy->info.data(), copy->address, copy->image.data(), length);
-    require(size_t(again.size()) == size && std::equal(again.begin(), again.end(), data));
+    require(size_t(again.size()) == size && std::memcmp(again.constData(), data, size) == 0);
     (void)cvimagecopy::addressOf(copy->image);
     return 0;
 }

@@ -84,6 +84,7 @@ void BM_SoundUpload256KBAt115200(benchmark::State& state)
     settings.functionKeys.fill(0);
 
     PROG prog(7);
+    prog.BaseDir = folder.path();   // where the CV write keeps the decoder's image meanwhile
     if (prog.ConnectAtChosenBaud(link) != 0) {
         state.SkipWithError("the decoder did not link");
         return;

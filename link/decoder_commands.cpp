@@ -291,6 +291,7 @@ int PROG::ConnectSoundDecoder()
     platform::PortOperation op;
     if (!op)
         return 0;
+    FirmwareIncomplete = false;
 
     // What is left on the line of earlier answers goes first.
     const int64_t drainEnd = platform::clock().nowMs() + kDrainMaxMs;
@@ -335,9 +336,18 @@ int PROG::ConnectSoundDecoder()
     // written the generation it finds.
     const int generation = ProjectGeneration && CheckProjectGeneration ? ProjectGeneration() : 0;
     if (sound && generation != 0 && generation != Info.HdrBytes[T_DecoderInfo::hbVersion]) {
-        Message(decoderinfo::generationMismatchText(Info, generation), QString::fromUtf8(decoderinfo::kGenerationCaption));
-        Show(LinkField::UpInfo, QStringLiteral("не совпадение версии проекта и декодера"));
-        return 0;
+        // An update that stopped halfway leaves a generation that is no firmware's: the header
+        // erased, or written while the loader still holds the decoder. Such a decoder is linked
+        // all the same, or its firmware could never be written again while a project is open.
+        // The mark is read only here, so that a decoder of the project's generation hears
+        // nothing more than it ever did.
+        if (Info.HdrBytes[T_DecoderInfo::hbVersion] != decoderinfo::kErasedByte && !MarkReads(decoderinfo::kLoaderMark)) {
+            Message(decoderinfo::generationMismatchText(Info, generation),
+                    QString::fromUtf8(decoderinfo::kGenerationCaption));
+            Show(LinkField::UpInfo, QStringLiteral("не совпадение версии проекта и декодера"));
+            return 0;
+        }
+        FirmwareIncomplete = true;
     }
 
     const int cvCount = Info.HdrWords[T_DecoderInfo::hwCvCount];

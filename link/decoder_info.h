@@ -107,6 +107,11 @@ FirmwareHeaderTexts firmwareHeaderTexts(const T_DecoderInfo& header);
 inline constexpr char kGenerationCaption[] = "ОШИБКА";
 QString generationMismatchText(const T_DecoderInfo& info, int projectGeneration);
 
+// The byte at the loader area's start (info word 56) that makes a sound decoder start in its
+// loader; and what a byte of erased flash reads.
+inline constexpr uint8_t kLoaderMark = 0xFC;
+inline constexpr uint8_t kErasedByte = 0xFF;
+
 // What the page's two decoder lines say once no decoder is linked.
 inline constexpr char kDecoderLostText[] = "Нет связи с декодером";
 

@@ -18,9 +18,9 @@
 #include <cstring>
 
 #include "app/file_helpers.h"
+#include "app/stamped_copy.h"
 #include "link/firmware_file.h"
 #include "link/prog.h"
-#include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/cp1251.h"
 #include "platform/pump.h"
@@ -31,8 +31,8 @@ using Info = T_DecoderInfo;
 
 // The byte at the loader area's start that makes a sound decoder start in its loader, and what
 // the byte reads once its page is erased.
-constexpr uint8_t kLoaderMark = 0xFC;
-constexpr uint8_t kErased = 0xFF;
+constexpr uint8_t kLoaderMark = decoderinfo::kLoaderMark;
+constexpr uint8_t kErased = decoderinfo::kErasedByte;
 // How often the mark is written, or its page erased, before the update gives up.
 constexpr int kMarkTries = 3;
 // The activation of a controller decoder's new code: each command byte followed by four zero
@@ -62,21 +62,6 @@ constexpr int kBlockRetries = 3;
 // Where the info block keeps the assembly number, and how long a type name may be.
 constexpr int kAssemblyOffset = 60;
 constexpr int kMaxNameLength = 19;
-// The copy of the info page kept before it is erased, named by the time it was taken.
-const QString kInfoPageCopyName = QStringLiteral("/DnHeader-%1.bin");
-const QString kInfoPageCopyTime = QStringLiteral("yyyyMMdd-HHmmss");
-
-// A free name for a copy taken now: a second copy within the same second gets a number rather
-// than replacing the first, which may be the only record of a page lost since.
-QString infoPageCopyPath(const QString& folder)
-{
-    const QString stamp = platform::clock().localDateTime().toString(kInfoPageCopyTime);
-    QString path = folder + kInfoPageCopyName.arg(stamp);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder + kInfoPageCopyName.arg(stamp + QLatin1Char('-') + QString::number(n));
-    return path;
-}
-
 const QString kCaption = QStringLiteral("Programmer");
 
 } // namespace
@@ -417,7 +402,7 @@ int PROG::WriteDecoderHeader(const QString& assembly, const QString& name)
 
     // The page as it was is kept on disk before it is erased: should the decoder stop answering
     // halfway, its identity would otherwise be lost with it.
-    const QString copy = infoPageCopyPath(BaseDir);
+    const QString copy = StampedCopyPath(BaseDir, QStringLiteral("DnHeader"));
     if (!WriteWholeFile(copy, QByteArray(reinterpret_cast<const char*>(page), kInfoPageSize)))
         return -1;
     DnHeaderCopy = copy;

@@ -178,6 +178,13 @@ void PROG::Message(const QString& text, const QString& caption)
     emit message(text, caption);
 }
 
+bool PROG::Ask(const QString& text, const QString& caption)
+{
+    bool yes = false;
+    emit question(text, caption, &yes);
+    return yes;
+}
+
 void PROG::ClosePort()
 {
     if (hPort)

@@ -70,6 +70,10 @@ public:
     // 1 while a decoder is linked and identified. Only a connection sets it; whatever ends the
     // link ends it through EndDecoderLink, which tells it.
     int DecoderLinked = 0;
+    // Set by a connection that let a sound decoder of another generation than the open
+    // project's through because its firmware is not whole (an update stopped halfway): only
+    // its firmware may be written, not the project's sound or CVs.
+    bool FirmwareIncomplete = false;
     std::unique_ptr<platform::SerialPort> hPort;  // the port; open exactly while Connected
 
     // The link test's two flags. StopRequest is set by "Stop Test" while the test runs and ends
@@ -258,6 +262,10 @@ public:
 
     // Emits the message signal: what the link has to tell in a box of its own.
     void Message(const QString& text, const QString& caption);
+    // Asks the user through the question signal (Да / Нет): true for Да. A question nobody
+    // answers (nothing connected, the box closed) is Нет, which every caller takes as the
+    // answer that changes nothing in the decoder.
+    bool Ask(const QString& text, const QString& caption);
 
     // Time limits of the programmer commands, in milliseconds.
     static constexpr int kWriteTimeoutMs = 3000;
@@ -290,6 +298,9 @@ signals:
     void stopStation();
     // A box with the link's text and caption, in the order the link raises them.
     void message(const QString& text, const QString& caption);
+    // A question with the buttons Да and Нет; the receiver sets *yes for Да (connected
+    // directly: the link waits for the answer).
+    void question(const QString& text, const QString& caption, bool* yes);
     // A long operation runs (the hourglass) or has ended.
     void busy(bool on);
     // The connected sound decoder keeps count CVs (200..1024): the project's CV set and its

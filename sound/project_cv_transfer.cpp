@@ -12,16 +12,24 @@
 // or a write may be answered and not take. So the image is read back after it was programmed,
 // and written again from the erase on when it differs. A write that never reads back gives the
 // decoder back the image it had: a decoder whose CV image is left erased has lost its address.
+//
+// Nor can the program give an image back to a decoder that stops answering right after the
+// erase: the image read is kept on disk first (sound/cv_image_copy.h), until it reads back
+// right. A decoder whose image reads erased is offered the newest copy that fits it.
+#include <QFile>
 #include <algorithm>
 
+#include "app/file_helpers.h"
+#include "app/stamped_copy.h"
 #include "link/prog.h"
 #include "platform/clock.h"
+#include "sound/cv_image_copy.h"
 #include "sound/project_cv_set.h"
 
 namespace {
 
 constexpr int kNumCVs = 1024;
-constexpr int kMaxImage = 256;        // one load of the decoder's RAM buffer
+constexpr int kMaxImage = cvimagecopy::kMaxImage;   // one load of the decoder's RAM buffer
 constexpr int kPageSize = 0x200;      // the controller's erase page
 
 // A decoder that is linked already is given a moment before the first command; the dots show it.
@@ -32,10 +40,10 @@ constexpr int kDotMs = 20;
 constexpr uint8_t kAccepted = 0xFF;
 // Erase, load, program and read back, until the image reads back right.
 constexpr int kWriteTries = 3;
-// What an erased byte reads.
-constexpr uint8_t kErased = 0xFF;
 
 constexpr uint8_t kSoundDecoder = 2;
+
+const QString kQuestionCaption = QStringLiteral("Внимание");
 
 // CV29 and its long-address bit.
 constexpr int kConfigurationCV = 29;
@@ -92,8 +100,9 @@ Reached start(T_CVs& cvs, PROG& link, const LinkSettings& settings, CVTransferSt
         return Reached::LinkLost;
     }
     // A locomotive decoder linked through the main window has a CV image of its own, which is
-    // not the sound project's.
-    if (link.Info.Kind != kSoundDecoder || !cvImageOf(link.Info, address, length))
+    // not the sound project's; a decoder whose firmware an update left halfway takes its
+    // firmware first.
+    if (link.Info.Kind != kSoundDecoder || link.FirmwareIncomplete || !cvImageOf(link.Info, address, length))
         return Reached::Unfit;
     return link.SyncDecoder() == 1 ? Reached::Yes : Reached::LinkLost;
 }
@@ -106,6 +115,44 @@ int failed(T_CVs& cvs, PROG& link, CVTransferStatus status, Reached why)
     if (why == Reached::LinkLost)
         link.EnableDecoderControls(false);
     return -1;
+}
+
+// The copy of the decoder's image that the user agreed to write into a decoder whose image
+// reads erased: the newest one of this decoder's type and image in the program folder. Mode 3
+// keeps the decoder's address, which is then the copy's: the user is told so.
+std::optional<cvimagecopy::Found> copyToGiveBack(PROG& link, uint16_t address, int length, int mode)
+{
+    std::optional<cvimagecopy::Found> found = cvimagecopy::findFor(link.BaseDir, link.Info.Buf, address, length);
+    if (!found)
+        return std::nullopt;
+    QString text = QStringLiteral("CV декодера стерты. Записать в декодер копию CV от ")
+                   + found->taken.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + QStringLiteral("?\n") + found->path
+                   + QStringLiteral("\nАдрес в копии: ") + QString::number(cvimagecopy::addressOf(found->copy.image));
+    if (mode == 3)
+        text += QStringLiteral("\nЭтот адрес будет записан в декодер.");
+    if (!link.Ask(text, kQuestionCaption))
+        return std::nullopt;
+    return found;
+}
+
+// Keeps the image the write is about to erase in the program folder: its path, or empty when
+// no copy was kept -- nothing to keep (a blank image), or the copy could not be written and the
+// user chose to go on without it. False when the user chose not to go on.
+bool keepCopy(PROG& link, const uint8_t* image, uint16_t address, int length, QString* path)
+{
+    path->clear();
+    if (cvimagecopy::isBlank(image, length))
+        return true;
+    const QString copy = StampedCopyPath(link.BaseDir, QString::fromLatin1(cvimagecopy::kKind));
+    const QByteArray bytes = cvimagecopy::fileBytes(link.Info.Buf, address, image, length);
+    FileFailure failure;
+    if (WriteFileReplacing(copy, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &failure) == 0) {
+        *path = copy;
+        return true;
+    }
+    return link.Ask(QStringLiteral("Копия CV не записана: ") + copy + QLatin1Char('\n') + FileReason(failure.error)
+                        + QStringLiteral("\nПродолжить без копии?"),
+                    kQuestionCaption);
 }
 
 } // namespace
@@ -152,9 +199,18 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
     uint8_t image[kMaxImage];
     if (link->ReadMemory(image, address, length) != 1)
         return failed(*this, *link, status, Reached::LinkLost);
-    // A blank image holds no address for mode 3 to keep: the decoder's address would be lost.
-    if (mode == 3 && std::all_of(image, image + length, [](uint8_t b) { return b == kErased; }))
-        return kBlankImage;
+    // An erased image: a write that stopped after the erase may have left its copy. Taken, the
+    // copy is the image read, so its address is what mode 3 keeps.
+    QString restoredFrom;
+    if (cvimagecopy::isBlank(image, length)) {
+        if (const std::optional<cvimagecopy::Found> copy = copyToGiveBack(*link, address, length, mode)) {
+            std::copy(copy->copy.image.begin(), copy->copy.image.end(), image);
+            restoredFrom = copy->path;
+        } else if (mode == 3) {
+            // No address for mode 3 to keep: the decoder's address would be lost.
+            return kBlankImage;
+        }
+    }
     uint8_t had[kMaxImage];
     std::copy_n(image, length, had);
     // The firmware's version and maker CVs are the decoder's: the set takes them.
@@ -184,12 +240,20 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
             *refusedIndex = verdict[1];
         return -2;
     }
+    // What the erase takes goes to disk first; without a copy the user decides.
+    QString copy;
+    if (!keepCopy(*link, had, address, length, &copy))
+        return -1;
     // The page holding the image is erased whole: the image is programmed back whole. The
     // values are the ones the decoder accepted, so a try loads them again without a new verdict.
     if (!writeImage(*link, address, image, length, kWriteTries)) {
         writeImage(*link, address, had, length, 1);
         return failed(*this, *link, status, Reached::LinkLost);
     }
+    // The decoder holds its image: the copies of it are done with.
+    for (const QString& path : {copy, restoredFrom})
+        if (!path.isEmpty())
+            QFile::remove(path);
     showStatus(*this, status, QStringLiteral("Готово"));
     return 0;
 }

@@ -11,6 +11,7 @@ int WriteCVSetForUpload(T_CVs& cvs, PROG& link, const LinkSettings& settings, in
     if (result == -2)
         link.Message(cvs.RefusalText(refused), caption);
     else if (result == T_CVs::kBlankImage)
-        link.Message(QStringLiteral("CV декодера стерты: адрес декодера сохранить нельзя."), caption);
+        link.Message(QStringLiteral("CV декодера стерты: адрес декодера сохранить нельзя.\n"
+                                    "Чтобы записать адрес из проекта, выберите «Все настройки декодера»."), caption);
     return result;
 }

@@ -216,6 +216,14 @@ void ShowLinkMessages(PROG& link, QObject* context)
         &link, &PROG::message, context,
         [](const QString& text, const QString& caption) { platform::dialogs::messageBox(text, caption); },
         Qt::DirectConnection);
+    QObject::connect(
+        &link, &PROG::question, context,
+        [](const QString& text, const QString& caption, bool* yes) {
+            *yes = platform::dialogs::messageDlg(text, caption, platform::dialogs::MsgType::Warning,
+                                                 platform::dialogs::mbYes | platform::dialogs::mbNo)
+                   == platform::dialogs::mrYes;
+        },
+        Qt::DirectConnection);
 }
 
 void ConnectLinkToWindow(PROG& link, TForm1& form)

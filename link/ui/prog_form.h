@@ -21,8 +21,8 @@ using LinkFieldControls = std::function<std::vector<QWidget*>(LinkField field)>;
 // shows it as its title), enabled states, progress bars, and paints at once when asked.
 void ShowLinkFields(PROG& link, QObject* context, const LinkFieldControls& controls);
 
-// The link's boxes in the program's dialogs, in the order it raises them, for as long as
-// context lives.
+// The link's boxes and its questions (Да / Нет, a warning box) in the program's dialogs, in the
+// order it raises them, for as long as context lives.
 void ShowLinkMessages(PROG& link, QObject* context);
 
 // The main window as the link's window, for as long as form lives: every field on its controls,

@@ -207,15 +207,20 @@ int messageBox(const QString& text, const QString& caption)
 
 int messageDlg(const QString& text, MsgType type, int buttons, int defaultButton)
 {
+    return messageDlg(text, dlgCaption(type), type, buttons, defaultButton);
+}
+
+int messageDlg(const QString& text, const QString& caption, MsgType type, int buttons, int defaultButton)
+{
     if (installed) {
-        installed->shown.push_back({Shown::MessageDlg, dlgCaption(type), text});
+        installed->shown.push_back({Shown::MessageDlg, caption, text});
         if (installed->dlgAnswers.empty())
             return mrCancel;
         const int r = installed->dlgAnswers.front();
         installed->dlgAnswers.pop_front();
         return r;
     }
-    QMessageBox box(dlgIcon(type), dlgCaption(type), text, QMessageBox::NoButton, dialogParent());
+    QMessageBox box(dlgIcon(type), caption, text, QMessageBox::NoButton, dialogParent());
     struct Choice { int flag; QMessageBox::StandardButton button; int result; };
     static const Choice choices[] = {
         {mbYes, QMessageBox::Yes, mrYes},

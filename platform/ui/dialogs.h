@@ -26,6 +26,8 @@ int messageBox(const QString& text, const QString& caption);
 // The class library's message dialog (caption from its type); returns the chosen ModalResult.
 // defaultButton (one of buttons) is the one Enter presses; 0: the dialog's own choice.
 int messageDlg(const QString& text, MsgType type, int buttons, int defaultButton = 0);
+// The same under a caption of the program's own.
+int messageDlg(const QString& text, const QString& caption, MsgType type, int buttons, int defaultButton = 0);
 
 // Shows form modally and returns its modal result (QDialog::done(r) sets r).
 int showModal(QDialog* form);
@@ -55,8 +57,8 @@ bool selectDirectory(const QString& caption, const QString& root, QString& dir);
 // What a dialog showed, for tests.
 struct Shown {
     enum Kind { MessageBox, MessageDlg, Modal, OpenFile, SaveFile, SelectDirectory } kind;
-    QString caption;  // message box caption; message dialog: its caption by type
-                      // ("Предупреждение", "Ошибка", "Информация", "Подтверждение", custom:
+    QString caption;  // message box caption; message dialog: its own caption, or its caption by
+                      // type ("Предупреждение", "Ошибка", "Информация", "Подтверждение", custom:
                       // "Fonarix2"); modal form: its window title once shown; file dialogs: the title
     QString text;     // message text; for file dialogs the folder they open in
     QString file = {};  // file dialogs: the file selected when they open (fileStart)

@@ -333,38 +333,61 @@ TEST_F(DecoderCommandsTest, TheDecodersCvCountIsTakenOnlyWhereAProjectCanKeepIt)
 TEST_F(DecoderCommandsTest, GenerationCheckIsTheSoundDecodersOnly)
 {
     const QString mismatch = QStringLiteral("не совпадение версии проекта и декодера");
+    const QString header = QStringLiteral("Quorix sound   Ver 2.130.5   Date: 01/09/24");
+    using Prepare = std::function<void(ResidentDecoder&)>;
+    const Prepare asItIs = [](ResidentDecoder&) {};
+    // What an update that stopped halfway leaves: the header page erased, or the loader's mark.
+    const Prepare headerErased = [](ResidentDecoder& d) { d.setMemory(0x1000, Bytes(64, 0xFF)); };
+    const Prepare markStands = [](ResidentDecoder& d) { d.setMemory(0xF000, {0xFC}); };
     struct Case {
         const char* what;
         ResidentDecoderConfig config;
+        Prepare prepare;
         int generation;
         int result;
         QString upInfo;
         QString loaded;
-        int taken;   // the count the project's CV set took, -1 none
+        int taken;            // the count the project's CV set took, -1 none
+        bool markRead;        // the loader's mark was read (nothing else is added to the line)
+        bool incomplete;      // taken for a decoder whose firmware is not whole
     };
     const Case cases[] = {
-        {"sound decoder of another generation", soundWithProject(), 1, 0, mismatch, QString(), -1},
-        {"sound decoder, no project", soundWithProject(), 0, 1, QStringLiteral("Quorix sound   Ver 2.130.5   Date: 01/09/24"),
-         QStringLiteral("Demo"), 256},
+        {"sound decoder of another generation", soundWithProject(), asItIs, 1, 0, mismatch, QString(), -1, true, false},
+        {"sound decoder, no project", soundWithProject(), asItIs, 0, 1, header, QStringLiteral("Demo"), 256, false, false},
+        {"sound decoder of the project's generation", soundWithProject(), asItIs, 2, 1, header, QStringLiteral("Demo"), 256,
+         false, false},
+        // Linked whatever the project, so that its firmware can be written again; an erased
+        // header names no CV image, and the connection ends there.
+        {"header erased", soundWithProject(), headerErased, 1, 1, QString(), QString(), -1, false, true},
+        {"the loader's mark standing", soundWithProject(), markStands, 1, 1, header, QStringLiteral("Demo"), 256, true,
+         true},
+        // The mark of a decoder of the project's generation is not looked for.
+        {"the mark standing, the project's generation", soundWithProject(), markStands, 2, 1, header,
+         QStringLiteral("Demo"), 256, false, false},
         // A PTV2 (generation 2 firmware, 167 CVs) leaves a first-generation project alone.
-        {"PTV2", devsim::ptv2Config(), 1, 1, QStringLiteral("PTV2   Ver 2.2.0   Date: 01/09/24"), QStringLiteral("No sound"),
-         -1},
+        {"PTV2", devsim::ptv2Config(), asItIs, 1, 1, QStringLiteral("PTV2   Ver 2.2.0   Date: 01/09/24"),
+         QStringLiteral("No sound"), -1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs().shown.clear();
         ResidentDecoder& d = linkDecoder(c.config);
         putProjectName(d, "Demo");
+        c.prepare(d);
         view.texts.clear();
         view.cvCount = -1;
         view.generation = c.generation;
         prog().DecoderLinked = 1;
+        prog().FirmwareIncomplete = !c.incomplete;   // each connection tells it anew
         EXPECT_EQ(prog().ConnectSoundDecoder(), c.result);
         EXPECT_EQ(view.texts[LinkField::UpInfo].toStdString(), c.upInfo.toStdString());
         EXPECT_EQ(view.texts[LinkField::LoadedProject].toStdString(), c.loaded.toStdString());
         EXPECT_EQ(view.cvCount, c.taken);
+        EXPECT_EQ(prog().FirmwareIncomplete, c.incomplete);
         // A refused generation leaves the link as it was.
         EXPECT_EQ(prog().DecoderLinked, 1);
+        const Trace wire = trace(true);
+        EXPECT_EQ(count(wire, "ToDecoder 30 01 F0 00 00"), c.markRead ? 1u : 0u);
         if (c.result == 0) {
             ASSERT_EQ(dialogs().shown.size(), 1u);
             EXPECT_EQ(dialogs().shown[0].caption, QStringLiteral("ОШИБКА"));

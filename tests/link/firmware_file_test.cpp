@@ -183,6 +183,11 @@ TEST(FirmwareFile, RecordChecks)
              d.running.words[3] = 0xE000, d.running.words[4] = 0xE1FF;
              append(i, record(0xE1F8, code(4)));
          }, Refusal::LoaderArea},
+        // Judged by the pages the record's data make the upload erase, not by its bytes.
+        {"a page that reaches into the header's loader area", [](D& d, F&, Bytes& i) {
+             d.running.words[3] = 0xE100, d.running.words[4] = 0xE2FF;
+             append(i, record(0xE000, code(16)));
+         }, Refusal::LoaderArea},
         {"past the header's loader area", [](D& d, F&, Bytes& i) {
              d.running.words[3] = 0xE000, d.running.words[4] = 0xE1FF;
              append(i, record(0xE200, code(4)));

@@ -260,6 +260,12 @@ TEST_F(FirmwareButtonsTest, SoundDecoderUpdateWithAFaultAtEachStep)
          once(&FaultRule::noEffect, command::ErasePage), 1, "Файл fw.bim загружен.", {loaded}, kUpdated},
         {"the mark's erase answer lost", true, Loader::Good, "Активация кода",
          once(&FaultRule::silence, command::ErasePage), 1, "Файл fw.bim загружен.", {loaded}, kUpdated},
+        // Only the mark read back erased ends the loader's turn: a read-back lost is no proof.
+        {"the mark's erase not taken and its read-back lost", true, Loader::Good, "Активация кода",
+         [](devsim::Programmer& p, ResidentDecoder& d) {
+             once(&FaultRule::noEffect, command::ErasePage)(p, d);
+             once(&FaultRule::silence, command::ReadMemory)(p, d);
+         }, 1, "Файл fw.bim загружен.", {loaded}, kUpdated},
         {"the link after the new code's start", true, Loader::Good, "Активация кода",
          [](devsim::Programmer& p, ResidentDecoder&) { p.addFault(FaultRule::silence(0x8A)); }, -1,
          "", {removed}, {false, true, Code::New}},
@@ -353,6 +359,62 @@ TEST_F(FirmwareButtonsTest, TheMarkIsWhereTheInfoBlockSays)
             marks.push_back(devsim::hex(e.bytes));
     EXPECT_EQ(marks, (std::vector<std::string>{"30 01 F2 00 00", "36 00 F0 00 00", "38 01 F2 00 00", "30 01 F2 00 00",
                                                "36 00 F2 00 00", "30 01 F2 00 00"}));
+}
+
+// An update that stopped halfway, while a project of the decoder's generation is open: once the
+// application's first page was erased (the header reads blank), or once the header of a firmware
+// of the next generation was written (the mark still stands). "Установить связь" links the
+// decoder whatever the project's generation, without taking the project's CVs or sound, and
+// the next press loads the firmware.
+TEST_F(FirmwareButtonsTest, AnUpdateStoppedHalfwayIsRepeatedWithAProjectOpen)
+{
+    const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
+    ASSERT_EQ(config.header.version[0], 2);
+    const Firmware next = nextFirmware(config, 3);
+    const struct Case {
+        const char* what;
+        Act fault;
+        uint8_t generationLeft;   // header byte 22 after the stop
+    } cases[] = {
+        {"after the application's first erase", once(&FaultRule::reboot, command::ErasePage), 0xFF},
+        // The header is the first two records.
+        {"after the header",
+         [](devsim::Programmer&, ResidentDecoder& d) {
+             d.addFault(FaultRule::reboot(command::ProgramBuffer, d.seen(command::ProgramBuffer) + 2));
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.session->Project().DecoderVersion = 2;
+        ResidentDecoder& d = connect(config);
+        writeFile(loaderPath(env.programDir(), 1), loaderFor(config));
+        open(QStringLiteral("fw.bim"), firmwareFileFor(config, next));
+        const Bytes cvImage = d.memory(0xD800, 256);
+        update(d, "Загрузка кода", c.fault);
+        ASSERT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kRemoved);
+        d.clearFaults();
+        EXPECT_EQ(d.mode(), ResidentDecoder::Mode::Loader);
+        EXPECT_EQ(d.memory(0x1000 + 22, 1), Bytes{c.generationLeft});
+        messages();
+
+        Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(prog().DecoderLinked, 1);
+        EXPECT_TRUE(Form1->UpdateDecoderSoft_Button->isEnabled());
+        // Its firmware first: the CV set is not written into it.
+        d.clearLog();
+        Form1->All_CVs_Write_Button->click();
+        EXPECT_EQ(Form1->CV_Write_Status_Label->text(), QStringLiteral("Нет связи"));
+        EXPECT_TRUE(d.commands(command::ErasePage).empty());
+        EXPECT_EQ(d.memory(0xD800, 256), cvImage);
+
+        update(d);
+        EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kLoaded);
+        EXPECT_EQ(memoryOf(d, config, next), kUpdated);
+        EXPECT_EQ(d.mode(), ResidentDecoder::Mode::Application);
+        messages();
+    }
 }
 
 // A firmware of the next generation, loaded while a project of the old one is open, is reported

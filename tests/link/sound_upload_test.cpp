@@ -3,6 +3,9 @@
 // went over the line, the decoder's memory against the project, and a fault at each step.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -11,6 +14,9 @@
 #include <set>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "app/file_helpers.h"
 #include "devsim/decoder_presets.h"
 #include "link/sound_upload.h"
 #include "platform/ui/dialogs.h"
@@ -18,6 +24,7 @@
 #include "sound/project_cv_set.h"
 #include "sound/project_cv_upload.h"
 #include "support/compiled_project.h"
+#include "support/file_trouble.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
@@ -92,6 +99,40 @@ protected:
         std::vector<platform::dialogs::Shown> out;
         for (const auto& s : dialogs().shown)
             if (s.kind == platform::dialogs::Shown::MessageBox)
+                out.push_back(s);
+        return out;
+    }
+
+    // What the decoder's CV image holds after a press: its own, the set's merged into it, or
+    // nothing (erased).
+    enum class Cvs { Old, New, Erased };
+    struct FaultCase {
+        const char* step;
+        std::vector<FaultRule> faults;
+        int result;
+        QString box;            // the upload's own box before the result's, or empty
+        QString cvStatus;       // empty: not reached
+        QString upInfo;         // empty: as the connection showed it
+        Cvs cvs;
+        bool flashErased;
+        std::function<void(ResidentDecoder&)> prepare = {};
+        bool keepsCopy = false; // the CV image stays on disk (so does every erased one's)
+    };
+    // The cases against the upload of image in the CV write's mode, the set's address differing
+    // from the decoder's (CV1 9, CV29 0x26): after each the decoder holds what its result says,
+    // never a success without what a clean run leaves, and at most two more presses (with
+    // "Установить связь" where the page lost the decoder, and Да to the CV image's copy) end in
+    // a clean run's memory.
+    void runFaultTable(int mode, const Bytes& image, const std::vector<FaultCase>& cases);
+    QStringList copies() const
+    {
+        return QDir(env.programDir()).entryList({QStringLiteral("CVImage-*")}, QDir::Files);
+    }
+    std::vector<platform::dialogs::Shown> questions()
+    {
+        std::vector<platform::dialogs::Shown> out;
+        for (const auto& s : dialogs().shown)
+            if (s.kind == platform::dialogs::Shown::MessageDlg)
                 out.push_back(s);
         return out;
     }
@@ -246,22 +287,18 @@ TEST_F(SoundUploadTest, TheDecodersMemoryAndTheImageBufferBoundTheProject)
     }
 }
 
-TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMorePressesRecover)
+void SoundUploadTest::runFaultTable(int mode, const Bytes& image, const std::vector<FaultCase>& cases)
 {
-    // Mode 3 with a set whose address differs from the decoder's (CV1 3, CV29 6).
-    cvMode = 3;
+    cvMode = mode;
     cvs->Cv[0].SetValue(9);
     cvs->Cv[28].SetValue(0x26);
-    const CompiledProject p({3000, 700}, kFlashSize16Mb);
-    const Bytes image(p.image.begin(), p.image.begin() + p.length);
+    const int length = int(image.size());
     const QString failed = QStringLiteral("Произошла ошибка во время загрузки\n Необходимо повторить загрузку.");
-    const QString lost = QStringLiteral("Нет связи");
-    const QString decoderLost = QStringLiteral("Нет связи с декодером");
-    const QString ready = QStringLiteral("Готово");
-    const QString asked = QStringLiteral("Запись...") + QString(25, QLatin1Char('.'));   // the verdict's refusal
 
     // The decoder before and after a clean run.
     auto fresh = [&](const std::function<void(ResidentDecoder&)>& prepare = {}) -> ResidentDecoder& {
+        for (const QString& name : copies())
+            QFile::remove(env.programDir() + QLatin1Char('/') + name);
         ResidentDecoder& d = linkSound();
         Bytes cvImage = d.memory(kCvImage, 256);
         cvImage[7] = 108;   // the decoder's CV8, which the set takes
@@ -272,47 +309,136 @@ TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMore
     };
     ResidentDecoder& clean = fresh();
     const Bytes oldCvs = clean.memory(kCvImage, 256);
-    ASSERT_EQ(upload(image, p.length), 1);
+    ASSERT_EQ(upload(image, length), 1);
     const Bytes cleanMemory = clean.memory();
     const Bytes cleanFlash = clean.flash();
     const QString connected = view.texts[LinkField::UpInfo];
     const Bytes newCvs = clean.memory(kCvImage, 256);
-    EXPECT_EQ(newCvs[0], 3);
-    EXPECT_EQ(newCvs[28], 0x06);
+    EXPECT_EQ(newCvs[0], mode == 3 ? 3 : 9);
+    EXPECT_EQ(newCvs[28], mode == 3 ? 0x06 : 0x26);
     EXPECT_EQ(newCvs[30], 77);
+    EXPECT_TRUE(copies().isEmpty());
 
-    // Where the faults fall: the flash pages sent, the first of them in the second sector.
-    int pagesSent = 0;
-    int firstInSecondSector = 0;
-    for (int a = 0; a < p.length; a += 256) {
-        if (std::all_of(image.begin() + a, image.begin() + std::min(a + 256, p.length), [](uint8_t b) { return b == 0xFF; }))
-            continue;
-        ++pagesSent;
-        if (a == 0x10000)
-            firstInSecondSector = pagesSent;
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.step);
+        ResidentDecoder& d = fresh(c.prepare);
+        for (const FaultRule& f : c.faults)
+            d.addFault(f);
+        dialogs().shown.clear();
+        status.clear();
+        const int result = upload(image, length);
+        EXPECT_EQ(result, c.result);
+        std::vector<QString> texts;
+        for (const auto& b : boxes())
+            texts.push_back(b.text);
+        EXPECT_EQ(texts, c.box.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.box});
+        EXPECT_EQ(SoundUploadMessage(c.result), c.result == 1    ? QStringLiteral("Загрузка звукового файла успешно завершена.")
+                                                : c.result == -1 ? QStringLiteral("Потеряна связь с декодером")
+                                                                 : failed);
+        EXPECT_EQ(status[CVTransferStatus::Write], c.cvStatus);
+        EXPECT_EQ(view.texts[LinkField::UpInfo], c.upInfo.isEmpty() ? connected : c.upInfo);
+        // What the decoder holds: a success only with what a clean run leaves. An erased CV image
+        // has its copy on disk.
+        EXPECT_EQ(d.memory(kCvImage, 256), c.cvs == Cvs::New ? newCvs : c.cvs == Cvs::Old ? oldCvs : Bytes(256, 0xFF));
+        EXPECT_EQ(copies().size(), c.cvs == Cvs::Erased || c.keepsCopy ? 1 : 0);
+        if (result == 1) {
+            EXPECT_EQ(d.memory(), cleanMemory);
+            EXPECT_EQ(d.flash(), cleanFlash);
+        }
+        EXPECT_EQ(d.flash(0, 0x20000) != oldSound(), c.flashErased);
+        EXPECT_TRUE(questions().empty());
+        d.clearFaults();
+
+        // The user presses again ("Установить связь" first where the page lost the decoder), and
+        // takes the copy of the CV image when it is offered.
+        int presses = 0;
+        while (result != 1 && presses < 2) {
+            ++presses;
+            if (!prog().DecoderLinked || !view.enabled[LinkField::DecoderControls]) {
+                ASSERT_EQ(prog().ConnectAtChosenBaud({SciBaud::B57600, 976}), 0);
+            }
+            dialogs().dlgAnswers = {platform::dialogs::mrYes};
+            const int again = upload(image, length);
+            dialogs().dlgAnswers.clear();
+            if (again == 1)
+                break;
+        }
+        ASSERT_LE(presses, 2);
+        EXPECT_EQ(d.memory(), cleanMemory);
+        EXPECT_EQ(d.flash(), cleanFlash);
+        EXPECT_EQ(questions().size(), c.cvs == Cvs::Erased ? 1u : 0u);
+        // The copy given back is gone with the one the press kept.
+        EXPECT_EQ(copies().size(), c.keepsCopy ? 1 : 0);
     }
-    ASSERT_GT(firstInSecondSector, 0);
+}
+
+namespace {
+
+// The flash pages the upload of an image sends (those the erase does not already hold), counted
+// from 1 as their fault rules count them.
+struct SentPages {
+    explicit SentPages(const Bytes& image)
+    {
+        const int length = int(image.size());
+        int sent = 0;
+        for (int a = 0; a < length; a += 256) {
+            if (std::all_of(image.begin() + a, image.begin() + std::min(a + 256, length), [](uint8_t b) { return b == 0xFF; }))
+                continue;
+            ++sent;
+            if (a >= 0x200 && a < 0x1C00 && inTables == 0)
+                inTables = sent;
+            if (a < 0x10000)
+                lastInFirstSector = sent;
+            if (a == 0x10000)
+                firstInSecondSector = sent;
+        }
+        total = sent;
+    }
+    int total = 0;
+    int inTables = 0;              // the first in the header and tables after their first page
+    int lastInFirstSector = 0;
+    int firstInSecondSector = 0;
+};
+
+FaultRule flashPage(int occurrence) { return FaultRule::noEffect(cmd::WriteFlashPage, occurrence).atStage(1); }
+
+// What no read-back can mend as it happens: the decoder gone right after its CV page's erase,
+// or the program and the restore of the CV image both not taken.
+std::vector<FaultRule> programAndRestoreNotTaken()
+{
+    std::vector<FaultRule> out;
+    for (int n = 1; n <= 4; ++n)
+        out.push_back(FaultRule::noEffect(cmd::ProgramBuffer, n));
+    return out;
+}
+
+const QString kLost = QStringLiteral("Нет связи");
+
+} // namespace
+
+TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMorePressesRecover)
+{
+    // Mode 3 with a set whose address differs from the decoder's (CV1 3, CV29 6).
+    const CompiledProject p({3000, 700}, kFlashSize16Mb);
+    const Bytes image(p.image.begin(), p.image.begin() + p.length);
+    const QString lost = kLost;
+    const QString decoderLost = QStringLiteral("Нет связи с декодером");
+    const QString ready = QStringLiteral("Готово");
+    const QString asked = QStringLiteral("Запись...") + QString(25, QLatin1Char('.'));   // the verdict's refusal
+
+    // Where the faults fall: the flash pages sent.
+    const SentPages pages(image);
+    ASSERT_GT(pages.firstInSecondSector, 0);
+    ASSERT_GT(pages.inTables, 1);
+    ASSERT_LT(pages.lastInFirstSector, pages.firstInSecondSector);
     // An older project's slot addresses on the table's second page.
     auto olderProject = [](ResidentDecoder& d) { d.setMemory(0xEE00, Bytes(512, 0x21)); };
-    auto page = [](int occurrence) { return FaultRule::noEffect(cmd::WriteFlashPage, occurrence).atStage(1); };
     // Counted from the upload's first command: the connection reads the header page (memory
     // read 1) and the project name (flash read 1); the CV set is read (memory read 2), loaded
     // (load 1), checked, erased (page erase 1), loaded again (load 2), programmed (program 1) and
     // read back; then the function keys (page erase 2, program 2), the slot addresses (erases
     // 3, 4; programs 3..6) and the sound tables (erases 5..12; programs 7..22).
-    enum class Cvs { Old, New };
-    struct Case {
-        const char* step;
-        std::vector<FaultRule> faults;
-        int result;
-        QString box;            // the upload's own box before the result's, or empty
-        QString cvStatus;       // empty: not reached
-        QString upInfo;         // empty: as the connection showed it
-        Cvs cvs;
-        bool flashErased;
-        std::function<void(ResidentDecoder&)> prepare = {};
-    };
-    const Case cases[] = {
+    const std::vector<FaultCase> cases = {
         {"connect", {FaultRule::silence(cmd::ReadInfoBlock, 1)}, -1, {}, {}, lost, Cvs::Old, false},
         {"CV image read", {FaultRule::silence(cmd::ReadMemory, 2)}, 0, {}, lost, {}, Cvs::Old, false},
         {"CV load refused", {FaultRule::refuse(cmd::LoadBuffer, 1)}, 0, {}, lost, {}, Cvs::Old, false},
@@ -327,15 +453,23 @@ TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMore
         {"CV image never taken",
          {FaultRule::noEffect(cmd::ProgramBuffer, 1), FaultRule::noEffect(cmd::ProgramBuffer, 2),
           FaultRule::noEffect(cmd::ProgramBuffer, 3)},
-         0, {}, lost, {}, Cvs::Old, false},
+         0, {}, lost, {}, Cvs::Old, false, {}, true},
+        {"the decoder restarts right after the CV page's erase", {FaultRule::reboot(cmd::ErasePage, 1)}, 0, {}, lost, {},
+         Cvs::Erased, false},
+        {"the link drops right after the CV page's erase", {FaultRule::dropLink(cmd::ErasePage, 1)}, 0, {}, lost, {},
+         Cvs::Erased, false},
+        {"the CV image's program and its restore not taken", programAndRestoreNotTaken(), 0, {}, lost, {}, Cvs::Erased,
+         false},
         {"sector erase refused", {FaultRule::refuse(cmd::EraseSector, 2)}, 0, {}, ready, {}, Cvs::New, true},
         {"the sound sector's erase not taken", {FaultRule::noEffect(cmd::EraseSector, 2)}, 0, {}, ready, {}, Cvs::New, true},
         {"flash write's answer lost", {FaultRule::silence(cmd::WriteFlashPage, 3).atStage(1)}, 0, {}, ready, decoderLost,
          Cvs::New, true},
-        {"header page not taken once", {page(1)}, 1, {}, ready, {}, Cvs::New, true},
-        {"a sector's first page not taken once", {page(firstInSecondSector)}, 1, {}, ready, {}, Cvs::New, true},
-        {"a sector's first page not taken twice", {page(firstInSecondSector), page(pagesSent + 1)}, 0, {}, ready, {},
-         Cvs::New, true},
+        {"header page not taken once", {flashPage(1)}, 1, {}, ready, {}, Cvs::New, true},
+        {"a page of the tables not taken once", {flashPage(pages.inTables)}, 1, {}, ready, {}, Cvs::New, true},
+        {"a sector's last page not taken once", {flashPage(pages.lastInFirstSector)}, 1, {}, ready, {}, Cvs::New, true},
+        {"a sector's first page not taken once", {flashPage(pages.firstInSecondSector)}, 1, {}, ready, {}, Cvs::New, true},
+        {"a sector's first page not taken twice", {flashPage(pages.firstInSecondSector), flashPage(pages.total + 1)}, 0, {},
+         ready, {}, Cvs::New, true},
         {"function keys not taken once", {FaultRule::noEffect(cmd::ProgramBuffer, 2)}, 1, {}, ready, {}, Cvs::New, true},
         {"function keys not taken twice",
          {FaultRule::noEffect(cmd::ProgramBuffer, 2), FaultRule::noEffect(cmd::ProgramBuffer, 3)}, 0, {}, ready, {},
@@ -346,73 +480,126 @@ TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMore
          true, olderProject},
         {"sound tables' erase refused once", {FaultRule::refuse(cmd::ErasePage, 5)}, 1, {}, ready, {}, Cvs::New, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.step);
-        ResidentDecoder& d = fresh(c.prepare);
-        for (const FaultRule& f : c.faults)
-            d.addFault(f);
-        dialogs().shown.clear();
-        status.clear();
-        const int result = upload(image, p.length);
-        EXPECT_EQ(result, c.result);
-        std::vector<QString> texts;
-        for (const auto& b : boxes())
-            texts.push_back(b.text);
-        EXPECT_EQ(texts, c.box.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.box});
-        EXPECT_EQ(SoundUploadMessage(c.result), c.result == 1    ? QStringLiteral("Загрузка звукового файла успешно завершена.")
-                                                : c.result == -1 ? QStringLiteral("Потеряна связь с декодером")
-                                                                 : failed);
-        EXPECT_EQ(status[CVTransferStatus::Write], c.cvStatus);
-        EXPECT_EQ(view.texts[LinkField::UpInfo], c.upInfo.isEmpty() ? connected : c.upInfo);
-        // What the decoder holds: a success only with what a clean run leaves, never an erased CV image.
-        EXPECT_EQ(d.memory(kCvImage, 256), c.cvs == Cvs::New ? newCvs : oldCvs);
-        if (result == 1) {
-            EXPECT_EQ(d.memory(), cleanMemory);
-            EXPECT_EQ(d.flash(), cleanFlash);
-        }
-        EXPECT_EQ(d.flash(0, 0x20000) != oldSound(), c.flashErased);
+    runFaultTable(3, image, cases);
+}
 
-        // The user presses again ("Установить связь" first where the page lost the decoder).
-        int presses = 0;
-        while (result != 1 && presses < 2) {
-            ++presses;
-            if (!prog().DecoderLinked || !view.enabled[LinkField::DecoderControls]) {
-                ASSERT_EQ(prog().ConnectAtChosenBaud({SciBaud::B57600, 976}), 0);
-            }
-            if (upload(image, p.length) == 1)
-                break;
+// "Все настройки декодера": the set's address goes in too, and an erased CV image that its copy
+// gave back gets it.
+TEST_F(SoundUploadTest, InModeOneTheCVImageErasedMidWriteComesBackFromItsCopy)
+{
+    const CompiledProject p({3000, 700}, kFlashSize16Mb);
+    const Bytes image(p.image.begin(), p.image.begin() + p.length);
+    const std::vector<FaultCase> cases = {
+        {"the decoder restarts right after the CV page's erase", {FaultRule::reboot(cmd::ErasePage, 1)}, 0, {}, kLost, {},
+         Cvs::Erased, false},
+        {"the link drops right after the CV page's erase", {FaultRule::dropLink(cmd::ErasePage, 1)}, 0, {}, kLost, {},
+         Cvs::Erased, false},
+        {"the CV image's program and its restore not taken", programAndRestoreNotTaken(), 0, {}, kLost, {}, Cvs::Erased,
+         false},
+    };
+    runFaultTable(1, image, cases);
+}
+
+// An erased CV image: mode 3 has no address to keep unless the user takes the image's copy, whose
+// address it then keeps; mode 1 writes the set over the erased image, or over the copy taken.
+TEST_F(SoundUploadTest, AnErasedCVImageIsGivenItsCopyOnlyWhenTheUserSaysSo)
+{
+    const CompiledProject p({1000}, kFlashSize16Mb);
+    const QString refusal = QStringLiteral("CV декодера стерты: адрес декодера сохранить нельзя.\n"
+                                           "Чтобы записать адрес из проекта, выберите «Все настройки декодера».");
+    enum class Copy { None, No, Yes };   // no copy on disk; one, answered Нет; answered Да
+    struct Case {
+        int mode;
+        Copy copy;
+        int result;
+    };
+    const Case cases[] = {
+        {3, Copy::None, 0}, {3, Copy::No, 0}, {3, Copy::Yes, 1},
+        {1, Copy::None, 1}, {1, Copy::No, 1}, {1, Copy::Yes, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", copy " << int(c.copy));
+        cvMode = c.mode;
+        cvs->Cv[5].Reset();
+        ResidentDecoder& d = linkSound();
+        Bytes own = d.memory(kCvImage, 256);
+        own[0] = 42;
+        const QString copy = env.programDir() + QStringLiteral("/CVImage-20240101-120000.bin");
+        QFile::remove(copy);
+        if (c.copy != Copy::None) {
+            Bytes file = d.memory(0xFE00, 100);
+            file.insert(file.end(), {0xD8, 0x00, 0x01, 0x00});
+            file.insert(file.end(), own.begin(), own.end());
+            ASSERT_EQ(WriteFileReplacing(copy, file.data(), file.size()), 0);
         }
-        ASSERT_LE(presses, 2);
-        EXPECT_EQ(d.memory(), cleanMemory);
-        EXPECT_EQ(d.flash(), cleanFlash);
+        d.setMemory(kCvImage, Bytes(256, 0xFF));
+        dialogs().shown.clear();
+        dialogs().dlgAnswers = {c.copy == Copy::Yes ? platform::dialogs::mrYes : platform::dialogs::mrNo};
+        EXPECT_EQ(upload(p.image, p.length), c.result);
+        dialogs().dlgAnswers.clear();
+
+        const auto asked = questions();
+        ASSERT_EQ(asked.size(), c.copy == Copy::None ? 0u : 1u);
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от 01.01.2024 12:00:00?\n")
+                                         + copy + QStringLiteral("\nАдрес в копии: 42")
+                                         + (c.mode == 3 ? QStringLiteral("\nЭтот адрес будет записан в декодер.") : QString()));
+        }
+        // The copy goes once the decoder holds its image again; refused, it stays.
+        EXPECT_EQ(QFileInfo::exists(copy), c.copy == Copy::No);
+        if (c.result == 0) {
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].caption, QStringLiteral("Ошибка"));
+            EXPECT_EQ(boxes()[0].text, refusal);
+            EXPECT_TRUE(d.commands(cmd::ErasePage).empty());
+            EXPECT_TRUE(d.commands(cmd::EraseSector).empty());
+            EXPECT_EQ(d.flash(0, 0x20000), oldSound());
+            EXPECT_EQ(d.memory(kCvImage, 256), Bytes(256, 0xFF));
+            // Nothing was taken from the decoder either.
+            EXPECT_EQ(cvs->Cv[5].Known, 0);
+            continue;
+        }
+        // The set's CV31 over the copy (mode 3: with the copy's address), or over the erased image.
+        Bytes expected = c.copy == Copy::Yes ? own : Bytes(256, 0xFF);
+        expected[30] = 77;
+        EXPECT_EQ(d.memory(kCvImage, 256), expected);
     }
 }
 
-TEST_F(SoundUploadTest, ModeThreeRefusesADecoderWhoseCVImageIsErased)
+// A program folder that takes no copy of the CV image: asked before anything is erased, Нет
+// leaves the decoder as it was (the upload fails without a box of its own), Да uploads.
+TEST_F(SoundUploadTest, WithoutACopyOfTheCVImageTheUserDecides)
 {
     const CompiledProject p({1000}, kFlashSize16Mb);
-    struct Case {
-        int mode;
-        int result;
-    };
-    // Only mode 3 keeps the decoder's address, and an erased image has none to keep.
-    for (const Case c : {Case{3, 0}, Case{1, 1}}) {
-        SCOPED_TRACE(c.mode);
-        cvMode = c.mode;
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn);
         ResidentDecoder& d = linkSound();
-        d.setMemory(kCvImage, Bytes(256, 0xFF));
+        const Bytes cvImage = d.memory(kCvImage, 256);
+        const QString folder = env.programDir() + QStringLiteral("/read-only");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        prog().BaseDir = folder;
         dialogs().shown.clear();
-        EXPECT_EQ(upload(p.image, p.length), c.result);
-        if (c.result == 1)
+        dialogs().dlgAnswers = {goOn ? platform::dialogs::mrYes : platform::dialogs::mrNo};
+        int result = -100;
+        {
+            testsupport::OrdinaryUser user(folder);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+            result = upload(p.image, p.length);
+        }
+        ASSERT_EQ(questions().size(), 1u);
+        EXPECT_TRUE(questions()[0].text.startsWith(QStringLiteral("Копия CV не записана: ") + folder));
+        EXPECT_TRUE(questions()[0].text.endsWith(QStringLiteral("\nнет доступа\nПродолжить без копии?")));
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(result, goOn ? 1 : 0);
+        if (goOn) {
+            EXPECT_EQ(d.memory(kCvImage + 30, 1), Bytes{77});
             continue;
-        ASSERT_EQ(boxes().size(), 1u);
-        EXPECT_EQ(boxes()[0].caption, QStringLiteral("Ошибка"));
-        EXPECT_EQ(boxes()[0].text, QStringLiteral("CV декодера стерты: адрес декодера сохранить нельзя."));
+        }
         EXPECT_TRUE(d.commands(cmd::ErasePage).empty());
         EXPECT_TRUE(d.commands(cmd::EraseSector).empty());
+        EXPECT_EQ(d.memory(kCvImage, 256), cvImage);
         EXPECT_EQ(d.flash(0, 0x20000), oldSound());
-        // Nothing was taken from the decoder either.
-        EXPECT_EQ(cvs->Cv[5].Known, 0);
+        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Запись...") + QString(25, QLatin1Char('.')));
     }
 }
 

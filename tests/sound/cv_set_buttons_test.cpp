@@ -1,8 +1,10 @@
 // "Читать все CVs" and "Записать все CVs" beside the CV grid, against the simulated sound
 // decoder in virtual time: what a read shows and what it leaves of the project, the box of a
-// value the decoder refuses, and a write it takes.
+// value the decoder refuses, a write it takes, and an image erased mid-write given back.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,4 +97,46 @@ TEST_F(CVSetButtonsTest, WriteAllNamesTheCVTheDecoderRefusesAndProgramsNothing)
     EXPECT_EQ(Form1->CV_Write_Status_Label->text(), QStringLiteral("Готово"));
     EXPECT_EQ(dialogs().count(Shown::MessageBox), 0);
     EXPECT_EQ(d.memory(kCvImage + 30, 1), Bytes{200});
+}
+
+// A decoder gone right after its CV page's erase: its image is on disk, and the next press, once
+// "Установить связь" has linked the decoder again, offers it in the window's box and writes it
+// back with the set's values.
+TEST_F(CVSetButtonsTest, WriteAllGivesAnImageErasedMidWriteBackFromItsCopy)
+{
+    ResidentDecoder& d = onTrack();
+    sim().clock().setLocalDateTime(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
+    const Bytes had = d.memory(kCvImage, 256);
+    cvs().Cv[30].SetValue(200);
+    d.addFault(FaultRule::reboot(cmd::ErasePage, 1));
+    Form1->All_CVs_Write_Button->click();
+    EXPECT_EQ(Form1->CV_Write_Status_Label->text(), QStringLiteral("Нет связи"));
+    EXPECT_EQ(d.memory(kCvImage, 256), Bytes(256, 0xFF));
+    const QDir folder(env.programDir());
+    const QStringList copies = folder.entryList({QStringLiteral("CVImage-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+
+    d.clearFaults();
+    Form1->ConnectToDecoder_ButtonClick(Form1->ConnectToDecoder_Button);
+    ASSERT_EQ(env.session->Prog().DecoderLinked, 1);
+    dialogs().shown.clear();
+    dialogs().dlgAnswers = {platform::dialogs::mrYes};
+    Form1->All_CVs_Write_Button->click();
+    const Shown* question = dialogs().last(Shown::MessageDlg);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->caption, QStringLiteral("Внимание"));
+    EXPECT_TRUE(question->text.startsWith(QStringLiteral("CV декодера стерты. Записать в декодер копию CV от 15.03.2024 ")));
+    EXPECT_TRUE(question->text.endsWith(QStringLiteral("?\n") + folder.filePath(copies[0])
+                                        + QStringLiteral("\nАдрес в копии: 3")))
+        << question->text.toStdString();
+    // The decoder's own image with every CV the set knows (its CV6..CV8 the decoder's).
+    Bytes merged = had;
+    for (int i = 0; i < 256; ++i)
+        if (cvs().Cv[i].Known)
+            merged[size_t(i)] = cvs().Cv[i].Value;
+    EXPECT_EQ(merged[30], 200);
+    EXPECT_EQ(d.memory(kCvImage, 256), merged);
+    EXPECT_EQ(Form1->CV_Write_Status_Label->text(), QStringLiteral("Готово"));
+    EXPECT_TRUE(folder.entryList({QStringLiteral("CVImage-*")}, QDir::Files).isEmpty());
+    EXPECT_EQ(dialogs().count(Shown::MessageBox), 0);
 }

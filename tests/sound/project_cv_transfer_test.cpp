@@ -9,8 +9,17 @@
 #include <set>
 #include <vector>
 
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+#include "app/file_helpers.h"
 #include "devsim/decoder_presets.h"
+#include "sound/cv_image_copy.h"
 #include "sound/project_cv_set.h"
+#include "support/file_trouble.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
@@ -68,6 +77,37 @@ protected:
     {
         int r = -100;
         return cvs->WriteAll(&prog(), settings, refused ? refused : &r, mode);
+    }
+
+    // The CV image copies in the program folder (or another), by name.
+    QStringList copies(const QString& folder = {})
+    {
+        return QDir(folder.isEmpty() ? env.programDir() : folder)
+            .entryList({QStringLiteral("CVImage-*")}, QDir::Files, QDir::Name);
+    }
+    void removeCopies()
+    {
+        for (const QString& name : copies())
+            QFile::remove(env.programDir() + QLatin1Char('/') + name);
+    }
+    // The questions asked since the dialogs were last cleared.
+    std::vector<platform::dialogs::Shown> questions()
+    {
+        std::vector<platform::dialogs::Shown> out;
+        for (const auto& shown : dialogs().shown)
+            if (shown.kind == platform::dialogs::Shown::MessageDlg)
+                out.push_back(shown);
+        return out;
+    }
+    // A copy's file, as the write keeps one, in the program folder.
+    QString putCopy(const QString& name, const Bytes& info, uint16_t address, const Bytes& image)
+    {
+        Bytes file = info;
+        file.insert(file.end(), {uint8_t(address >> 8), uint8_t(address), uint8_t(image.size() >> 8), uint8_t(image.size())});
+        file.insert(file.end(), image.begin(), image.end());
+        const QString path = env.programDir() + QLatin1Char('/') + name;
+        EXPECT_EQ(WriteFileReplacing(path, file.data(), file.size()), 0);
+        return path;
     }
 
     std::unique_ptr<T_CVs> cvs;
@@ -286,6 +326,9 @@ TEST_F(CVTransferTest, NothingIsProgrammedUnlessTheDecoderAcceptsTheValuesAndWri
         EXPECT_EQ(view.enabled[LinkField::DecoderControls], !c.controlsOff);
         EXPECT_TRUE(d.commands(cmd::ProgramBuffer).empty());
         EXPECT_EQ(d.memory(kCvImage, 512), before);
+        // A write that never came to the erase keeps no copy.
+        EXPECT_EQ(copies().isEmpty(), d.commands(cmd::ErasePage).empty());
+        removeCopies();
     }
 }
 
@@ -294,25 +337,39 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
     using Faults = std::vector<FaultRule>;
     const Faults neverTakes = {FaultRule::noEffect(cmd::ProgramBuffer, 1), FaultRule::noEffect(cmd::ProgramBuffer, 2),
                                FaultRule::noEffect(cmd::ProgramBuffer, 3)};
+    Faults norTheRestore = neverTakes;
+    norTheRestore.push_back(FaultRule::noEffect(cmd::ProgramBuffer, 4));
+    // What the decoder's image holds afterwards.
+    enum class Image { Had, Merged, Erased };
     struct Case {
         const char* what;
         Faults faults;
         int result;
-        bool written;        // else the decoder holds the image it had
+        Image image;
         int programs;        // ProgramBuffer commands the decoder saw
+        bool copyKept;       // the image read stays on disk
     };
     const Case cases[] = {
-        {"the page erase refused once", {FaultRule::refuse(cmd::ErasePage, 1)}, 0, true, 1},
-        {"the page erase not taken once", {FaultRule::noEffect(cmd::ErasePage, 1)}, 0, true, 2},
-        {"the values' load answered 0x55 once", {FaultRule::replace(cmd::LoadBuffer, {0x55}, 2).atStage(1)}, 0, true, 1},
-        {"the program refused once", {FaultRule::refuse(cmd::ProgramBuffer, 1)}, 0, true, 2},
-        {"the program not taken once", {FaultRule::noEffect(cmd::ProgramBuffer, 1)}, 0, true, 2},
-        {"the program's answer lost once", {FaultRule::silence(cmd::ProgramBuffer, 1)}, 0, true, 2},
-        {"the read-back unanswered once", {FaultRule::silence(cmd::ReadMemory, 3)}, 0, true, 2},
-        {"three tries not taken", neverTakes, -1, false, 4},
+        {"no fault", {}, 0, Image::Merged, 1, false},
+        {"the page erase refused once", {FaultRule::refuse(cmd::ErasePage, 1)}, 0, Image::Merged, 1, false},
+        {"the page erase not taken once", {FaultRule::noEffect(cmd::ErasePage, 1)}, 0, Image::Merged, 2, false},
+        {"the values' load answered 0x55 once", {FaultRule::replace(cmd::LoadBuffer, {0x55}, 2).atStage(1)}, 0,
+         Image::Merged, 1, false},
+        {"the program refused once", {FaultRule::refuse(cmd::ProgramBuffer, 1)}, 0, Image::Merged, 2, false},
+        {"the program not taken once", {FaultRule::noEffect(cmd::ProgramBuffer, 1)}, 0, Image::Merged, 2, false},
+        {"the program's answer lost once", {FaultRule::silence(cmd::ProgramBuffer, 1)}, 0, Image::Merged, 2, false},
+        {"the read-back unanswered once", {FaultRule::silence(cmd::ReadMemory, 3)}, 0, Image::Merged, 2, false},
+        {"three tries not taken", neverTakes, -1, Image::Had, 4, true},
+        // Nothing the program says can mend these at once: the copy on disk does at the next press.
+        {"the decoder restarts right after the page's erase", {FaultRule::reboot(cmd::ErasePage, 1)}, -1, Image::Erased, 0,
+         true},
+        {"the link drops right after the page's erase", {FaultRule::dropLink(cmd::ErasePage, 1)}, -1, Image::Erased, 0,
+         true},
+        {"neither the program nor the restore taken", norTheRestore, -1, Image::Erased, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        removeCopies();
         cvs->Cv[30].SetValue(200);
         ResidentDecoder& d = linkSound();
         const Bytes had = d.memory(kCvImage, 256);
@@ -320,13 +377,184 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         merged[30] = 200;
         for (const FaultRule& f : c.faults)
             d.addFault(f);
+        dialogs().shown.clear();
         EXPECT_EQ(writeAll(1), c.result);
-        EXPECT_EQ(d.memory(kCvImage, 256), c.written ? merged : had);
+        EXPECT_EQ(d.memory(kCvImage, 256), c.image == Image::Merged ? merged : c.image == Image::Had ? had : Bytes(256, 0xFF));
         EXPECT_EQ(int(d.commands(cmd::ProgramBuffer).size()), c.programs);
         // The decoder's verdict was asked once: the values it accepted are loaded again as they are.
         EXPECT_EQ(d.commands(cmd::CheckCvs).size(), 1u);
         EXPECT_EQ(status[CVTransferStatus::Write], c.result == 0 ? QStringLiteral("Готово") : QStringLiteral("Нет связи"));
         EXPECT_EQ(view.enabled[LinkField::DecoderControls], c.result == 0);
+        EXPECT_EQ(copies().size(), c.copyKept ? 1 : 0);
+        EXPECT_TRUE(questions().empty());
+        d.clearFaults();
+
+        // The next press, on a decoder linked again, answers Да to the copy it is offered.
+        if (c.result == 0)
+            continue;
+        ASSERT_EQ(prog().ConnectAtChosenBaud(settings), 0);
+        dialogs().dlgAnswers = {platform::dialogs::mrYes};
+        EXPECT_EQ(writeAll(1), 0);
+        EXPECT_EQ(d.memory(kCvImage, 256), merged);
+        EXPECT_EQ(questions().size(), c.image == Image::Erased ? 1u : 0u);
+        // The copy given back goes with the one this write kept; one of a write that gave the
+        // decoder back its image itself stays.
+        EXPECT_EQ(copies().size(), c.image == Image::Erased ? 0 : 1);
+        dialogs().dlgAnswers.clear();
+    }
+}
+
+// The copy is the decoder's info block, the image's address and length (big-endian words), then
+// the image; the decoder it is offered to sees when it was taken, where it lies and the address it
+// holds.
+TEST_F(CVTransferTest, AnErasedImageIsOfferedTheCopyTheWriteKept)
+{
+    sim().clock().setLocalDateTime(QDateTime(QDate(2024, 3, 15), QTime(10, 20, 30)));
+    cvs->Cv[30].SetValue(200);
+    ResidentDecoder& d = linkSound();
+    Bytes had = d.memory(kCvImage, 256);
+    had[0] = 0xFF;       // a short address the set's handlers would not keep
+    had[16] = 0xC4;      // the long address 1234, selected by CV29
+    had[17] = 0xD2;
+    had[28] = 0x26;
+    d.setMemory(kCvImage, had);
+    d.addFault(FaultRule::reboot(cmd::ErasePage, 1));
+    EXPECT_EQ(writeAll(3), -1);
+    ASSERT_EQ(copies().size(), 1);
+    const QString path = env.programDir() + QLatin1Char('/') + copies()[0];
+    EXPECT_EQ(copies()[0], QStringLiteral("CVImage-20240315-102030.bin"));
+    Bytes expected = d.memory(0xFE00, 100);
+    ASSERT_EQ(expected, Bytes(prog().Info.Buf, prog().Info.Buf + 100));
+    expected.insert(expected.end(), {0xD8, 0x00, 0x01, 0x00});
+    expected.insert(expected.end(), had.begin(), had.end());
+    EXPECT_EQ(ReadFileToVector(path, 1000), expected);
+    EXPECT_EQ(d.memory(kCvImage, 256), Bytes(256, 0xFF));
+
+    // Mode 3 keeps the copy's address, and says so.
+    d.clearFaults();
+    ASSERT_EQ(prog().ConnectAtChosenBaud(settings), 0);
+    dialogs().shown.clear();
+    dialogs().dlgAnswers = {platform::dialogs::mrYes};
+    EXPECT_EQ(writeAll(3), 0);
+    ASSERT_EQ(questions().size(), 1u);
+    EXPECT_EQ(questions()[0].caption, QStringLiteral("Внимание"));
+    EXPECT_EQ(questions()[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от 15.03.2024 10:20:30?\n")
+                                       + path + QStringLiteral("\nАдрес в копии: 1234\nЭтот адрес будет записан в декодер."));
+    Bytes merged = had;
+    merged[30] = 200;
+    EXPECT_EQ(d.memory(kCvImage, 256), merged);
+    EXPECT_TRUE(copies().isEmpty());
+    EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Готово"));
+}
+
+// Only a copy of this decoder's type (its whole info block) and of its image's place and length
+// is offered, the newest by the time in its name, never an erased one or a damaged file. Mode 1
+// does not say that the address will be written: its address is the set's.
+TEST_F(CVTransferTest, ACopyIsOfferedOnlyWhereItFits)
+{
+    struct Copy {
+        const char* name;
+        std::function<void(Bytes& info, uint16_t& address, Bytes& image)> change;
+    };
+    const auto asItIs = [](Bytes&, uint16_t&, Bytes&) {};
+    const Copy anotherAssembly{"CVImage-20240101-120000.bin", [](Bytes& info, uint16_t&, Bytes&) { info[61] ^= 1; }};
+    const Copy anotherAddress{"CVImage-20240102-120000.bin", [](Bytes&, uint16_t& a, Bytes&) { a = 0xD900; }};
+    const Copy shorter{"CVImage-20240103-120000.bin", [](Bytes&, uint16_t&, Bytes& image) { image.resize(200); }};
+    const Copy blank{"CVImage-20240104-120000.bin", [](Bytes&, uint16_t&, Bytes& image) { image.assign(256, 0xFF); }};
+    struct Case {
+        const char* what;
+        std::vector<Copy> copies;
+        const char* offered;   // null: none
+    };
+    const Case cases[] = {
+        {"another assembly", {anotherAssembly}, nullptr},
+        {"another address", {anotherAddress}, nullptr},
+        {"another length", {shorter}, nullptr},
+        {"an erased copy", {blank}, nullptr},
+        {"a damaged file", {{"CVImage-20240101-120000.bin", [](Bytes&, uint16_t&, Bytes& image) { image.pop_back(); }}},
+         nullptr},
+        {"not a copy's name", {{"CVImage-2024-01-01.bin", asItIs}}, nullptr},
+        {"the newest of three",
+         {{"CVImage-20240101-120000-2.bin", asItIs}, {"CVImage-20231231-235959.bin", asItIs},
+          {"CVImage-20240101-120000.bin", asItIs}},
+         "CVImage-20240101-120000-2.bin"},
+        {"an older one that fits", {{"CVImage-20230101-120000.bin", asItIs}, blank, anotherAddress},
+         "CVImage-20230101-120000.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeCopies();
+        ResidentDecoder& d = linkSound();
+        Bytes own = decoderImage();
+        own[0] = 42;
+        own[28] = 0x06;
+        for (const Copy& copy : c.copies) {
+            Bytes info = d.memory(0xFE00, 100);
+            uint16_t address = kCvImage;
+            Bytes image = own;
+            copy.change(info, address, image);
+            putCopy(QString::fromLatin1(copy.name), info, address, image);
+        }
+        d.setMemory(kCvImage, Bytes(256, 0xFF));
+        dialogs().shown.clear();
+        EXPECT_EQ(writeAll(1), 0);   // unanswered: Нет
+        if (!c.offered) {
+            EXPECT_TRUE(questions().empty());
+            continue;
+        }
+        ASSERT_EQ(questions().size(), 1u);
+        const QString name = QString::fromLatin1(c.offered);
+        const QString taken = QDateTime::fromString(name.mid(8, 15), QStringLiteral("yyyyMMdd-HHmmss"))
+                                  .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        EXPECT_EQ(questions()[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от ") + taken
+                                           + QStringLiteral("?\n") + env.programDir() + QLatin1Char('/') + name
+                                           + QStringLiteral("\nАдрес в копии: 42"));
+        // Нет: the set goes over the erased image as before, and the copies stay.
+        EXPECT_EQ(d.memory(kCvImage, 1), Bytes{0xFF});
+        EXPECT_EQ(copies().size(), qsizetype(c.copies.size()));
+    }
+}
+
+// A copy that cannot be written is asked about before anything is erased: Нет ends the write as a
+// refusal, Да writes without it.
+TEST_F(CVTransferTest, AProgramFolderThatTakesNoCopy)
+{
+    const QString kept = QStringLiteral("Запись...") + kDots;
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn);
+        cvs->Cv[30].SetValue(200);
+        ResidentDecoder& d = linkSound();
+        const Bytes had = d.memory(kCvImage, 256);
+        const QString folder = prog().BaseDir + QStringLiteral("/read-only");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        prog().BaseDir = folder;
+        dialogs().shown.clear();
+        dialogs().dlgAnswers = {goOn ? platform::dialogs::mrYes : platform::dialogs::mrNo};
+        int result = 0;
+        {
+            testsupport::OrdinaryUser user(folder);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+            result = writeAll(1);
+        }
+        ASSERT_EQ(questions().size(), 1u);
+        EXPECT_EQ(questions()[0].caption, QStringLiteral("Внимание"));
+        const QRegularExpression text(QStringLiteral("^Копия CV не записана: ") + QRegularExpression::escape(folder)
+                                      + QStringLiteral("/CVImage-\\d{8}-\\d{6}\\.bin\nнет доступа\nПродолжить без копии\\?$"));
+        EXPECT_TRUE(text.match(questions()[0].text).hasMatch()) << questions()[0].text.toStdString();
+        EXPECT_TRUE(copies(folder).isEmpty());
+        if (goOn) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(d.memory(kCvImage, 31)[30], 200);
+            EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Готово"));
+        } else {
+            // A refusal: nothing erased, the status as it was, the decoder still linked.
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(d.commands(cmd::ErasePage).empty());
+            EXPECT_EQ(d.memory(kCvImage, 256), had);
+            EXPECT_EQ(status[CVTransferStatus::Write], kept);
+            EXPECT_TRUE(view.enabled[LinkField::DecoderControls]);
+            EXPECT_EQ(prog().DecoderLinked, 1);
+        }
     }
 }
 

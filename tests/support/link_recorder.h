@@ -8,7 +8,7 @@
 // It answers the link as the window and the session do: the station stop resets the link,
 // generation is the open project's decoder generation, the decoder's CV count is taken into
 // cvCount, the end of a decoder link shows "Нет связи с декодером" in both decoder lines, and
-// the link's boxes go to the program's dialogs (a test's scripted ones). onCall,
+// the link's boxes and questions go to the program's dialogs (a test's scripted ones). onCall,
 // when set, sees every call as it is recorded (a test acts in the middle of a loop).
 #include <QObject>
 #include <QPointer>
@@ -80,6 +80,10 @@ public:
         QObject::connect(&link, &PROG::busy, c, [this](bool on) { busyDepth += on ? 1 : -1; });
         QObject::connect(&link, &PROG::message, c, [](const QString& text, const QString& caption) {
             platform::dialogs::messageBox(text, caption);
+        });
+        QObject::connect(&link, &PROG::question, c, [](const QString& text, const QString& caption, bool* yes) {
+            namespace d = platform::dialogs;
+            *yes = d::messageDlg(text, caption, d::MsgType::Warning, d::mbYes | d::mbNo) == d::mrYes;
         });
         link.ProjectGeneration = [this] { return generation; };
     }

@@ -111,9 +111,11 @@ TEST_F(SchemeView, TableEditorStaysAboveTheMainWindowButNeverAboveAModalDialog)
         asked = true;
         EXPECT_TRUE(editor->isVisible());
         staysAboveTheMainWindowOnly();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != question && w->isVisible())
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != question && w->isVisible()) {
                 EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint) << w->objectName().toStdString();
+            }
+        }
         return 3;   // "Не сохранять"
     });
     cvEditor.CloseFileClick();

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 
 namespace platform::dialogs {
 
@@ -173,6 +175,13 @@ int Script::count(Shown::Kind k) const
     for (const Shown& s : shown)
         n += s.kind == k;
     return n;
+}
+
+std::vector<Shown> Script::of(Shown::Kind k) const
+{
+    std::vector<Shown> out;
+    std::copy_if(shown.begin(), shown.end(), std::back_inserter(out), [k](const Shown& s) { return s.kind == k; });
+    return out;
 }
 
 const Shown* Script::last(Shown::Kind k) const

@@ -81,6 +81,8 @@ struct Script {
     // Convenience for assertions.
     int count(Shown::Kind k) const;
     const Shown* last(Shown::Kind k) const;
+    // Everything of kind k shown, in order.
+    std::vector<Shown> of(Shown::Kind k) const;
 };
 
 // Installs script (not owned); nullptr returns to real dialogs.

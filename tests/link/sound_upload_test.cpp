@@ -94,14 +94,7 @@ protected:
                 out.push_back(uint32_t(e.bytes[2]) << 16 | uint32_t(e.bytes[3]) << 8 | e.bytes[4]);
         return out;
     }
-    std::vector<platform::dialogs::Shown> boxes()
-    {
-        std::vector<platform::dialogs::Shown> out;
-        for (const auto& s : dialogs().shown)
-            if (s.kind == platform::dialogs::Shown::MessageBox)
-                out.push_back(s);
-        return out;
-    }
+    std::vector<platform::dialogs::Shown> boxes() { return dialogs().of(platform::dialogs::Shown::MessageBox); }
 
     // What the decoder's CV image holds after a press: its own, the set's merged into it, or
     // nothing (erased).
@@ -128,14 +121,7 @@ protected:
     {
         return QDir(env.programDir()).entryList({QStringLiteral("CVImage-*")}, QDir::Files);
     }
-    std::vector<platform::dialogs::Shown> questions()
-    {
-        std::vector<platform::dialogs::Shown> out;
-        for (const auto& s : dialogs().shown)
-            if (s.kind == platform::dialogs::Shown::MessageDlg)
-                out.push_back(s);
-        return out;
-    }
+    std::vector<platform::dialogs::Shown> questions() { return dialogs().of(platform::dialogs::Shown::MessageDlg); }
 
     std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
     int cvMode = 1;   // the CV set's write mode, as "Параметры загрузки" chooses it

@@ -91,14 +91,7 @@ protected:
             QFile::remove(env.programDir() + QLatin1Char('/') + name);
     }
     // The questions asked since the dialogs were last cleared.
-    std::vector<platform::dialogs::Shown> questions()
-    {
-        std::vector<platform::dialogs::Shown> out;
-        for (const auto& shown : dialogs().shown)
-            if (shown.kind == platform::dialogs::Shown::MessageDlg)
-                out.push_back(shown);
-        return out;
-    }
+    std::vector<platform::dialogs::Shown> questions() { return dialogs().of(platform::dialogs::Shown::MessageDlg); }
     // A copy's file, as the write keeps one, in the program folder.
     QString putCopy(const QString& name, const Bytes& info, uint16_t address, const Bytes& image)
     {

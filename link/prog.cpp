@@ -33,16 +33,6 @@ PROG::PROG(int comPort)
 {
     Connected = 0;
     DecoderLinked = 0;
-    // The decoder line a connection shows is what a window that reads the decoder itself is
-    // given with the identity.
-    connect(this, &PROG::textChanged, this, [this](LinkField field, const QString& text) {
-        if (field == LinkField::UpInfo)
-            DecoderLine = text;
-    });
-    connect(this, &PROG::textAppended, this, [this](LinkField field, const QString& text) {
-        if (field == LinkField::UpInfo)
-            DecoderLine += text;
-    });
     OpenPort(comPort);
     BaseDir = QDir::currentPath();
 }
@@ -150,13 +140,19 @@ void PROG::ShowBaud(const QString& text)
     emit textChanged(LinkField::Baud, text);
 }
 
+// The decoder line a connection shows is kept too: a window that reads the decoder itself is
+// given it with the identity.
 void PROG::Show(LinkField field, const QString& text)
 {
+    if (field == LinkField::UpInfo)
+        DecoderLine = text;
     emit textChanged(field, text);
 }
 
 void PROG::Append(LinkField field, const QString& text)
 {
+    if (field == LinkField::UpInfo)
+        DecoderLine += text;
     emit textAppended(field, text);
 }
 

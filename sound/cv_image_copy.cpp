@@ -11,8 +11,6 @@ namespace cvimagecopy {
 
 namespace {
 
-constexpr uint8_t kErased = 0xFF;
-
 // Where the address CVs stand in an image (CV n at n - 1), and CV29's long-address bit.
 constexpr size_t kCV1 = 0;
 constexpr size_t kCV17 = 16;
@@ -54,7 +52,7 @@ std::optional<Copy> parse(const uint8_t* data, size_t size)
 
 bool isBlank(const uint8_t* image, int length)
 {
-    return std::all_of(image, image + std::max(length, 0), [](uint8_t b) { return b == kErased; });
+    return std::all_of(image, image + std::max(length, 0), [](uint8_t b) { return b == decoderinfo::kErasedByte; });
 }
 
 int addressOf(const std::vector<uint8_t>& image)

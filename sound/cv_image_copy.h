@@ -20,9 +20,11 @@
 #include <optional>
 #include <vector>
 
+#include "link/decoder_info.h"
+
 namespace cvimagecopy {
 
-inline constexpr size_t kInfoSize = 100;
+inline constexpr size_t kInfoSize = T_DecoderInfo::kInfoBlockSize;
 inline constexpr size_t kHeadSize = kInfoSize + 4;
 // The longest image the CV write moves: one load of the decoder's buffer.
 inline constexpr int kMaxImage = 256;

@@ -15,7 +15,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QUrl>
-#include <cstdlib>
+#include <vector>
 
 #include "app/ui/about.h"
 #include "app/config.h"
@@ -282,12 +282,8 @@ void TForm1::loadStatusBitmap(QImage*& bitmap, const QString& fileName)
     const QString path = dir + QStringLiteral("/Imgs/") + fileName;
     // Read as every file of the program is (only a regular file, so nothing in the folder can
     // hold up the start), then decoded from memory.
-    uint8_t* bytes = nullptr;
-    size_t size = 0;
-    const bool read = ReadRegularFile(path, &bytes, &size, kMaxStatusBitmapSize) == 0;
-    const bool decoded = read && bitmap->loadFromData(bytes, qsizetype(size), "BMP");
-    std::free(bytes);
-    if (!decoded)
+    const std::vector<uint8_t> bytes = ReadFileToVector(path, kMaxStatusBitmapSize);
+    if (!bitmap->loadFromData(bytes.data(), qsizetype(bytes.size()), "BMP"))
         platform::dialogs::messageBox(QStringLiteral("Не найден файл ") + path, QStringLiteral("ОШИБКА"));
 }
 

@@ -29,10 +29,7 @@ namespace {
 
 using Info = T_DecoderInfo;
 
-// The byte at the loader area's start that makes a sound decoder start in its loader, and what
-// the byte reads once its page is erased.
-constexpr uint8_t kLoaderMark = decoderinfo::kLoaderMark;
-constexpr uint8_t kErased = decoderinfo::kErasedByte;
+using decoderinfo::kLoaderMark;
 // How often the mark is written, or its page erased, before the update gives up.
 constexpr int kMarkTries = 3;
 // The activation of a controller decoder's new code: each command byte followed by four zero
@@ -312,7 +309,7 @@ int PROG::UpdateFirmwareWithLoader(const LinkSettings& settings)
     ShowStatus(QStringLiteral("Активация кода"));
     for (int erases = 0; erases < kMarkTries; ++erases) {
         ErasePage(uint16_t(markAddress & ~(firmwarefile::kPageSize - 1)));
-        if (MarkReads(kErased))
+        if (MarkReads(decoderinfo::kErasedByte))
             return EndUpdate(settings);
     }
     ShowStatus(QStringLiteral("Ошибка деактивации загрузчика"));

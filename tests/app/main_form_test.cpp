@@ -224,9 +224,10 @@ TEST_F(MainFormTest, MissingStatusBitmapIsReportedAndStartUpRunsOn)
 {
     makeForm({QStringLiteral("Off.bmp"), QStringLiteral("Red_20x20.bmp")});
     ASSERT_EQ(shown(dlg::Shown::MessageBox), 2);
-    EXPECT_EQ(script.shown[0].caption, QStringLiteral("ОШИБКА"));
-    EXPECT_EQ(script.shown[0].text, QStringLiteral("Не найден файл ") + path(QStringLiteral("Imgs/Off.bmp")));
-    EXPECT_EQ(script.shown[1].text, QStringLiteral("Не найден файл ") + path(QStringLiteral("Imgs/Red_20x20.bmp")));
+    const std::vector<dlg::Shown> boxes = script.of(dlg::Shown::MessageBox);
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("ОШИБКА"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Не найден файл ") + path(QStringLiteral("Imgs/Off.bmp")));
+    EXPECT_EQ(boxes[1].text, QStringLiteral("Не найден файл ") + path(QStringLiteral("Imgs/Red_20x20.bmp")));
     // The rest of the creation ran: the bitmaps exist (empty where missing), the start page is set.
     ASSERT_NE(Form1->OffBitmap, nullptr);
     EXPECT_TRUE(Form1->OffBitmap->isNull());
@@ -252,10 +253,11 @@ TEST_F(MainFormTest, AStatusBitmapThatCannotBeReadIsTakenAsMissingAndNothingWait
     fifo.release();
     EXPECT_FALSE(fifo.rescued()) << "the start waited in the FIFO's open";
     ASSERT_EQ(shown(dlg::Shown::MessageBox), 4);
+    const std::vector<dlg::Shown> boxes = script.of(dlg::Shown::MessageBox);
     const char* names[] = {"On.bmp", "Off.bmp", "Green_20x20.bmp", "Red_20x20.bmp"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(script.shown[size_t(i)].caption, QStringLiteral("ОШИБКА"));
-        EXPECT_EQ(script.shown[size_t(i)].text,
+        EXPECT_EQ(boxes[size_t(i)].caption, QStringLiteral("ОШИБКА"));
+        EXPECT_EQ(boxes[size_t(i)].text,
                   QStringLiteral("Не найден файл ") + path(QStringLiteral("Imgs/") + QLatin1String(names[i])));
     }
     for (QImage* bitmap : {Form1->OnBitmap, Form1->OffBitmap, Form1->GreenBitmap, Form1->RedBitmap}) {

@@ -81,14 +81,12 @@ TEST_F(DecoderFormButtons, SaveDialogsThatAskBeforeOverwritingAddTheExtensionFir
     const struct {
         const char* form;
         const platform::FileDialog& dialog;
-        const char* ext;
     } dialogs[] = {
-        {"description editor", editor.SaveDialog1, "cvs"}, {"generic form", generic.SaveDialog1, "cvs"},
-        {"QRM", qrm.SaveDialog1, "cvs"},                    {"PTV", ptv.SaveDialog1, "cvs"},
-        {"PTV2", ptv2.SaveDialog1, "cvs"},
+        {"description editor", editor.SaveDialog1}, {"generic form", generic.SaveDialog1}, {"QRM", qrm.SaveDialog1},
+        {"PTV", ptv.SaveDialog1},                   {"PTV2", ptv2.SaveDialog1},
     };
     for (const auto& d : dialogs)
-        EXPECT_EQ(d.dialog.DefaultExt, QString::fromLatin1(d.ext)) << d.form;
+        EXPECT_EQ(d.dialog.DefaultExt, QStringLiteral("cvs")) << d.form;
 }
 
 } // namespace

@@ -742,10 +742,10 @@ protected:
         PTV2FormTest::SetUp();
         // What a PTV2 holds: every CV 1, with a valid configuration and long-address high part,
         // one value a hook refuses (CV5) and one it clamps (CV66).
-        decoder.cvInMemory(29) = 6;
-        decoder.cvInMemory(17) = 0xC0;
-        decoder.cvInMemory(5) = 10;
-        decoder.cvInMemory(66) = 200;
+        decoder.cv(29) = 6;
+        decoder.cv(17) = 0xC0;
+        decoder.cv(5) = 10;
+        decoder.cv(66) = 200;
         QObject::connect(&session().PTV2_Decoder(), &T_PTV2_Decoder::decoderLinkLost,
                          [this](const QString& text) { linkLost.push_back(text); });
     }

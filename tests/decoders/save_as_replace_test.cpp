@@ -27,6 +27,13 @@ struct FormUnderTest {
     std::function<void()> saveAs;
 };
 
+// form, owned by what it returns.
+template <class Form>
+FormUnderTest underTest(Form* form)
+{
+    return {std::unique_ptr<QWidget>(form), &form->FileName, [form] { form->SaveAsClick(); }};
+}
+
 class SaveAsReplaceTest : public formtest::DecoderFormTest {
 protected:
     template <class Form>
@@ -34,7 +41,7 @@ protected:
     {
         auto* form = new Form(session());
         chooseTemplate(*form, combo(*form), QString::fromUtf8(description));
-        return {std::unique_ptr<QWidget>(form), &form->FileName, [form] { form->SaveAsClick(); }};
+        return underTest(form);
     }
 
     std::vector<std::pair<const char*, std::function<FormUnderTest()>>> forms()
@@ -44,16 +51,14 @@ protected:
              [this] {
                  auto* form = new TForm_CreateDecoder(session());
                  form->AddCV(QStringLiteral("3"));
-                 return FormUnderTest{std::unique_ptr<QWidget>(form), &form->FileName,
-                                      [form] { form->SaveAsClick(); }};
+                 return underTest(form);
              }},
             {"generic form",
              [this] {
                  auto* form = new TForm_AllDecoders(session());
                  form->CVs->Cv[0].SetValue(3);
                  form->CVs->ShowInGrid();
-                 return FormUnderTest{std::unique_ptr<QWidget>(form), &form->FileName,
-                                      [form] { form->SaveAsClick(); }};
+                 return underTest(form);
              }},
             {"QRM form",
              [this] { return templateForm<TForm_QRM>([](TForm_QRM& f) { return f.Decoders_ComboBox; }, "QRM.cvs"); }},
@@ -64,8 +69,7 @@ protected:
                  auto* form = new TForm_PTV2(session());
                  form->CVList->CV(1)->SetValue(3);
                  form->CVList->ShowInGrid();
-                 return FormUnderTest{std::unique_ptr<QWidget>(form), &form->FileName,
-                                      [form] { form->SaveAsClick(); }};
+                 return underTest(form);
              }},
         };
     }

@@ -149,6 +149,7 @@ TEST_F(ProgramGrids, EveryGridsTitlesAreItsAccessibleColumnHeaders)
     StringGrid* random = Form1->RND_StringGrid;
     random->setCell(1, 0, QStringLiteral("r"));
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(random);
+    ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->tableInterface()->rowCount(), random->RowCount());
     EXPECT_EQ(table->childCount(), random->RowCount() * random->ColCount());
     EXPECT_EQ(table->child(1)->role(), QAccessible::Cell);

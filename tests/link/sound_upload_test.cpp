@@ -16,7 +16,6 @@
 
 #include <sys/stat.h>
 
-#include "app/file_helpers.h"
 #include "devsim/decoder_presets.h"
 #include "link/sound_upload.h"
 #include "platform/ui/dialogs.h"
@@ -24,13 +23,18 @@
 #include "sound/project_cv_set.h"
 #include "sound/project_cv_upload.h"
 #include "support/compiled_project.h"
+#include "support/cv_image_copies.h"
 #include "support/file_trouble.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
 using devsim::ResidentDecoder;
+using platform::dialogs::Shown;
 using testsupport::Bytes;
 using testsupport::CompiledProject;
+using testsupport::cvImageCopies;
+using testsupport::putCVImageCopy;
+using testsupport::removeCVImageCopies;
 namespace cmd = devsim::command;
 
 namespace {
@@ -94,7 +98,7 @@ protected:
                 out.push_back(uint32_t(e.bytes[2]) << 16 | uint32_t(e.bytes[3]) << 8 | e.bytes[4]);
         return out;
     }
-    std::vector<platform::dialogs::Shown> boxes() { return dialogs().of(platform::dialogs::Shown::MessageBox); }
+    std::vector<Shown> boxes() { return dialogs().of(Shown::MessageBox); }
 
     // What the decoder's CV image holds after a press: its own, the set's merged into it, or
     // nothing (erased).
@@ -117,11 +121,9 @@ protected:
     // "Установить связь" where the page lost the decoder, and Да to the CV image's copy) end in
     // a clean run's memory.
     void runFaultTable(int mode, const Bytes& image, const std::vector<FaultCase>& cases);
-    QStringList copies() const
-    {
-        return QDir(env.programDir()).entryList({QStringLiteral("CVImage-*")}, QDir::Files);
-    }
-    std::vector<platform::dialogs::Shown> questions() { return dialogs().of(platform::dialogs::Shown::MessageDlg); }
+    // What no read-back can mend as it happens, in either mode: the decoder gone right after its
+    // CV page's erase, or the program and the restore of the CV image both not taken.
+    static std::vector<FaultCase> erasedMidWrite();
 
     std::unique_ptr<T_CVs> cvs = std::make_unique<T_CVs>();
     int cvMode = 1;   // the CV set's write mode, as "Параметры загрузки" chooses it
@@ -283,8 +285,7 @@ void SoundUploadTest::runFaultTable(int mode, const Bytes& image, const std::vec
 
     // The decoder before and after a clean run.
     auto fresh = [&](const std::function<void(ResidentDecoder&)>& prepare = {}) -> ResidentDecoder& {
-        for (const QString& name : copies())
-            QFile::remove(env.programDir() + QLatin1Char('/') + name);
+        removeCVImageCopies(env.programDir());
         ResidentDecoder& d = linkSound();
         Bytes cvImage = d.memory(kCvImage, 256);
         cvImage[7] = 108;   // the decoder's CV8, which the set takes
@@ -303,7 +304,7 @@ void SoundUploadTest::runFaultTable(int mode, const Bytes& image, const std::vec
     EXPECT_EQ(newCvs[0], mode == 3 ? 3 : 9);
     EXPECT_EQ(newCvs[28], mode == 3 ? 0x06 : 0x26);
     EXPECT_EQ(newCvs[30], 77);
-    EXPECT_TRUE(copies().isEmpty());
+    EXPECT_TRUE(cvImageCopies(env.programDir()).isEmpty());
 
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.step);
@@ -326,13 +327,13 @@ void SoundUploadTest::runFaultTable(int mode, const Bytes& image, const std::vec
         // What the decoder holds: a success only with what a clean run leaves. An erased CV image
         // has its copy on disk.
         EXPECT_EQ(d.memory(kCvImage, 256), c.cvs == Cvs::New ? newCvs : c.cvs == Cvs::Old ? oldCvs : Bytes(256, 0xFF));
-        EXPECT_EQ(copies().size(), c.cvs == Cvs::Erased || c.keepsCopy ? 1 : 0);
+        EXPECT_EQ(cvImageCopies(env.programDir()).size(), c.cvs == Cvs::Erased || c.keepsCopy ? 1 : 0);
         if (result == 1) {
             EXPECT_EQ(d.memory(), cleanMemory);
             EXPECT_EQ(d.flash(), cleanFlash);
         }
         EXPECT_EQ(d.flash(0, 0x20000) != oldSound(), c.flashErased);
-        EXPECT_TRUE(questions().empty());
+        EXPECT_TRUE(dialogs().of(Shown::MessageDlg).empty());
         d.clearFaults();
 
         // The user presses again ("Установить связь" first where the page lost the decoder), and
@@ -352,9 +353,9 @@ void SoundUploadTest::runFaultTable(int mode, const Bytes& image, const std::vec
         ASSERT_LE(presses, 2);
         EXPECT_EQ(d.memory(), cleanMemory);
         EXPECT_EQ(d.flash(), cleanFlash);
-        EXPECT_EQ(questions().size(), c.cvs == Cvs::Erased ? 1u : 0u);
+        EXPECT_EQ(dialogs().of(Shown::MessageDlg).size(), c.cvs == Cvs::Erased ? 1u : 0u);
         // The copy given back is gone with the one the press kept.
-        EXPECT_EQ(copies().size(), c.keepsCopy ? 1 : 0);
+        EXPECT_EQ(cvImageCopies(env.programDir()).size(), c.keepsCopy ? 1 : 0);
     }
 }
 
@@ -388,26 +389,30 @@ struct SentPages {
 
 FaultRule flashPage(int occurrence) { return FaultRule::noEffect(cmd::WriteFlashPage, occurrence).atStage(1); }
 
-// What no read-back can mend as it happens: the decoder gone right after its CV page's erase,
-// or the program and the restore of the CV image both not taken.
-std::vector<FaultRule> programAndRestoreNotTaken()
-{
-    std::vector<FaultRule> out;
-    for (int n = 1; n <= 4; ++n)
-        out.push_back(FaultRule::noEffect(cmd::ProgramBuffer, n));
-    return out;
-}
-
 const QString kLost = QStringLiteral("Нет связи");
 
 } // namespace
 
+std::vector<SoundUploadTest::FaultCase> SoundUploadTest::erasedMidWrite()
+{
+    std::vector<FaultRule> programAndRestoreNotTaken;
+    for (int n = 1; n <= 4; ++n)
+        programAndRestoreNotTaken.push_back(FaultRule::noEffect(cmd::ProgramBuffer, n));
+    return {
+        {"the decoder restarts right after the CV page's erase", {FaultRule::reboot(cmd::ErasePage, 1)}, 0, {}, kLost, {},
+         Cvs::Erased, false},
+        {"the link drops right after the CV page's erase", {FaultRule::dropLink(cmd::ErasePage, 1)}, 0, {}, kLost, {},
+         Cvs::Erased, false},
+        {"the CV image's program and its restore not taken", programAndRestoreNotTaken, 0, {}, kLost, {}, Cvs::Erased,
+         false},
+    };
+}
+
 TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMorePressesRecover)
 {
-    // Mode 3 with a set whose address differs from the decoder's (CV1 3, CV29 6).
+    // Mode 3: the decoder keeps its own address (CV1 3, CV29 6), not the set's (CV1 9, CV29 0x26).
     const CompiledProject p({3000, 700}, kFlashSize16Mb);
     const Bytes image(p.image.begin(), p.image.begin() + p.length);
-    const QString lost = kLost;
     const QString decoderLost = QStringLiteral("Нет связи с декодером");
     const QString ready = QStringLiteral("Готово");
     const QString asked = QStringLiteral("Запись...") + QString(25, QLatin1Char('.'));   // the verdict's refusal
@@ -424,12 +429,12 @@ TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMore
     // (load 1), checked, erased (page erase 1), loaded again (load 2), programmed (program 1) and
     // read back; then the function keys (page erase 2, program 2), the slot addresses (erases
     // 3, 4; programs 3..6) and the sound tables (erases 5..12; programs 7..22).
-    const std::vector<FaultCase> cases = {
-        {"connect", {FaultRule::silence(cmd::ReadInfoBlock, 1)}, -1, {}, {}, lost, Cvs::Old, false},
-        {"CV image read", {FaultRule::silence(cmd::ReadMemory, 2)}, 0, {}, lost, {}, Cvs::Old, false},
-        {"CV load refused", {FaultRule::refuse(cmd::LoadBuffer, 1)}, 0, {}, lost, {}, Cvs::Old, false},
-        {"CV load answered 0x55", {FaultRule::replace(cmd::LoadBuffer, {0x55}, 1).atStage(1)}, 0, {}, lost, {}, Cvs::Old, false},
-        {"no verdict", {FaultRule::silence(cmd::CheckCvs, 1)}, 0, {}, lost, {}, Cvs::Old, false},
+    std::vector<FaultCase> cases = {
+        {"connect", {FaultRule::silence(cmd::ReadInfoBlock, 1)}, -1, {}, {}, kLost, Cvs::Old, false},
+        {"CV image read", {FaultRule::silence(cmd::ReadMemory, 2)}, 0, {}, kLost, {}, Cvs::Old, false},
+        {"CV load refused", {FaultRule::refuse(cmd::LoadBuffer, 1)}, 0, {}, kLost, {}, Cvs::Old, false},
+        {"CV load answered 0x55", {FaultRule::replace(cmd::LoadBuffer, {0x55}, 1).atStage(1)}, 0, {}, kLost, {}, Cvs::Old, false},
+        {"no verdict", {FaultRule::silence(cmd::CheckCvs, 1)}, 0, {}, kLost, {}, Cvs::Old, false},
         {"CV8 refused", {FaultRule::replace(cmd::CheckCvs, {0xFF, 0x07}, 1)}, 0,
          QStringLiteral("CV_8=108\nэто вне допустимых пределов\n"), asked, {}, Cvs::Old, false},
         {"CV page erase refused once", {FaultRule::refuse(cmd::ErasePage, 1)}, 1, {}, ready, {}, Cvs::New, true},
@@ -439,13 +444,11 @@ TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMore
         {"CV image never taken",
          {FaultRule::noEffect(cmd::ProgramBuffer, 1), FaultRule::noEffect(cmd::ProgramBuffer, 2),
           FaultRule::noEffect(cmd::ProgramBuffer, 3)},
-         0, {}, lost, {}, Cvs::Old, false, {}, true},
-        {"the decoder restarts right after the CV page's erase", {FaultRule::reboot(cmd::ErasePage, 1)}, 0, {}, lost, {},
-         Cvs::Erased, false},
-        {"the link drops right after the CV page's erase", {FaultRule::dropLink(cmd::ErasePage, 1)}, 0, {}, lost, {},
-         Cvs::Erased, false},
-        {"the CV image's program and its restore not taken", programAndRestoreNotTaken(), 0, {}, lost, {}, Cvs::Erased,
-         false},
+         0, {}, kLost, {}, Cvs::Old, false, {}, true},
+    };
+    const std::vector<FaultCase> erased = erasedMidWrite();
+    cases.insert(cases.end(), erased.begin(), erased.end());
+    cases.insert(cases.end(), {
         {"sector erase refused", {FaultRule::refuse(cmd::EraseSector, 2)}, 0, {}, ready, {}, Cvs::New, true},
         {"the sound sector's erase not taken", {FaultRule::noEffect(cmd::EraseSector, 2)}, 0, {}, ready, {}, Cvs::New, true},
         {"flash write's answer lost", {FaultRule::silence(cmd::WriteFlashPage, 3).atStage(1)}, 0, {}, ready, decoderLost,
@@ -465,7 +468,7 @@ TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMore
         {"their second page's erase not taken once", {FaultRule::noEffect(cmd::ErasePage, 4)}, 1, {}, ready, {}, Cvs::New,
          true, olderProject},
         {"sound tables' erase refused once", {FaultRule::refuse(cmd::ErasePage, 5)}, 1, {}, ready, {}, Cvs::New, true},
-    };
+    });
     runFaultTable(3, image, cases);
 }
 
@@ -475,15 +478,7 @@ TEST_F(SoundUploadTest, InModeOneTheCVImageErasedMidWriteComesBackFromItsCopy)
 {
     const CompiledProject p({3000, 700}, kFlashSize16Mb);
     const Bytes image(p.image.begin(), p.image.begin() + p.length);
-    const std::vector<FaultCase> cases = {
-        {"the decoder restarts right after the CV page's erase", {FaultRule::reboot(cmd::ErasePage, 1)}, 0, {}, kLost, {},
-         Cvs::Erased, false},
-        {"the link drops right after the CV page's erase", {FaultRule::dropLink(cmd::ErasePage, 1)}, 0, {}, kLost, {},
-         Cvs::Erased, false},
-        {"the CV image's program and its restore not taken", programAndRestoreNotTaken(), 0, {}, kLost, {}, Cvs::Erased,
-         false},
-    };
-    runFaultTable(1, image, cases);
+    runFaultTable(1, image, erasedMidWrite());
 }
 
 // An erased CV image: mode 3 has no address to keep unless the user takes the image's copy, whose
@@ -510,21 +505,18 @@ TEST_F(SoundUploadTest, AnErasedCVImageIsGivenItsCopyOnlyWhenTheUserSaysSo)
         ResidentDecoder& d = linkSound();
         Bytes own = d.memory(kCvImage, 256);
         own[0] = 42;
-        const QString copy = env.programDir() + QStringLiteral("/CVImage-20240101-120000.bin");
-        QFile::remove(copy);
-        if (c.copy != Copy::None) {
-            Bytes file = d.memory(0xFE00, 100);
-            file.insert(file.end(), {0xD8, 0x00, 0x01, 0x00});
-            file.insert(file.end(), own.begin(), own.end());
-            ASSERT_EQ(WriteFileReplacing(copy, file.data(), file.size()), 0);
-        }
+        const QString name = QStringLiteral("CVImage-20240101-120000.bin");
+        const QString copy = env.programDir() + QLatin1Char('/') + name;
+        removeCVImageCopies(env.programDir());
+        if (c.copy != Copy::None)
+            putCVImageCopy(env.programDir(), name, d.memory(0xFE00, 100), kCvImage, own);
         d.setMemory(kCvImage, Bytes(256, 0xFF));
         dialogs().shown.clear();
         dialogs().dlgAnswers = {c.copy == Copy::Yes ? platform::dialogs::mrYes : platform::dialogs::mrNo};
         EXPECT_EQ(upload(p.image, p.length), c.result);
         dialogs().dlgAnswers.clear();
 
-        const auto asked = questions();
+        const auto asked = dialogs().of(Shown::MessageDlg);
         ASSERT_EQ(asked.size(), c.copy == Copy::None ? 0u : 1u);
         if (!asked.empty()) {
             EXPECT_EQ(asked[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от 01.01.2024 12:00:00?\n")
@@ -572,9 +564,10 @@ TEST_F(SoundUploadTest, WithoutACopyOfTheCVImageTheUserDecides)
             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
             result = upload(p.image, p.length);
         }
-        ASSERT_EQ(questions().size(), 1u);
-        EXPECT_TRUE(questions()[0].text.startsWith(QStringLiteral("Копия CV не записана: ") + folder));
-        EXPECT_TRUE(questions()[0].text.endsWith(QStringLiteral("\nнет доступа\nПродолжить без копии?")));
+        const auto asked = dialogs().of(Shown::MessageDlg);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("Копия CV не записана: ") + folder));
+        EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("\nнет доступа\nПродолжить без копии?")));
         EXPECT_TRUE(boxes().empty());
         EXPECT_EQ(result, goOn ? 1 : 0);
         if (goOn) {

@@ -7,11 +7,13 @@ namespace {
 
 using platform::placeBeside;
 
+// The main window at the top left, its scheme area in its lower part.
+const QRect kOwner(0, 0, 1012, 746);
+const QRect kArea(0, 366, 1012, 380);
+
 TEST(Placement, FirstPlaceThatFitsTheScreen)
 {
-    // The main window at the top left, its scheme area in its lower part; a 580 x 470 editor.
-    const QRect owner(0, 0, 1012, 746);
-    const QRect area(0, 366, 1012, 380);
+    // A 580 x 470 editor.
     const QSize editor(580, 470);
     struct Case {
         const char* what;
@@ -19,13 +21,13 @@ TEST(Placement, FirstPlaceThatFitsTheScreen)
         QPoint expected;
     };
     const Case cases[] = {
-        {"wide screen: right of the window", owner, {0, 0, 1920, 1080}, {1012, 366}},
-        {"room on the left only", owner.translated(600, 0), {0, 0, 1612, 1080}, {20, 366}},
-        {"tall screen, window low: above the area", owner.translated(0, 500), {0, 0, 1012, 1300}, {432, 396}},
-        {"tall screen, window high: below the area", owner, {0, 0, 1012, 1300}, {432, 746}},
+        {"wide screen: right of the window", kOwner, {0, 0, 1920, 1080}, {1012, 366}},
+        {"room on the left only", kOwner.translated(600, 0), {0, 0, 1612, 1080}, {20, 366}},
+        {"tall screen, window low: above the area", kOwner.translated(0, 500), {0, 0, 1012, 1300}, {432, 396}},
+        {"tall screen, window high: below the area", kOwner, {0, 0, 1012, 1300}, {432, 746}},
     };
     for (const Case& c : cases) {
-        const QRect a = area.translated(c.owner.topLeft());
+        const QRect a = kArea.translated(c.owner.topLeft());
         const QPoint p = placeBeside(editor, a, c.owner, c.screen);
         EXPECT_EQ(p, c.expected) << c.what;
         EXPECT_TRUE(c.screen.contains(QRect(p, editor))) << c.what;
@@ -37,15 +39,13 @@ TEST(Placement, NoRoomAnywhereCoversTheLeastOfTheArea)
 {
     // 1280 x 1024: right of the window leaves 268 pixels, above and below not enough either.
     const QRect screen(0, 0, 1280, 1024);
-    const QRect owner(0, 0, 1012, 746);
-    const QRect area(0, 366, 1012, 380);
-    const QPoint p = placeBeside({580, 470}, area, owner, screen);
+    const QPoint p = placeBeside({580, 470}, kArea, kOwner, screen);
     const QRect placed(p, QSize(580, 470));
     EXPECT_TRUE(screen.contains(placed));
     EXPECT_EQ(p, QPoint(432, 0)) << "above the area, pushed down to the screen's top";
 
     // A window larger than the screen still starts on it.
-    const QPoint big = placeBeside({2000, 1200}, area, owner, screen);
+    const QPoint big = placeBeside({2000, 1200}, kArea, kOwner, screen);
     EXPECT_EQ(big, QPoint(0, 0));
 }
 
@@ -53,8 +53,6 @@ TEST(Placement, NoRoomAnywhereCoversTheLeastOfTheArea)
 // page buttons and tab row free and covers as little of the scheme as it can.
 TEST(Placement, NoRoomLeavesThePartToKeepFreeUncovered)
 {
-    const QRect owner(0, 0, 1012, 746);
-    const QRect area(0, 366, 1012, 380);      // the scheme
     const QRect pagesChoice(0, 0, 1012, 82);   // title bar, page buttons, tab row
     const QSize editor(580, 472);
     struct Case {
@@ -63,17 +61,17 @@ TEST(Placement, NoRoomLeavesThePartToKeepFreeUncovered)
         QPoint expected;
     };
     const Case cases[] = {
-        {"1366 x 768: right of the window, moved into the screen", owner, {0, 0, 1366, 768}, {786, 296}},
-        {"1366 x 738 beside a panel", owner, {0, 0, 1366, 738}, {786, 266}},
-        {"window moved right: left of it, moved into the screen", owner.translated(354, 0), {0, 0, 1366, 768},
+        {"1366 x 768: right of the window, moved into the screen", kOwner, {0, 0, 1366, 768}, {786, 296}},
+        {"1366 x 738 beside a panel", kOwner, {0, 0, 1366, 738}, {786, 266}},
+        {"window moved right: left of it, moved into the screen", kOwner.translated(354, 0), {0, 0, 1366, 768},
          {0, 296}},
         // Covering the least of the scheme would be above it, at the screen's top: on the page
         // buttons. Below them instead.
-        {"1012 wide: below the page buttons", owner, {0, 0, 1012, 768}, {432, 82}},
+        {"1012 wide: below the page buttons", kOwner, {0, 0, 1012, 768}, {432, 82}},
     };
     for (const Case& c : cases) {
         const QPoint shift = c.owner.topLeft();
-        const QPoint p = placeBeside(editor, area.translated(shift), c.owner, c.screen, pagesChoice.translated(shift));
+        const QPoint p = placeBeside(editor, kArea.translated(shift), c.owner, c.screen, pagesChoice.translated(shift));
         const QRect placed(p, editor);
         EXPECT_EQ(p, c.expected) << c.what;
         EXPECT_TRUE(c.screen.contains(placed)) << c.what;
@@ -82,9 +80,9 @@ TEST(Placement, NoRoomLeavesThePartToKeepFreeUncovered)
 
     // A screen too low to leave the strip free: the least of the scheme covered, as without it.
     const QRect low(0, 0, 1012, 500);
-    EXPECT_EQ(placeBeside(editor, area, owner, low, pagesChoice), placeBeside(editor, area, owner, low));
+    EXPECT_EQ(placeBeside(editor, kArea, kOwner, low, pagesChoice), placeBeside(editor, kArea, kOwner, low));
     // Where a place beside fits, the strip changes nothing.
-    EXPECT_EQ(placeBeside(editor, area, owner, {0, 0, 1920, 1080}, pagesChoice), QPoint(1012, 366));
+    EXPECT_EQ(placeBeside(editor, kArea, kOwner, {0, 0, 1920, 1080}, pagesChoice), QPoint(1012, 366));
 }
 
 } // namespace

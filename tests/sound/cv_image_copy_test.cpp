@@ -41,6 +41,11 @@ TEST(CVImageCopy, TheFileIsTheInfoBlockTheImagesPlaceAndLengthThenTheImage)
 TEST(CVImageCopy, OnlyAWholeCopyIsReadBack)
 {
     const Bytes full = fileOf(0xD800, Bytes(256, 0x42));
+    const Bytes byteMore = [&] {
+        Bytes b = full;
+        b.push_back(0);
+        return b;
+    }();
     auto withLength = [](Bytes b, uint16_t length) {
         b[102] = uint8_t(length >> 8);
         b[103] = uint8_t(length);
@@ -57,9 +62,9 @@ TEST(CVImageCopy, OnlyAWholeCopyIsReadBack)
         {"shorter than a header", Bytes(full.begin(), full.begin() + 103), false},
         {"nothing", {}, false},
         {"a byte short", Bytes(full.begin(), full.end() - 1), false},
-        {"a byte more", [&] { Bytes b = full; b.push_back(0); return b; }(), false},
+        {"a byte more", byteMore, false},
         {"a length of 0", withLength(Bytes(full.begin(), full.begin() + 104), 0), false},
-        {"a length of 257", withLength([&] { Bytes b = full; b.push_back(0); return b; }(), 257), false},
+        {"a length of 257", withLength(byteMore, 257), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cvimagecopy::parse(c.file.data(), c.file.size()).has_value(), c.taken) << c.what;

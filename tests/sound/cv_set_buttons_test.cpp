@@ -16,6 +16,7 @@
 #include "session/session.h"
 #include "sound/project_cv_set.h"
 #include "sound/sound_project.h"
+#include "support/cv_image_copies.h"
 #include "support/sim_window_fixture.h"
 
 using devsim::FaultRule;
@@ -113,7 +114,7 @@ TEST_F(CVSetButtonsTest, WriteAllGivesAnImageErasedMidWriteBackFromItsCopy)
     EXPECT_EQ(Form1->CV_Write_Status_Label->text(), QStringLiteral("Нет связи"));
     EXPECT_EQ(d.memory(kCvImage, 256), Bytes(256, 0xFF));
     const QDir folder(env.programDir());
-    const QStringList copies = folder.entryList({QStringLiteral("CVImage-*")}, QDir::Files);
+    const QStringList copies = testsupport::cvImageCopies(folder.path());
     ASSERT_EQ(copies.size(), 1);
 
     d.clearFaults();
@@ -137,6 +138,6 @@ TEST_F(CVSetButtonsTest, WriteAllGivesAnImageErasedMidWriteBackFromItsCopy)
     EXPECT_EQ(merged[30], 200);
     EXPECT_EQ(d.memory(kCvImage, 256), merged);
     EXPECT_EQ(Form1->CV_Write_Status_Label->text(), QStringLiteral("Готово"));
-    EXPECT_TRUE(folder.entryList({QStringLiteral("CVImage-*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(testsupport::cvImageCopies(folder.path()).isEmpty());
     EXPECT_EQ(dialogs().count(Shown::MessageBox), 0);
 }

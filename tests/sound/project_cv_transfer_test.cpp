@@ -11,20 +11,25 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
-#include <QFileInfo>
 #include <sys/stat.h>
 
 #include "app/file_helpers.h"
 #include "devsim/decoder_presets.h"
 #include "sound/cv_image_copy.h"
 #include "sound/project_cv_set.h"
+#include "support/cv_image_copies.h"
 #include "support/file_trouble.h"
 #include "support/link_fixture.h"
 
 using devsim::FaultRule;
 using devsim::ResidentDecoder;
+using platform::dialogs::Shown;
 using testsupport::Bytes;
+using testsupport::cvImageCopies;
+using testsupport::putCVImageCopy;
+using testsupport::removeCVImageCopies;
 using testsupport::Trace;
 namespace cmd = devsim::command;
 
@@ -77,30 +82,6 @@ protected:
     {
         int r = -100;
         return cvs->WriteAll(&prog(), settings, refused ? refused : &r, mode);
-    }
-
-    // The CV image copies in the program folder (or another), by name.
-    QStringList copies(const QString& folder = {})
-    {
-        return QDir(folder.isEmpty() ? env.programDir() : folder)
-            .entryList({QStringLiteral("CVImage-*")}, QDir::Files, QDir::Name);
-    }
-    void removeCopies()
-    {
-        for (const QString& name : copies())
-            QFile::remove(env.programDir() + QLatin1Char('/') + name);
-    }
-    // The questions asked since the dialogs were last cleared.
-    std::vector<platform::dialogs::Shown> questions() { return dialogs().of(platform::dialogs::Shown::MessageDlg); }
-    // A copy's file, as the write keeps one, in the program folder.
-    QString putCopy(const QString& name, const Bytes& info, uint16_t address, const Bytes& image)
-    {
-        Bytes file = info;
-        file.insert(file.end(), {uint8_t(address >> 8), uint8_t(address), uint8_t(image.size() >> 8), uint8_t(image.size())});
-        file.insert(file.end(), image.begin(), image.end());
-        const QString path = env.programDir() + QLatin1Char('/') + name;
-        EXPECT_EQ(WriteFileReplacing(path, file.data(), file.size()), 0);
-        return path;
     }
 
     std::unique_ptr<T_CVs> cvs;
@@ -320,8 +301,8 @@ TEST_F(CVTransferTest, NothingIsProgrammedUnlessTheDecoderAcceptsTheValuesAndWri
         EXPECT_TRUE(d.commands(cmd::ProgramBuffer).empty());
         EXPECT_EQ(d.memory(kCvImage, 512), before);
         // A write that never came to the erase keeps no copy.
-        EXPECT_EQ(copies().isEmpty(), d.commands(cmd::ErasePage).empty());
-        removeCopies();
+        EXPECT_EQ(cvImageCopies(env.programDir()).isEmpty(), d.commands(cmd::ErasePage).empty());
+        removeCVImageCopies(env.programDir());
     }
 }
 
@@ -362,7 +343,7 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        removeCopies();
+        removeCVImageCopies(env.programDir());
         cvs->Cv[30].SetValue(200);
         ResidentDecoder& d = linkSound();
         const Bytes had = d.memory(kCvImage, 256);
@@ -378,8 +359,8 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         EXPECT_EQ(d.commands(cmd::CheckCvs).size(), 1u);
         EXPECT_EQ(status[CVTransferStatus::Write], c.result == 0 ? QStringLiteral("Готово") : QStringLiteral("Нет связи"));
         EXPECT_EQ(view.enabled[LinkField::DecoderControls], c.result == 0);
-        EXPECT_EQ(copies().size(), c.copyKept ? 1 : 0);
-        EXPECT_TRUE(questions().empty());
+        EXPECT_EQ(cvImageCopies(env.programDir()).size(), c.copyKept ? 1 : 0);
+        EXPECT_TRUE(dialogs().of(Shown::MessageDlg).empty());
         d.clearFaults();
 
         // The next press, on a decoder linked again, answers Да to the copy it is offered.
@@ -389,10 +370,10 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         dialogs().dlgAnswers = {platform::dialogs::mrYes};
         EXPECT_EQ(writeAll(1), 0);
         EXPECT_EQ(d.memory(kCvImage, 256), merged);
-        EXPECT_EQ(questions().size(), c.image == Image::Erased ? 1u : 0u);
+        EXPECT_EQ(dialogs().of(Shown::MessageDlg).size(), c.image == Image::Erased ? 1u : 0u);
         // The copy given back goes with the one this write kept; one of a write that gave the
         // decoder back its image itself stays.
-        EXPECT_EQ(copies().size(), c.image == Image::Erased ? 0 : 1);
+        EXPECT_EQ(cvImageCopies(env.programDir()).size(), c.image == Image::Erased ? 0 : 1);
         dialogs().dlgAnswers.clear();
     }
 }
@@ -413,9 +394,10 @@ TEST_F(CVTransferTest, AnErasedImageIsOfferedTheCopyTheWriteKept)
     d.setMemory(kCvImage, had);
     d.addFault(FaultRule::reboot(cmd::ErasePage, 1));
     EXPECT_EQ(writeAll(3), -1);
-    ASSERT_EQ(copies().size(), 1);
-    const QString path = env.programDir() + QLatin1Char('/') + copies()[0];
-    EXPECT_EQ(copies()[0], QStringLiteral("CVImage-20240315-102030.bin"));
+    const QStringList kept = cvImageCopies(env.programDir());
+    ASSERT_EQ(kept.size(), 1);
+    const QString path = env.programDir() + QLatin1Char('/') + kept[0];
+    EXPECT_EQ(kept[0], QStringLiteral("CVImage-20240315-102030.bin"));
     Bytes expected = d.memory(0xFE00, 100);
     ASSERT_EQ(expected, Bytes(prog().Info.Buf, prog().Info.Buf + 100));
     expected.insert(expected.end(), {0xD8, 0x00, 0x01, 0x00});
@@ -429,14 +411,15 @@ TEST_F(CVTransferTest, AnErasedImageIsOfferedTheCopyTheWriteKept)
     dialogs().shown.clear();
     dialogs().dlgAnswers = {platform::dialogs::mrYes};
     EXPECT_EQ(writeAll(3), 0);
-    ASSERT_EQ(questions().size(), 1u);
-    EXPECT_EQ(questions()[0].caption, QStringLiteral("Внимание"));
-    EXPECT_EQ(questions()[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от 15.03.2024 10:20:30?\n")
-                                       + path + QStringLiteral("\nАдрес в копии: 1234\nЭтот адрес будет записан в декодер."));
+    const auto asked = dialogs().of(Shown::MessageDlg);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, QStringLiteral("Внимание"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от 15.03.2024 10:20:30?\n")
+                                 + path + QStringLiteral("\nАдрес в копии: 1234\nЭтот адрес будет записан в декодер."));
     Bytes merged = had;
     merged[30] = 200;
     EXPECT_EQ(d.memory(kCvImage, 256), merged);
-    EXPECT_TRUE(copies().isEmpty());
+    EXPECT_TRUE(cvImageCopies(env.programDir()).isEmpty());
     EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Готово"));
 }
 
@@ -448,6 +431,7 @@ TEST_F(CVTransferTest, ACopyIsOfferedOnlyWhereItFits)
     struct Copy {
         const char* name;
         std::function<void(Bytes& info, uint16_t& address, Bytes& image)> change;
+        bool cut = false;   // the file a byte shorter than its length field says
     };
     const auto asItIs = [](Bytes&, uint16_t&, Bytes&) {};
     const Copy anotherAssembly{"CVImage-20240101-120000.bin", [](Bytes& info, uint16_t&, Bytes&) { info[61] ^= 1; }};
@@ -464,8 +448,7 @@ TEST_F(CVTransferTest, ACopyIsOfferedOnlyWhereItFits)
         {"another address", {anotherAddress}, nullptr},
         {"another length", {shorter}, nullptr},
         {"an erased copy", {blank}, nullptr},
-        {"a damaged file", {{"CVImage-20240101-120000.bin", [](Bytes&, uint16_t&, Bytes& image) { image.pop_back(); }}},
-         nullptr},
+        {"a damaged file", {{"CVImage-20240101-120000.bin", asItIs, true}}, nullptr},
         {"not a copy's name", {{"CVImage-2024-01-01.bin", asItIs}}, nullptr},
         {"the newest of three",
          {{"CVImage-20240101-120000-2.bin", asItIs}, {"CVImage-20231231-235959.bin", asItIs},
@@ -476,7 +459,7 @@ TEST_F(CVTransferTest, ACopyIsOfferedOnlyWhereItFits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        removeCopies();
+        removeCVImageCopies(env.programDir());
         ResidentDecoder& d = linkSound();
         Bytes own = decoderImage();
         own[0] = 42;
@@ -486,25 +469,30 @@ TEST_F(CVTransferTest, ACopyIsOfferedOnlyWhereItFits)
             uint16_t address = kCvImage;
             Bytes image = own;
             copy.change(info, address, image);
-            putCopy(QString::fromLatin1(copy.name), info, address, image);
+            const QString path = putCVImageCopy(env.programDir(), QString::fromLatin1(copy.name), info, address, image);
+            if (copy.cut) {
+                QFile file(path);
+                ASSERT_TRUE(file.resize(file.size() - 1));
+            }
         }
         d.setMemory(kCvImage, Bytes(256, 0xFF));
         dialogs().shown.clear();
         EXPECT_EQ(writeAll(1), 0);   // unanswered: Нет
         if (!c.offered) {
-            EXPECT_TRUE(questions().empty());
+            EXPECT_TRUE(dialogs().of(Shown::MessageDlg).empty());
             continue;
         }
-        ASSERT_EQ(questions().size(), 1u);
+        const auto asked = dialogs().of(Shown::MessageDlg);
+        ASSERT_EQ(asked.size(), 1u);
         const QString name = QString::fromLatin1(c.offered);
         const QString taken = QDateTime::fromString(name.mid(8, 15), QStringLiteral("yyyyMMdd-HHmmss"))
                                   .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-        EXPECT_EQ(questions()[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от ") + taken
-                                           + QStringLiteral("?\n") + env.programDir() + QLatin1Char('/') + name
-                                           + QStringLiteral("\nАдрес в копии: 42"));
+        EXPECT_EQ(asked[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от ") + taken
+                                     + QStringLiteral("?\n") + env.programDir() + QLatin1Char('/') + name
+                                     + QStringLiteral("\nАдрес в копии: 42"));
         // Нет: the set goes over the erased image as before, and the copies stay.
         EXPECT_EQ(d.memory(kCvImage, 1), Bytes{0xFF});
-        EXPECT_EQ(copies().size(), qsizetype(c.copies.size()));
+        EXPECT_EQ(cvImageCopies(env.programDir()).size(), qsizetype(c.copies.size()));
     }
 }
 
@@ -518,7 +506,7 @@ TEST_F(CVTransferTest, AProgramFolderThatTakesNoCopy)
         cvs->Cv[30].SetValue(200);
         ResidentDecoder& d = linkSound();
         const Bytes had = d.memory(kCvImage, 256);
-        const QString folder = prog().BaseDir + QStringLiteral("/read-only");
+        const QString folder = env.programDir() + QStringLiteral("/read-only");
         ASSERT_TRUE(QDir().mkpath(folder));
         prog().BaseDir = folder;
         dialogs().shown.clear();
@@ -529,12 +517,13 @@ TEST_F(CVTransferTest, AProgramFolderThatTakesNoCopy)
             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
             result = writeAll(1);
         }
-        ASSERT_EQ(questions().size(), 1u);
-        EXPECT_EQ(questions()[0].caption, QStringLiteral("Внимание"));
+        const auto asked = dialogs().of(Shown::MessageDlg);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].caption, QStringLiteral("Внимание"));
         const QRegularExpression text(QStringLiteral("^Копия CV не записана: ") + QRegularExpression::escape(folder)
                                       + QStringLiteral("/CVImage-\\d{8}-\\d{6}\\.bin\nнет доступа\nПродолжить без копии\\?$"));
-        EXPECT_TRUE(text.match(questions()[0].text).hasMatch()) << questions()[0].text.toStdString();
-        EXPECT_TRUE(copies(folder).isEmpty());
+        EXPECT_TRUE(text.match(asked[0].text).hasMatch()) << asked[0].text.toStdString();
+        EXPECT_TRUE(cvImageCopies(folder).isEmpty());
         if (goOn) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(d.memory(kCvImage, 31)[30], 200);

@@ -20,7 +20,7 @@
 
 #include "link/link_field.h"
 #include "link/prog.h"
-#include "platform/ui/dialogs.h"
+#include "link/ui/prog_form.h"
 
 namespace testsupport {
 
@@ -78,13 +78,7 @@ public:
             record("decoder link ended");
         });
         QObject::connect(&link, &PROG::busy, c, [this](bool on) { busyDepth += on ? 1 : -1; });
-        QObject::connect(&link, &PROG::message, c, [](const QString& text, const QString& caption) {
-            platform::dialogs::messageBox(text, caption);
-        });
-        QObject::connect(&link, &PROG::question, c, [](const QString& text, const QString& caption, bool* yes) {
-            namespace d = platform::dialogs;
-            *yes = d::messageDlg(text, caption, d::MsgType::Warning, d::mbYes | d::mbNo) == d::mrYes;
-        });
+        ShowLinkMessages(link, c);
         link.ProjectGeneration = [this] { return generation; };
     }
 

@@ -59,7 +59,6 @@ int MemoryProgrammer::WriteCVByte(int cv, uint8_t value)
 void MemoryProgrammer::StationOff()
 {
     said("station off");
-    ++stationStops;
 }
 
 int MemoryProgrammer::LinkDecoderHandshake(const QString& baud, uint8_t code, uint16_t)

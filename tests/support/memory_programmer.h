@@ -45,14 +45,12 @@ public:
     std::vector<std::pair<int, int>> reads;       // memory reads: (address, length)
     std::vector<std::pair<int, int>> writes;      // service-mode writes: (wire number, value)
     int serviceModeResets = 0;                    // reset packets
-    int stationStops = 0;
     int busyDepth = 0;                            // ShowBusy on less off
 
     int linked = 0;   // 1 while a decoder is linked
 
     // CV n's place in the memory image.
     uint8_t& cv(int number) { return memory.at(size_t(imageAddress + number - 1)); }
-    uint8_t& cvInMemory(int number) { return cv(number); }
 
     int BeginServiceMode(bool identify) override;
     int ReadCV(int cv) override;

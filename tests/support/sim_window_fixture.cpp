@@ -8,8 +8,6 @@
 #include "session/session.h"
 #include "app/main/startup.h"
 #include "app/ui/main_form.h"
-#include "app/ui/options.h"
-#include "decoders/ui/ptv2_form.h"
 #include "devsim/programmer.h"
 #include "link/prog.h"
 

@@ -2,7 +2,7 @@
 // The main window on the simulated machine: SimTest's program folder, session, scripted dialogs
 // and simulator, the four status bitmaps, and Form1 made as start-up makes it (its link open on
 // the simulator's port; the station off; project generation 0). The programmer's logs and the
-// dialogs start empty; the PTV2 and options windows a test opens are closed with it.
+// dialogs start empty; every window a test opens is closed with it.
 //
 //   class MyTest : public testsupport::SimWindowTest {};
 //   TEST_F(MyTest, X) { auto& d = sim().putOnTrack<devsim::PlainDecoder>(); Form1->CV_Read_ButtonClick(); ... }

@@ -68,6 +68,5 @@ QString CVs_ChooseSaveAsPath(platform::FileDialog& dialog, const T_Config& confi
     const QString path = CVs_WithCvsExtension(dialog.FileName);
     if (CVs_RefuseTemplatePath(path, config, fileName) || !platform::mayReplace(dialog.FileName, path))
         return QString();
-    fileName = path;
     return path;
 }

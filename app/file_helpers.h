@@ -17,6 +17,7 @@ struct FileFailure {
     uint64_t size = 0;   // a file above its kind's cap: its size in bytes ...
     uint64_t cap = 0;    // ... and the cap (0: not refused for its size)
     QString kept = {};   // a write that may have left the file damaged: where its new contents are
+    QString folder = {}; // a file its folder would not take in: that folder, which is then the reason
 };
 // The error of a name that is there but is no regular file (a FIFO, a device, a socket).
 inline constexpr int kNotRegularFile = -1;
@@ -25,8 +26,9 @@ inline constexpr int kNotRegularFile = -1;
 QString FileReason(int error);
 // The message for a file that was refused: a file above its cap gets the size message
 // ("Файл '<path>' слишком большой: <n> байт (не более <cap>)"); otherwise text, followed on a
-// line of its own by the reason when there is one (an empty text: the reason alone), and by the
-// place the new contents are kept when the failure left them elsewhere.
+// line of its own by the reason when there is one (an empty text: the reason alone; a folder
+// that would not take the file: "нет права записи в папку '<folder>'"), and by the place the
+// new contents are kept when the failure left them elsewhere.
 QString FileRefusal(const QString& text, const QString& path, const FileFailure& failure);
 
 // Opens path read-only when it names a regular file, and gives its size. Anything else under
@@ -57,19 +59,29 @@ std::vector<uint8_t> ReadFileToVector(const QString& path, uint64_t maxSize, Fil
 // Writes data in place of the file at path so that the old file survives any failure: a link
 // is followed to the file it names at the end of its chain (a link to nothing creates that
 // file), and the data goes whole to a temporary file beside it, which is synced first. The
-// temporary file gets the old one's owner and group where the system allows it, then its
-// permissions, and is renamed over it (the folder is synced too). A file that has other names
-// (hard links), or whose owner or group the temporary file could not be given, is instead
-// rewritten in place from the complete temporary file, which is then removed; should that
-// rewrite fail, the temporary file stays and *failure names it (kept). An existing target that
-// is not a regular file, or that the user may not write, is refused with nothing changed.
+// temporary file gets the old one's owner and group where the system allows it, its extended
+// attributes (the POSIX ACL among them; those the folder gave it and the old file has not are
+// taken away), then its permissions, and is renamed over it (the folder is synced too). A new
+// file is made as the folder makes any: 0666 less the umask, or as its default ACL says.
+// A file that has other names (hard links), or whose owner, group or an attribute the
+// temporary file could not be given, is instead rewritten in place from the complete temporary
+// file, which is then removed; so is a file the user may write in a folder that takes no new
+// file, without a temporary file. The in-place rewrite first makes room for the new contents
+// beyond the old end: a disk that cannot give it leaves the file at its old size with its old
+// bytes. Should the rewrite fail once an old byte may have been overwritten, the temporary file
+// stays and *failure names it (kept). An existing target that is not a regular file, or that
+// the user may not write, is refused with nothing changed; a new file, or one the user may not
+// write, in a folder the user may not write is refused naming the folder (*failure's folder).
 // 0 on success; -1 when the target is refused or the temporary file cannot be made (nothing
 // written); -2 when the data could not be written whole or put in place. *failure says why.
 int WriteFileReplacing(const QString& path, const uint8_t* data, size_t size, FileFailure* failure = nullptr);
 
-// The steps of WriteFileReplacing that a test can make fail, as a full or failing disk would.
-enum class ReplacingStep { SyncTemporary, WriteInPlace, Count };
-// From now on step fails with error instead of running (0: it runs again). For tests only.
+// The system calls of WriteFileReplacing that a test can make fail, as a full or failing disk
+// or a file system that refuses an attribute would: the sync of the temporary file, the giving
+// of an extended attribute to it, and the in-place rewrite's growth, writes and sync.
+enum class ReplacingStep { SyncTemporary, SetAttribute, GrowInPlace, WriteInPlace, SyncInPlace, Count };
+// From now on step's call fails with error, whatever it did (0: its own result counts again).
+// For tests only.
 void FailReplacingStep(ReplacingStep step, int error);
 
 // Writes bytes as the whole file at path, through a temporary file beside it that replaces the

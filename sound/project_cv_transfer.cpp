@@ -150,8 +150,8 @@ bool keepCopy(PROG& link, const uint8_t* image, uint16_t address, int length, QS
         *path = copy;
         return true;
     }
-    return link.Ask(QStringLiteral("Копия CV не записана: ") + copy + QLatin1Char('\n') + FileReason(failure.error)
-                        + QStringLiteral("\nПродолжить без копии?"),
+    return link.Ask(QStringLiteral("Копия CV не записана: ") + copy + QLatin1Char('\n')
+                        + FileRefusal(QString(), copy, failure) + QStringLiteral("\nПродолжить без копии?"),
                     kQuestionCaption);
 }
 

@@ -124,8 +124,14 @@ int CVs_SaveListAs(QWidget* form, platform::FileDialog& dialog, const T_Config& 
     const QString path = CVs_ChooseSaveAsPath(dialog, config, fileName);
     if (path.isEmpty())
         return -1;
-    form->setWindowTitle(captionPrefix + QLatin1Char('"') + path + QLatin1Char('"'));
-    return Write_File(path, list);
+    // A list that was not written leaves the form naming the file it had: the next "Сохранить"
+    // must not go to a file that does not hold the list.
+    const int written = Write_File(path, list);
+    if (written == 0) {
+        fileName = path;
+        form->setWindowTitle(captionPrefix + QLatin1Char('"') + path + QLatin1Char('"'));
+    }
+    return written;
 }
 
 namespace {

@@ -58,10 +58,11 @@ void CVs_SetUpFileDialogs(platform::FileDialog& open, const QString& openFolder,
 // description controls show no CV.
 void CVs_RenewList(T_BASIC_CVs& list, const T_CVsGridControls& controls);
 
-// The forms' "Сохранить как": the save dialog proposes proposal (empty: no name), the chosen
-// path (extension rule, template refusal: CVs_ChooseSaveAsPath) becomes fileName and form's
-// caption captionPrefix + the path in double quotation marks, then list is written. Write_File's
-// result, or -1 when nothing was written.
+// The forms' "Сохранить как": the save dialog proposes proposal (empty: no name), list is
+// written to the chosen path (extension rule, template refusal: CVs_ChooseSaveAsPath), and once
+// it is, the path becomes fileName and form's caption captionPrefix + the path in double
+// quotation marks; a failed write leaves both as they were. Write_File's result, or -1 when
+// nothing was written.
 int CVs_SaveListAs(QWidget* form, platform::FileDialog& dialog, const T_Config& config, const QString& proposal,
                    QString& fileName, const QString& captionPrefix, const T_BASIC_CVs* list);
 

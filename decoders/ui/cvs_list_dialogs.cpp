@@ -61,29 +61,12 @@ bool CVs_RefuseTemplatePath(const QString& path, const T_Config& config, QString
     return true;
 }
 
-namespace {
-
-// The file dialog asks before it lets an existing file be chosen, but a name it took as having
-// an extension of its own ("BR 01.10") gets ".cvs" only after it: an existing file of that
-// final name is asked about here, in the dialog's own words, "No" being the default.
-bool mayReplace(const QString& chosen, const QString& path)
-{
-    if (path == chosen || !QFileInfo::exists(path))
-        return true;
-    return dlg::messageDlg(QFileInfo(path).fileName() + QStringLiteral(" уже существует.\nЗаменить его?"),
-                           dlg::MsgType::Warning, dlg::mbYes | dlg::mbNo, dlg::mbNo)
-           == dlg::mrYes;
-}
-
-} // namespace
-
 QString CVs_ChooseSaveAsPath(platform::FileDialog& dialog, const T_Config& config, QString& fileName)
 {
     if (!dialog.Execute() || dialog.FileName.isEmpty())
         return QString();
     const QString path = CVs_WithCvsExtension(dialog.FileName);
-    if (CVs_RefuseTemplatePath(path, config, fileName) || !mayReplace(dialog.FileName, path))
+    if (CVs_RefuseTemplatePath(path, config, fileName) || !platform::mayReplace(dialog.FileName, path))
         return QString();
-    fileName = path;
     return path;
 }

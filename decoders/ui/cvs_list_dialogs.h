@@ -30,8 +30,9 @@ bool CVs_RefuseTemplatePath(const QString& path, const T_Config& config, QString
 // The save-as procedure up to the write: runs the form's save dialog (set up by the form),
 // applies the extension rule and the template refusal, and asks before replacing a file that
 // the added extension names ("<name> уже существует.\nЗаменить его?"). Returns the path to
-// write, which then is also fileName; an empty string when nothing is to be written
-// (cancelled, refused, or not to be replaced: fileName then stays as it was).
-// The form then shows the path in its caption and writes (CVs_SaveListAs of
-// decoders/ui/cvs_form_parts.h does all of it for the decoder forms).
+// write; an empty string when nothing is to be written (cancelled, refused, or not to be
+// replaced). fileName changes only with a template refusal, to the place it proposes.
+// The form then writes, and only once the list is written takes the path for its file name
+// and caption (CVs_SaveListAs of decoders/ui/cvs_form_parts.h does all of it for the decoder
+// forms).
 QString CVs_ChooseSaveAsPath(platform::FileDialog& dialog, const T_Config& config, QString& fileName);

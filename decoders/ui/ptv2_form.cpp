@@ -662,9 +662,12 @@ void TForm_PTV2::SaveAsClick(QObject*)
             FileNameIsProposal_ = true;   // refused: the proposal is only offered again
         return;
     }
+    // A list that was not written leaves the form naming the file it had.
+    if (Write_File(path, CVList) != 0)
+        return;
+    FileName = path;
     FileNameIsProposal_ = false;
     setWindowTitle(QStringLiteral("Файл :\"") + path + QLatin1Char('"'));
-    Write_File(path, CVList);
 }
 
 void TForm_PTV2::ExitClick(QObject*)

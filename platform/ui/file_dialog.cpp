@@ -1,5 +1,7 @@
 #include "platform/ui/file_dialog.h"
 
+#include <QFileInfo>
+
 #include "platform/ui/dialogs.h"
 
 namespace platform {
@@ -16,6 +18,15 @@ bool FileDialog::Execute()
     if (chosen)
         FileName = r.fileName;
     return chosen;
+}
+
+bool mayReplace(const QString& chosen, const QString& path)
+{
+    if (path == chosen || !QFileInfo::exists(path))
+        return true;
+    return dialogs::messageDlg(QFileInfo(path).fileName() + QStringLiteral(" уже существует.\nЗаменить его?"),
+                               dialogs::MsgType::Warning, dialogs::mbYes | dialogs::mbNo, dialogs::mbNo)
+           == dialogs::mrYes;
 }
 
 } // namespace platform

@@ -25,4 +25,10 @@ private:
     Kind kind_;
 };
 
+// The save dialog asks before it lets an existing file be chosen, but a name it took as having
+// an extension of its own ("BR 01.10") gets the program's extension only after it: an existing
+// file of that final name, path, is asked about here in the dialog's own words, "No" being the
+// default. True when path may be written (it is the name chosen, or nothing is there).
+bool mayReplace(const QString& chosen, const QString& path);
+
 } // namespace platform

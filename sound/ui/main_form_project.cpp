@@ -21,6 +21,7 @@
 #include "app/ui/my_dialog.h"
 #include "app/ui/opened_window.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/check_list_box.h"
 #include "platform/ui/widgets/combo_box.h"
@@ -60,6 +61,25 @@ void prepareSaveDialog(platform::FileDialog* d)
 {
     d->DefaultExt = QStringLiteral("kt2");
     d->Filter = QStringLiteral("Файл проекта .kt2|*.kt2");
+}
+
+// The project file a name chosen in the save dialog stands for: a locomotive's name such as
+// "BR 01.10" the dialog takes as having an extension of its own, and adds none; the project's
+// goes after it.
+QString projectFileOf(const QString& chosen)
+{
+    return extensionIsProject(chosen) ? chosen : chosen + QStringLiteral(".kt2");
+}
+
+// Runs the save dialog; the path to save the project to, or empty when nothing is to be saved
+// (cancelled, or an existing file of the final name the user would not have replaced).
+QString chooseProjectFile(platform::FileDialog* d)
+{
+    d->FileName.clear();
+    if (!d->Execute() || d->FileName.isEmpty())
+        return QString();
+    const QString path = projectFileOf(d->FileName);
+    return platform::mayReplace(d->FileName, path) ? path : QString();
 }
 
 // A project from its file, or an empty one after the message when the file cannot be loaded.
@@ -185,12 +205,9 @@ int TForm1::AskSaveChanges()
     }
     if (answer == 1 || answer == 2) {
         prepareSaveDialog(SaveDialog1);
-        SaveDialog1->FileName.clear();
-        if (!SaveDialog1->Execute() || SaveDialog1->FileName.isEmpty())
-            return -1;
-        const QString name = SaveDialog1->FileName;
-        if (SaveProjectToFile(name) != 0)
-            return -1;
+        const QString name = chooseProjectFile(SaveDialog1);
+        if (name.isEmpty() || SaveProjectToFile(name) != 0)
+            return -1;   // nothing was saved: the project must not be discarded
         project.ProjectPath = name;
         ShowProjectPath();
         project.ProjectIsNew = 0;
@@ -284,12 +301,9 @@ void TForm1::SaveProjectClick(QObject*)
     QString path = project.ProjectPath;
     if (path.isEmpty()) {
         prepareSaveDialog(SaveDialog1);
-        SaveDialog1->FileName.clear();
-        SaveDialog1->Execute();
-        const QString name = SaveDialog1->FileName;
-        if (name.isEmpty() || !extensionIsProject(name))
+        path = chooseProjectFile(SaveDialog1);
+        if (path.isEmpty())
             return;
-        path = name;
     }
     if (SaveProjectToFile(path) != 0)
         return;
@@ -308,14 +322,10 @@ void TForm1::SaveAsProjectClick(QObject*)
     prepareSaveDialog(SaveDialog1);
     if (SaveDialog1->InitialDir.isEmpty())
         SaveDialog1->InitialDir = !project.ProjectPath.isEmpty() ? project.ProjectPath : session_.AppConfig().ProjectsDir;
-    SaveDialog1->FileName.clear();
-    if (!SaveDialog1->Execute())
-        return;
-    const QString name = SaveDialog1->FileName;
-    SaveDialog1->InitialDir = name;
-    if (name.isEmpty() || !extensionIsProject(name))
-        return;
-    if (SaveProjectToFile(name) != 0)
+    const QString name = chooseProjectFile(SaveDialog1);
+    if (!SaveDialog1->FileName.isEmpty())
+        SaveDialog1->InitialDir = projectFileOf(SaveDialog1->FileName);   // opens there next time
+    if (name.isEmpty() || SaveProjectToFile(name) != 0)
         return;
     project.ProjectPath = name;
     ShowProjectPath();

@@ -152,6 +152,7 @@ TEST(FileReason, OneTableOfReasonsInTheProgramsWords)
     } cases[] = {
         {EACCES, "нет доступа"}, {ENOENT, "файл не найден"}, {EISDIR, "это папка"},
         {kNotRegularFile, "не обычный файл"}, {ELOOP, "петля ссылок"}, {ENOSPC, "нет места на диске"},
+        {EPERM, "операция не разрешена"}, {EROFS, "диск только для чтения"}, {EDQUOT, "превышена квота диска"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileReason(c.error), QString::fromUtf8(c.text)) << c.error;
@@ -162,6 +163,11 @@ TEST(FileReason, OneTableOfReasonsInTheProgramsWords)
               QStringLiteral("Файл не записан\nнет места на диске"));
     EXPECT_EQ(FileRefusal(QString(), QString(), FileFailure{EISDIR}), QStringLiteral("это папка"));
     EXPECT_EQ(FileRefusal(QStringLiteral("поврежден"), QString(), FileFailure{}), QStringLiteral("поврежден"));
+    // A folder that would not take the file is the reason, named, in place of the system's.
+    FileFailure folder{EACCES};
+    folder.folder = QStringLiteral("/srv/клуб");
+    EXPECT_EQ(FileRefusal(QStringLiteral("Файл не записан"), QString(), folder),
+              QStringLiteral("Файл не записан\nнет права записи в папку '/srv/клуб'"));
 }
 
 TEST(GetKeyValue, ValueUpToTheNextCrLf)

@@ -1,9 +1,10 @@
 // The one replacing writer behind every save (project file, .cvs file, config.cfg), through each
 // of them: links are saved through to their final file, a file keeps its other names (hard
-// links), its owner, group and mode, a name of up to 255 bytes is saved over, a target the user
-// may not replace is refused with the reason and left as it was, and a full disk or a failing
-// one keeps the old file (or, once the file itself was being written, says where the new
-// contents are).
+// links), its owner, group, mode, ACL and extended attributes, a name of up to 255 bytes is
+// saved over, a file that shrinks keeps no tail, a target the user may not replace is refused
+// with the reason and left as it was, a writable file in a folder the user may not write is
+// saved in place, and a full disk or a failing one keeps the old file under every name (or,
+// once the file itself was being written, says where the new contents are).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,8 +12,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "app/config.h"
@@ -67,6 +75,52 @@ QStringList leftovers(const QString& folder)
 
 // A group other than root's and nobody's, whose members may write a shared file.
 constexpr gid_t kUsers = 100;
+// A club member whom a file's ACL lets write it.
+constexpr uint32_t kMember = 1000;
+
+// A POSIX ACL as the kernel keeps it in system.posix_acl_access and system.posix_acl_default
+// (acl(5)): the version 2, then one entry of tag, permissions and id (all little-endian) for
+// each, sorted by tag and id.
+struct AclEntry {
+    uint16_t tag;
+    uint16_t perm;
+    uint32_t id = 0xFFFFFFFF;   // a named user's or group's; none for the others
+};
+constexpr uint16_t kUserObj = 0x01, kNamedUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+QByteArray acl(std::initializer_list<AclEntry> entries)
+{
+    QByteArray out;
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char(value >> (8 * i)));
+    };
+    put(2, 4);
+    for (const AclEntry& e : entries) {
+        put(e.tag, 2);
+        put(e.perm, 2);
+        put(e.id, 4);
+    }
+    return out;
+}
+
+// The ACL a club shares a file by: the owner and the member may write, the others read.
+const QByteArray kSharedAcl = acl({{kUserObj, 6}, {kNamedUser, 6, kMember}, {kGroupObj, 4}, {kMask, 6}, {kOther, 4}});
+
+bool setAttribute(const QString& path, const char* name, const QByteArray& value)
+{
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0;
+}
+
+// The value of path's extended attribute name, or "<none>".
+QByteArray attribute(const QString& path, const char* name)
+{
+    char value[4096];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n < 0 ? QByteArray("<none>") : QByteArray(value, n);
+}
 
 // One of the program's writers: its file name, how it saves to a path, and the start of the
 // message its refusals show (#2: the target refused; #3: not written) -- empty for config.cfg,
@@ -142,10 +196,14 @@ protected:
     }
 
     // The message for a refusal: the writer's text, then the reason on its own line.
-    static QString refusal(const Writer& w, const QString& path, int code, int error)
+    static QString refusal(const Writer& w, const QString& path, int code, const QString& reason)
     {
         const QString text = w.text(path, code);
-        return text.isEmpty() ? FileReason(error) : text + QLatin1Char('\n') + FileReason(error);
+        return text.isEmpty() ? reason : text + QLatin1Char('\n') + reason;
+    }
+    static QString refusal(const Writer& w, const QString& path, int code, int error)
+    {
+        return refusal(w, path, code, FileReason(error));
     }
 
     // What the writer saves, as it saves it to a fresh file in folder.
@@ -336,6 +394,7 @@ TEST_F(ReplacingWritersTest, AFileOfAnotherOwnerOrGroupKeepsThemAndItsMode)
         {"another owner and group", testsupport::OrdinaryUser::kNobody, kUsers, 0664, false},
         {"set-id bits, which a change of owner clears", testsupport::OrdinaryUser::kNobody, kUsers, 06775, false},
         {"a shared file saved by a member of its group", 0, kUsers, 0664, true},
+        {"only the group differs from the saver's", 0, kUsers, 0664, false},
     };
     for (const Writer& w : writers()) {
         SCOPED_TRACE(w.name);
@@ -369,49 +428,230 @@ TEST_F(ReplacingWritersTest, AFileOfAnotherOwnerOrGroupKeepsThemAndItsMode)
     }
 }
 
-TEST_F(ReplacingWritersTest, AFailedSyncOfTheNewContentsKeepsTheOldFile)
+TEST_F(ReplacingWritersTest, AFailureBeforeAnOldByteIsOverwrittenKeepsTheOldFileUnderEveryName)
+{
+    const struct {
+        const char* what;
+        ReplacingStep step;
+        int error;
+        bool linked;
+    } cases[] = {
+        {"the new contents' sync", ReplacingStep::SyncTemporary, EIO, false},
+        {"the new contents' sync, with a second name", ReplacingStep::SyncTemporary, EIO, true},
+        // The copy fitted, the growth of the file itself does not.
+        {"a full disk before the in-place rewrite", ReplacingStep::GrowInPlace, ENOSPC, true},
+    };
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Target t = oldTarget(w, QString::fromUtf8(c.what), c.linked);
+            QString refusal;
+            bool ok = true;
+            {
+                testsupport::FailedStep step(c.step, c.error);
+                ok = w.save(t.at, &refusal);
+            }
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, t.at, 3, c.error));
+            EXPECT_EQ(readAll(t.at), "old");
+            if (c.linked) {
+                EXPECT_EQ(readAll(t.other), "old");
+            }
+            EXPECT_EQ(leftovers(t.folder), QStringList()) << "nothing of the new contents is lost: no copy is kept";
+        }
+    }
+}
+
+TEST_F(ReplacingWritersTest, AFailedInPlaceRewriteLeavesTheNewContentsWhereTheMessageSays)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        for (const ReplacingStep failing : {ReplacingStep::WriteInPlace, ReplacingStep::SyncInPlace}) {
+            SCOPED_TRACE(failing == ReplacingStep::WriteInPlace ? "write" : "sync");
+            const Target t = oldTarget(w, failing == ReplacingStep::WriteInPlace ? QStringLiteral("in place write")
+                                                                                  : QStringLiteral("in place sync"),
+                                       true);
+            QString refusal;
+            bool ok = true;
+            {
+                testsupport::FailedStep step(failing, EIO);
+                ok = w.save(t.at, &refusal);
+            }
+            EXPECT_FALSE(ok);
+            const QStringList kept = leftovers(t.folder);
+            ASSERT_EQ(kept.size(), 1) << "the new contents stay in the temporary file";
+            const QString temp = t.folder + QLatin1Char('/') + kept[0];
+            EXPECT_TRUE(kept[0].startsWith(w.fileName + QLatin1Char('.')));
+            EXPECT_EQ(readAll(temp), t.saved);
+            EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, t.at, 3, EIO)
+                                   + QStringLiteral("\nНовое содержимое сохранено в файле '") + temp + QLatin1Char('\''));
+        }
+    }
+}
+
+TEST_F(ReplacingWritersTest, AFileThatShrinksKeepsNoTailOfItsOldContents)
 {
     for (const Writer& w : writers()) {
         SCOPED_TRACE(w.name);
         for (const bool linked : {false, true}) {
-            SCOPED_TRACE(linked ? "with a second name" : "one name");
-            const Target t = oldTarget(w, linked ? QStringLiteral("sync linked") : QStringLiteral("sync"), linked);
+            SCOPED_TRACE(linked ? "rewritten in place" : "replaced");
+            const Target t = oldTarget(w, linked ? QStringLiteral("shrinks linked") : QStringLiteral("shrinks"), linked);
+            writeAll(t.at, t.saved + QByteArray(5000, 'x'));
             QString refusal;
-            bool ok = true;
+            ASSERT_TRUE(w.save(t.at, &refusal)) << refusal.toStdString();
+            EXPECT_EQ(readAll(t.at), t.saved);
+            if (linked) {
+                EXPECT_EQ(readAll(t.other), t.saved);
+            }
+        }
+    }
+}
+
+TEST_F(ReplacingWritersTest, AFilesAclAndExtendedAttributesAreKept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another owner, saved by root and by that owner, needs root";
+    const struct {
+        const char* what;
+        bool byOwner;            // saved by the file's owner, nobody (else by root)
+        bool attributeRefused;   // the new file cannot be given an attribute
+    } cases[] = {
+        {"saved by root", false, false},
+        {"saved by its owner", true, false},
+        {"an attribute the new file cannot be given: written in place", false, true},
+    };
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Target t = oldTarget(w, QString::fromUtf8(c.what).left(30));
+            const QByteArray name = QFile::encodeName(t.at);
+            ASSERT_EQ(::chown(name.constData(), testsupport::OrdinaryUser::kNobody, testsupport::OrdinaryUser::kNobody), 0);
+            ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+            if (!setAttribute(t.at, "user.club", "ВЛ80") || !setAttribute(t.at, kAccessAcl, kSharedAcl))
+                GTEST_SKIP() << "the file system refuses user attributes or ACLs here: " << std::strerror(errno);
+            const QByteArray aclBefore = attribute(t.at, kAccessAcl);
+            const struct stat before = statOf(t.at);
+
+            QString refusal;
+            bool ok = false;
             {
-                testsupport::FailedStep step(ReplacingStep::SyncTemporary, EIO);
+                std::optional<testsupport::OrdinaryUser> owner;
+                if (c.byOwner)
+                    owner.emplace(t.folder);
+                std::optional<testsupport::FailedStep> refused;
+                if (c.attributeRefused)
+                    refused.emplace(ReplacingStep::SetAttribute, EPERM);
                 ok = w.save(t.at, &refusal);
             }
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, t.at, 3, EIO));
-            EXPECT_EQ(readAll(t.at), "old");
-            if (linked) {
-                EXPECT_EQ(readAll(t.other), "old");
+            ASSERT_TRUE(ok) << refusal.toStdString();
+            EXPECT_EQ(readAll(t.at), t.saved);
+            EXPECT_EQ(attribute(t.at, "user.club"), "ВЛ80");
+            EXPECT_EQ(attribute(t.at, kAccessAcl), aclBefore);
+            const struct stat after = statOf(t.at);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            if (c.attributeRefused) {
+                EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
+            } else {
+                EXPECT_NE(after.st_ino, before.st_ino) << "the new file took them: replaced, not rewritten";
             }
             EXPECT_EQ(leftovers(t.folder), QStringList());
         }
     }
 }
 
-TEST_F(ReplacingWritersTest, AFailedWriteInPlaceLeavesTheNewContentsWhereTheMessageSays)
+TEST_F(ReplacingWritersTest, TheFoldersDefaultAclGoesToANewFileOnly)
 {
     for (const Writer& w : writers()) {
         SCOPED_TRACE(w.name);
-        const Target t = oldTarget(w, QStringLiteral("in place"), true);
+        // The file is there before its folder gets a default ACL: it has none of its own.
+        const Target t = oldTarget(w, QStringLiteral("default acl"));
+        ASSERT_EQ(::chmod(QFile::encodeName(t.at).constData(), 0640), 0);
+        const QByteArray inherited =
+            acl({{kUserObj, 7}, {kNamedUser, 6, kMember}, {kGroupObj, 5}, {kMask, 7}, {kOther, 0}});
+        if (!setAttribute(t.folder, kDefaultAcl, inherited))
+            GTEST_SKIP() << "the file system refuses ACLs here: " << std::strerror(errno);
+
         QString refusal;
-        bool ok = true;
-        {
-            testsupport::FailedStep step(ReplacingStep::WriteInPlace, EIO);
-            ok = w.save(t.at, &refusal);
+        ASSERT_TRUE(w.save(t.at, &refusal)) << refusal.toStdString();
+        EXPECT_EQ(readAll(t.at), t.saved);
+        EXPECT_EQ(attribute(t.at, kAccessAcl), "<none>") << "the saved file got an ACL it did not have";
+        EXPECT_EQ(statOf(t.at).st_mode & 07777, mode_t(0640));
+
+        // A new file gets what any file made there gets: the folder's ACL, with the member's
+        // right to write in its mask.
+        ASSERT_TRUE(QFile::remove(t.at));
+        const QString made = t.folder + QStringLiteral("/made by open");
+        const int fd = ::open(QFile::encodeName(made).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        ASSERT_TRUE(w.save(t.at, &refusal)) << refusal.toStdString();
+        EXPECT_EQ(attribute(t.at, kAccessAcl), attribute(made, kAccessAcl));
+        EXPECT_EQ(statOf(t.at).st_mode, statOf(made).st_mode);
+    }
+}
+
+TEST_F(ReplacingWritersTest, AFolderTheUserMayNotWriteTakesAWritableFileInPlaceAndNamesItselfOtherwise)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of root's with a shared file in it, saved by a member of its group, needs root";
+    const struct {
+        const char* what;
+        bool exists;
+        gid_t group;
+        mode_t mode;
+        bool saved;
+    } cases[] = {
+        {"a file the user may write", true, kUsers, 0664, true},
+        {"a file the user may not write either", true, 0, 0644, false},
+        {"a new file", false, 0, 0, false},
+    };
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString base = path(QString::fromUtf8(w.name).remove('.') + QLatin1Char('_')
+                                      + QString::fromUtf8(c.what).replace(' ', '_'));
+            const QByteArray saved = reference(w, base);
+            const QString locked = base + QStringLiteral("/locked");   // root's, 0755
+            ASSERT_TRUE(QDir().mkpath(locked));
+            ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+            const QString at = locked + QLatin1Char('/') + w.fileName;
+            struct stat before {};
+            if (c.exists) {
+                writeAll(at, "old");
+                ASSERT_EQ(::chown(QFile::encodeName(at).constData(), 0, c.group), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), c.mode), 0);
+                before = statOf(at);
+            }
+
+            QString refusal;
+            bool ok = false;
+            {
+                testsupport::OrdinaryUser user(base, kUsers);
+                ok = w.save(at, &refusal);
+            }
+            EXPECT_EQ(ok, c.saved) << refusal.toStdString();
+            if (c.saved) {
+                EXPECT_EQ(readAll(at), saved);
+                const struct stat after = statOf(at);
+                EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
+                EXPECT_EQ(after.st_uid, uid_t(0));
+                EXPECT_EQ(after.st_gid, c.group);
+                EXPECT_EQ(after.st_mode, before.st_mode);
+            } else {
+                EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, at, 2,
+                                                                 QStringLiteral("нет права записи в папку '") + locked
+                                                                     + QLatin1Char('\'')));
+                if (c.exists) {
+                    EXPECT_EQ(readAll(at), "old");
+                }
+            }
+            EXPECT_EQ(QDir(locked).entryList(QDir::Files), c.exists ? QStringList{w.fileName} : QStringList());
         }
-        EXPECT_FALSE(ok);
-        const QStringList kept = leftovers(t.folder);
-        ASSERT_EQ(kept.size(), 1) << "the new contents stay in the temporary file";
-        const QString temp = t.folder + QLatin1Char('/') + kept[0];
-        EXPECT_TRUE(kept[0].startsWith(w.fileName + QLatin1Char('.')));
-        EXPECT_EQ(readAll(temp), t.saved);
-        EXPECT_EQ(refusal, ReplacingWritersTest::refusal(w, t.at, 3, EIO)
-                               + QStringLiteral("\nНовое содержимое сохранено в файле '") + temp + QLatin1Char('\''));
     }
 }
 
@@ -451,6 +691,41 @@ TEST_F(ReplacingWritersTest, NamesOfUpTo255BytesAreSavedOver)
                 QFile::remove(folder + QLatin1Char('/') + f);
         }
     }
+}
+
+// The save of a shared list over a disk that holds the new contents once but not twice: the
+// growth of the file itself fails before any old byte is overwritten.
+TEST(ReplacingWriter, AFullDiskDuringTheInPlaceRewriteKeepsTheOldBytesUnderEveryName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto pattern = [](int size, int seed) {
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char((i * 7 + seed) % 251);
+        return bytes;
+    };
+    const QByteArray old = pattern(10014, 1);
+    const QByteArray saved = pattern(94893, 2);
+    const QString at = folder + QStringLiteral("/club.cvs");
+    const QString other = folder + QStringLiteral("/club again.cvs");
+
+    testsupport::FullDisk disk(folder, 512 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a disk of its own needs root, to mount it (a file size limit stops the copy too)";
+    disk.keep(at, old, size_t(saved.size()));
+    hardLink(at, other);
+
+    FileFailure failure;
+    EXPECT_EQ(WriteFileReplacing(at, reinterpret_cast<const uint8_t*>(saved.constData()), size_t(saved.size()), &failure),
+              -2);
+    EXPECT_EQ(failure.error, ENOSPC);
+    EXPECT_TRUE(failure.kept.isEmpty()) << failure.kept.toStdString();
+    EXPECT_EQ(readAll(at), old);
+    EXPECT_EQ(readAll(other), old);
+    EXPECT_EQ(leftovers(folder), QStringList());
 }
 
 } // namespace

@@ -209,22 +209,22 @@ TEST_F(CVsSaveAsTest, ChosenNamesGetTheExtensionAndTheTemplateFolderIsRefused)
     struct Case {
         QString chosen;
         QString written;     // empty: nothing written
-        QString fileName;    // the form's file name afterwards
+        QString fileName;    // the form's file name afterwards: it takes a written path only once
+                             // the list is written, and a refusal's proposal at once
     };
     const QString refusedName = my + QStringLiteral("QRM.cvs");
     const Case cases[] = {
-        {my + "a", my + "a.cvs", my + "a.cvs"},
-        {my + "b.cvs", my + "b.cvs", my + "b.cvs"},
-        {my + "c.txt", my + "c.txt.cvs", my + "c.txt.cvs"},
-        {my + "v1.0", my + "v1.0.cvs", my + "v1.0.cvs"},
+        {my + "a", my + "a.cvs", before},
+        {my + "b.cvs", my + "b.cvs", before},
+        {my + "c.txt", my + "c.txt.cvs", before},
+        {my + "v1.0", my + "v1.0.cvs", before},
         {"", "", before},   // cancelled
         {config.TemplatesCVsDir + "/QGB/QRM.cvs", "", refusedName},
         {config.TemplatesCVsDir + "/QRM", "", refusedName},
         {path("shortcut/QGB/QRM.cvs"), "", refusedName},
         {config.TemplatesCVsDir + "/../TemplatesCVs/QRM.cvs", "", refusedName},
         // A folder whose name merely starts with the template folder's is not inside it.
-        {config.TemplatesCVsDir + "Old/QRM.cvs", config.TemplatesCVsDir + "Old/QRM.cvs",
-         config.TemplatesCVsDir + "Old/QRM.cvs"},
+        {config.TemplatesCVsDir + "Old/QRM.cvs", config.TemplatesCVsDir + "Old/QRM.cvs", before},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());

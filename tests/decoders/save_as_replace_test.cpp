@@ -1,7 +1,8 @@
 // "Сохранить как" of every CV form (the description editor, the generic, QRM, PTV and PTV2
 // forms) where the program adds ".cvs" after the dialog: a name the dialog took as having an
 // extension of its own ("BR 01.10") beside an existing "BR 01.10.cvs" is asked about as the
-// dialog asks, "Нет" writes nothing and "Да" replaces the file.
+// dialog asks, "Нет" writes nothing and "Да" replaces the file; a save that fails leaves the
+// form naming the file it had.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -128,6 +129,33 @@ TEST_F(SaveAsReplaceTest, ADottedNameBesideAnExistingFileIsAskedAbout)
                   QStringLiteral("CV-файл сохранен в \n\n") + inMyDir(QStringLiteral("ВЛ80.С.cvs")));
         QFile::remove(existing);
         QFile::remove(inMyDir(QStringLiteral("ВЛ80.С.cvs")));
+    }
+}
+
+TEST_F(SaveAsReplaceTest, AFailedSaveAsKeepsTheFormsCaptionAndFileName)
+{
+    for (const auto& [what, make] : forms()) {
+        SCOPED_TRACE(what);
+        FormUnderTest form = make();
+        const QString saved = inMyDir(QStringLiteral("saved.cvs"));
+        dialogs().files.push_back(saved);
+        form.saveAs();
+        ASSERT_EQ(*form.fileName, saved);
+        const QString title = form.window->windowTitle();
+        ASSERT_TRUE(title.contains(saved));
+
+        // A folder that is not there: the file cannot be made.
+        const QString missing = inMyDir(QStringLiteral("gone/BR 03.30"));
+        dialogs().shown.clear();
+        dialogs().files.push_back(missing);
+        form.saveAs();
+        const dlg::Shown* error = dialogs().last(dlg::Shown::MessageDlg);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->text, QStringLiteral("Ошибка сохранения CV-файла #2\nФайл '") + missing
+                                   + QStringLiteral(".cvs' не открывается\nфайл не найден"));
+        EXPECT_EQ(*form.fileName, saved) << "the next Сохранить goes to the file that holds the list";
+        EXPECT_EQ(form.window->windowTitle(), title);
+        QFile::remove(saved);
     }
 }
 

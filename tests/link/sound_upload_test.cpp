@@ -567,7 +567,8 @@ TEST_F(SoundUploadTest, WithoutACopyOfTheCVImageTheUserDecides)
         const auto asked = dialogs().of(Shown::MessageDlg);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("Копия CV не записана: ") + folder));
-        EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("\nнет доступа\nПродолжить без копии?")));
+        EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("\nнет права записи в папку '") + folder
+                                           + QStringLiteral("'\nПродолжить без копии?")));
         EXPECT_TRUE(boxes().empty());
         EXPECT_EQ(result, goOn ? 1 : 0);
         if (goOn) {

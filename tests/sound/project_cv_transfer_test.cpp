@@ -521,7 +521,8 @@ TEST_F(CVTransferTest, AProgramFolderThatTakesNoCopy)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].caption, QStringLiteral("Внимание"));
         const QRegularExpression text(QStringLiteral("^Копия CV не записана: ") + QRegularExpression::escape(folder)
-                                      + QStringLiteral("/CVImage-\\d{8}-\\d{6}\\.bin\nнет доступа\nПродолжить без копии\\?$"));
+                                      + QStringLiteral("/CVImage-\\d{8}-\\d{6}\\.bin\nнет права записи в папку '")
+                                      + QRegularExpression::escape(folder) + QStringLiteral("'\nПродолжить без копии\\?$"));
         EXPECT_TRUE(text.match(asked[0].text).hasMatch()) << asked[0].text.toStdString();
         EXPECT_TRUE(cvImageCopies(folder).isEmpty());
         if (goOn) {

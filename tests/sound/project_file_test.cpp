@@ -722,16 +722,10 @@ TEST_F(ProjectFileTest, AnImageThatCannotBeBuiltBehavesAsCancel)
     EXPECT_EQ(dialogs().count(dlg::Shown::Modal), 0) << "no question and no new scheme";
 }
 
-TEST_F(ProjectFileTest, SaveNeedsAProjectNameEndingInKt2)
+TEST_F(ProjectFileTest, ProjectFilesAreSavedUnderNamesEndingInKt2)
 {
+    // A name without extension gets ".kt2" from the dialog.
     newProject();
-    dialogs().files.push_back(path(QStringLiteral("notes.txt")));   // a typed extension is kept
-    Form1->SaveProjectClick(Form1->SaveProject);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("notes.txt"))));
-    EXPECT_EQ(project().ProjectIsNew, 1);
-    EXPECT_TRUE(project().ProjectPath.isEmpty());
-
-    // A name without extension is a project's: the dialog gives it ".kt2".
     dialogs().files.push_back(path(QStringLiteral("demo")));
     Form1->SaveProjectClick(Form1->SaveProject);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("demo.kt2"))));
@@ -739,17 +733,82 @@ TEST_F(ProjectFileTest, SaveNeedsAProjectNameEndingInKt2)
     EXPECT_EQ(project().ProjectPath, path(QStringLiteral("demo.kt2")));
     EXPECT_EQ(project().ProjectIsNew, 0);
 
-    dialogs().files.push_back(path(QStringLiteral("as")));
+    // A name with an extension of its own gets it from the program, after it.
+    dialogs().files.push_back(path(QStringLiteral("notes.txt")));
     Form1->SaveAsProjectClick(Form1->SaveAsProject);
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("as.kt2"))));
-    EXPECT_EQ(project().ProjectPath, path(QStringLiteral("as.kt2")));
-    EXPECT_EQ(project().ProjectIsNew, 0);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("notes.txt"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("notes.txt.kt2"))));
+    EXPECT_EQ(project().ProjectPath, path(QStringLiteral("notes.txt.kt2")));
 
     // Without a scheme neither command does anything.
     Form1->CloseProjectClick(Form1->CloseProject);
     Form1->SaveAsProjectClick(Form1->SaveAsProject);
     Form1->SaveProjectClick(Form1->SaveProject);
-    EXPECT_EQ(dialogs().count(dlg::Shown::SaveFile), 3);
+    EXPECT_EQ(dialogs().count(dlg::Shown::SaveFile), 2);
+}
+
+// A locomotive's name ("BR 01.10", "ВЛ80.С") looks to the save dialog like a name with an
+// extension, so it adds none: the program adds ".kt2", asks as the dialog does before it replaces
+// a file of that final name, and saves.
+TEST_F(ProjectFileTest, ADottedNameIsSavedWithKt2AddedAskingBeforeAFileIsReplaced)
+{
+    const QString existing = path(QStringLiteral("BR 01.10.kt2"));
+    const QString fresh = path(QStringLiteral("BR 02.20.kt2"));
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } ways[] = {
+        {"Сохранить как", [this] { Form1->SaveAsProjectClick(Form1->SaveAsProject); }},
+        {"Сохранить of a new project", [this] { Form1->SaveProjectClick(Form1->SaveProject); }},
+        {"the save-changes question's Сохранить как",
+         [this] {
+             answerSaveQuestion(2);
+             Form1->AskSaveChanges();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        QFile::remove(fresh);
+        writeBytes(existing, Bytes{'o', 'l', 'd'});
+        newProject();
+        Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("12"));   // a change, for the question
+        const QString newCaption = Form1->windowTitle();
+
+        for (const int answer : {int(dlg::mrNo), int(dlg::mrYes)}) {
+            SCOPED_TRACE(answer == dlg::mrNo ? "Нет" : "Да");
+            dialogs().shown.clear();
+            dialogs().files.push_back(path(QStringLiteral("BR 01.10")));
+            dialogs().dlgAnswers.push_back(answer);
+            way.save();
+            const QStringList shown = messages();
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown[0], QStringLiteral("Предупреждение | BR 01.10.kt2 уже существует.\nЗаменить его?"));
+            if (answer == dlg::mrNo) {
+                EXPECT_EQ(shown.size(), 1);
+                EXPECT_EQ(readBytes(existing), (Bytes{'o', 'l', 'd'}));
+                EXPECT_EQ(Form1->windowTitle(), newCaption);
+                EXPECT_TRUE(project().ProjectPath.isEmpty());
+                EXPECT_EQ(project().ProjectIsNew, 1);
+            } else {
+                EXPECT_EQ(shown.value(1), QStringLiteral("Информация | Проект сохранен в файл\n\n") + existing);
+                EXPECT_EQ(readBytes(existing)[268054], 12);
+                EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Project  \"") + existing + QLatin1Char('"'));
+                EXPECT_EQ(project().ProjectPath, existing);
+                EXPECT_EQ(project().ProjectIsNew, 0);
+            }
+        }
+
+        // Nothing under the final name: saved without a question.
+        newProject();
+        Form1->TRESHOLD_D1_to_Stop_Edit->setText(QStringLiteral("12"));
+        dialogs().shown.clear();
+        dialogs().files.push_back(path(QStringLiteral("BR 02.20")));
+        way.save();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Информация | Проект сохранен в файл\n\n") + fresh});
+        EXPECT_TRUE(QFile::exists(fresh));
+        EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Project  \"") + fresh + QLatin1Char('"'));
+        EXPECT_EQ(project().ProjectPath, fresh);
+    }
 }
 
 TEST_F(ProjectFileTest, FileDialogsOpenWhereTheProjectIsWithItSelected)

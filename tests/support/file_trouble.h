@@ -122,15 +122,16 @@ inline bool makeSocket(const QString& path)
     return bound;
 }
 
-// A disk that is full at folder: a tmpfs of 64 KiB mounted there and filled up, where the
-// process may mount (root); otherwise the files the process writes are held to 1000 bytes, so
-// every write beyond that fails (with EFBIG instead of ENOSPC). Make the files that must be there
-// before it, then write through the program.
+// A disk that is full at folder: a tmpfs of 64 KiB (or of size bytes) mounted there and filled
+// up, where the process may mount (root); otherwise the files the process writes are held to
+// 1000 bytes, so every write beyond that fails (with EFBIG instead of ENOSPC). Make the files
+// that must be there before it, then write through the program.
 class FullDisk {
 public:
-    explicit FullDisk(const QString& folder) : folder_(QFile::encodeName(folder))
+    explicit FullDisk(const QString& folder, size_t size = 64 * 1024) : folder_(QFile::encodeName(folder))
     {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k") == 0;
+        const QByteArray options = "size=" + QByteArray::number(qulonglong(size));
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
         if (mounted_) {
             reason_ = ENOSPC;
             return;
@@ -156,8 +157,9 @@ public:
     FullDisk(const FullDisk&) = delete;
     FullDisk& operator=(const FullDisk&) = delete;
 
-    // Writes a file that must be there before the disk is full, then fills the rest.
-    void keep(const QString& path, const QByteArray& bytes)
+    // Writes a file that must be there before the disk is full, then fills the rest but room
+    // bytes (a mounted disk only; it gives whole pages).
+    void keep(const QString& path, const QByteArray& bytes, size_t room = 0)
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -173,6 +175,13 @@ public:
         }
         // The last bytes a block could not take.
         while (::write(fd, block, 1) > 0) {
+        }
+        if (room > 0) {
+            const off_t page = off_t(::sysconf(_SC_PAGESIZE));
+            const off_t freed = (off_t(room) + page - 1) / page * page;
+            const off_t filled = ::lseek(fd, 0, SEEK_END);
+            ASSERT_GE(filled, freed) << "the disk is too small for the room asked";
+            ASSERT_EQ(::ftruncate(fd, filled - freed), 0);
         }
         ::close(fd);
     }

@@ -134,13 +134,13 @@ TEST(ReadRegularFile, AFileAboveItsCapIsRefusedWithItsSizeAndWhy)
         EXPECT_EQ(failure.error, 0);
         EXPECT_EQ(failure.size, c.result == 0 ? 0u : 5u);
         EXPECT_EQ(failure.cap, c.result == 0 ? 0u : 4u);
-        if (c.result == 0)
+        if (c.result == 0) {
             std::free(buf);
-        else
+        } else {
             EXPECT_EQ(buf, nullptr);
-        if (c.result != 0)
             EXPECT_EQ(FileRefusal(QStringLiteral("не прочитан"), path, failure),
                       QStringLiteral("Файл '") + path + QStringLiteral("' слишком большой: 5 байт (не более 4)"));
+        }
     }
 }
 

@@ -240,7 +240,7 @@ public:
     uint32_t PrepareRecordPage(uint16_t address, uint8_t count, uint32_t lastEnd);
     // Loads length bytes (1..256) into the decoder's buffer, programs them at address and reads
     // them back: 1 when they all came back, else 0.
-    int ProgramAndVerify(int length, uint16_t address, const uint8_t* data) override;
+    int ProgramAndVerify(int length, uint16_t address, const uint8_t* data);
     // The update of a sound decoder: its loader first (from <BaseDir>/Loaders/TypeN/LoaderN.bil,
     // skipped while the loader is already active), then the code; the decoder link is opened
     // again with settings after each restart. 1 / 0 / -1.

@@ -77,8 +77,8 @@ public:
     // Before the erase the image read is copied to CVImage-<yyyyMMdd-HHmmss>.bin in the link's
     // program folder (sound/cv_image_copy.h), and the copy is deleted once the image reads back
     // right. A copy that cannot be written is asked about (through the link's question): not
-    // going on is -1 with nothing erased and the status as on a refusal. An image that reads
-    // erased is offered the newest copy that fits the decoder; taken, it is the image read.
+    // going on is -1 with nothing erased and the status "Отменено". An image that reads erased
+    // is offered the newest copy that fits the decoder; taken, it is the image read.
     static constexpr int kBlankImage = -3;
     int WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex, int mode);
     // What the user is told of a value the decoder refused: the CV (index + 1) and the set's

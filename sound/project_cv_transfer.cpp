@@ -119,7 +119,8 @@ int failed(T_CVs& cvs, PROG& link, CVTransferStatus status, Reached why)
 
 // The copy of the decoder's image that the user agreed to write into a decoder whose image
 // reads erased: the newest one of this decoder's type and image in the program folder. Mode 3
-// keeps the decoder's address, which is then the copy's: the user is told so.
+// keeps the decoder's address, which is then the copy's; in modes 1 and 2 "Нет" writes the set
+// over the erased image, and every CV it does not set stays erased: the user is told which.
 std::optional<cvimagecopy::Found> copyToGiveBack(PROG& link, uint16_t address, int length, int mode)
 {
     std::optional<cvimagecopy::Found> found = cvimagecopy::findFor(link.BaseDir, link.Info.Buf, address, length);
@@ -130,6 +131,8 @@ std::optional<cvimagecopy::Found> copyToGiveBack(PROG& link, uint16_t address, i
                    + QStringLiteral("\nАдрес в копии: ") + QString::number(cvimagecopy::addressOf(found->copy.image));
     if (mode == 3)
         text += QStringLiteral("\nЭтот адрес будет записан в декодер.");
+    else if (mode == 1 || mode == 2)
+        text += QStringLiteral("\nНет: CV, которых нет в проекте, останутся стертыми (255).");
     if (!link.Ask(text, kQuestionCaption))
         return std::nullopt;
     return found;
@@ -242,8 +245,10 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
     }
     // What the erase takes goes to disk first; without a copy the user decides.
     QString copy;
-    if (!keepCopy(*link, had, address, length, &copy))
+    if (!keepCopy(*link, had, address, length, &copy)) {
+        showStatus(*this, status, QStringLiteral("Отменено"));
         return -1;
+    }
     // The page holding the image is erased whole: the image is programmed back whole. The
     // values are the ones the decoder accepted, so a try loads them again without a new verdict.
     if (!writeImage(*link, address, image, length, kWriteTries)) {

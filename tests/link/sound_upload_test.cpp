@@ -482,7 +482,8 @@ TEST_F(SoundUploadTest, InModeOneTheCVImageErasedMidWriteComesBackFromItsCopy)
 }
 
 // An erased CV image: mode 3 has no address to keep unless the user takes the image's copy, whose
-// address it then keeps; mode 1 writes the set over the erased image, or over the copy taken.
+// address it then keeps; modes 1 and 2 write the set over the erased image, or over the copy
+// taken, and their question says what Нет leaves.
 TEST_F(SoundUploadTest, AnErasedCVImageIsGivenItsCopyOnlyWhenTheUserSaysSo)
 {
     const CompiledProject p({1000}, kFlashSize16Mb);
@@ -497,11 +498,13 @@ TEST_F(SoundUploadTest, AnErasedCVImageIsGivenItsCopyOnlyWhenTheUserSaysSo)
     const Case cases[] = {
         {3, Copy::None, 0}, {3, Copy::No, 0}, {3, Copy::Yes, 1},
         {1, Copy::None, 1}, {1, Copy::No, 1}, {1, Copy::Yes, 1},
+        {2, Copy::No, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", copy " << int(c.copy));
         cvMode = c.mode;
         cvs->Cv[5].Reset();
+        cvs->Cv[30].InProject = c.mode == 2 ? 1 : 0;   // mode 2 writes only what the project carries
         ResidentDecoder& d = linkSound();
         Bytes own = d.memory(kCvImage, 256);
         own[0] = 42;
@@ -521,7 +524,8 @@ TEST_F(SoundUploadTest, AnErasedCVImageIsGivenItsCopyOnlyWhenTheUserSaysSo)
         if (!asked.empty()) {
             EXPECT_EQ(asked[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от 01.01.2024 12:00:00?\n")
                                          + copy + QStringLiteral("\nАдрес в копии: 42")
-                                         + (c.mode == 3 ? QStringLiteral("\nЭтот адрес будет записан в декодер.") : QString()));
+                                         + (c.mode == 3 ? QStringLiteral("\nЭтот адрес будет записан в декодер.")
+                                                        : QStringLiteral("\nНет: CV, которых нет в проекте, останутся стертыми (255).")));
         }
         // The copy goes once the decoder holds its image again; refused, it stays.
         EXPECT_EQ(QFileInfo::exists(copy), c.copy == Copy::No);
@@ -578,7 +582,7 @@ TEST_F(SoundUploadTest, WithoutACopyOfTheCVImageTheUserDecides)
         EXPECT_TRUE(d.commands(cmd::EraseSector).empty());
         EXPECT_EQ(d.memory(kCvImage, 256), cvImage);
         EXPECT_EQ(d.flash(0, 0x20000), oldSound());
-        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Запись...") + QString(25, QLatin1Char('.')));
+        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Отменено"));
     }
 }
 

@@ -322,6 +322,7 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         Image image;
         int programs;        // ProgramBuffer commands the decoder saw
         bool copyKept;       // the image read stays on disk
+        bool blank = false;  // the decoder's image reads erased before the write
     };
     const Case cases[] = {
         {"no fault", {}, 0, Image::Merged, 1, false},
@@ -340,12 +341,17 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         {"the link drops right after the page's erase", {FaultRule::dropLink(cmd::ErasePage, 1)}, -1, Image::Erased, 0,
          true},
         {"neither the program nor the restore taken", norTheRestore, -1, Image::Erased, 4, true},
+        // An erased image is nothing to give back: no copy of it is kept, so none is offered.
+        {"a blank image, the decoder restarts right after the page's erase", {FaultRule::reboot(cmd::ErasePage, 1)}, -1,
+         Image::Erased, 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         removeCVImageCopies(env.programDir());
         cvs->Cv[30].SetValue(200);
         ResidentDecoder& d = linkSound();
+        if (c.blank)
+            d.setMemory(kCvImage, Bytes(256, 0xFF));
         const Bytes had = d.memory(kCvImage, 256);
         Bytes merged = had;
         merged[30] = 200;
@@ -370,7 +376,7 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         dialogs().dlgAnswers = {platform::dialogs::mrYes};
         EXPECT_EQ(writeAll(1), 0);
         EXPECT_EQ(d.memory(kCvImage, 256), merged);
-        EXPECT_EQ(dialogs().of(Shown::MessageDlg).size(), c.image == Image::Erased ? 1u : 0u);
+        EXPECT_EQ(dialogs().of(Shown::MessageDlg).size(), c.image == Image::Erased && c.copyKept ? 1u : 0u);
         // The copy given back goes with the one this write kept; one of a write that gave the
         // decoder back its image itself stays.
         EXPECT_EQ(cvImageCopies(env.programDir()).size(), c.image == Image::Erased ? 0 : 1);
@@ -425,7 +431,7 @@ TEST_F(CVTransferTest, AnErasedImageIsOfferedTheCopyTheWriteKept)
 
 // Only a copy of this decoder's type (its whole info block) and of its image's place and length
 // is offered, the newest by the time in its name, never an erased one or a damaged file. Mode 1
-// does not say that the address will be written: its address is the set's.
+// does not say that the address will be written (its address is the set's), but what Нет leaves.
 TEST_F(CVTransferTest, ACopyIsOfferedOnlyWhereItFits)
 {
     struct Copy {
@@ -489,18 +495,17 @@ TEST_F(CVTransferTest, ACopyIsOfferedOnlyWhereItFits)
                                   .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         EXPECT_EQ(asked[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от ") + taken
                                      + QStringLiteral("?\n") + env.programDir() + QLatin1Char('/') + name
-                                     + QStringLiteral("\nАдрес в копии: 42"));
+                                     + QStringLiteral("\nАдрес в копии: 42\nНет: CV, которых нет в проекте, останутся стертыми (255)."));
         // Нет: the set goes over the erased image as before, and the copies stay.
         EXPECT_EQ(d.memory(kCvImage, 1), Bytes{0xFF});
         EXPECT_EQ(cvImageCopies(env.programDir()).size(), qsizetype(c.copies.size()));
     }
 }
 
-// A copy that cannot be written is asked about before anything is erased: Нет ends the write as a
-// refusal, Да writes without it.
+// A copy that cannot be written is asked about before anything is erased: Нет cancels the write,
+// Да writes without it.
 TEST_F(CVTransferTest, AProgramFolderThatTakesNoCopy)
 {
-    const QString kept = QStringLiteral("Запись...") + kDots;
     for (const bool goOn : {false, true}) {
         SCOPED_TRACE(goOn);
         cvs->Cv[30].SetValue(200);
@@ -529,11 +534,11 @@ TEST_F(CVTransferTest, AProgramFolderThatTakesNoCopy)
             EXPECT_EQ(d.memory(kCvImage, 31)[30], 200);
             EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Готово"));
         } else {
-            // A refusal: nothing erased, the status as it was, the decoder still linked.
+            // Cancelled: nothing erased, the decoder still linked.
             EXPECT_EQ(result, -1);
             EXPECT_TRUE(d.commands(cmd::ErasePage).empty());
             EXPECT_EQ(d.memory(kCvImage, 256), had);
-            EXPECT_EQ(status[CVTransferStatus::Write], kept);
+            EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Отменено"));
             EXPECT_TRUE(view.enabled[LinkField::DecoderControls]);
             EXPECT_EQ(prog().DecoderLinked, 1);
         }

@@ -361,7 +361,8 @@ int PROG::ConnectSoundDecoder()
             if (cvCount >= kMinProjectCVs)
                 emit decoderCvCount(cvCount);
         }
-        Show(LinkField::UpInfo, header.upInfo);
+        if (!FirmwareIncomplete)
+            Show(LinkField::UpInfo, header.upInfo);
         Show(LinkField::DnAssembly, header.assemblies);
         Show(LinkField::LoadedProject, QString());
         if (sound) {
@@ -376,7 +377,31 @@ int PROG::ConnectSoundDecoder()
         }
     }
 
+    // Named so whatever its header says, so that the way forward is the firmware update.
+    if (FirmwareIncomplete)
+        ShowFirmwareIncomplete();
     DecoderLinked = 1;
     EnableDecoderControls(true);
+    return 1;
+}
+
+void PROG::ShowFirmwareIncomplete()
+{
+    FirmwareIncomplete = true;
+    Show(LinkField::UpInfo, QString::fromUtf8(decoderinfo::kFirmwareIncompleteLine));
+}
+
+bool PROG::ReadLoaderMark(uint8_t* mark)
+{
+    return ReadMemory(mark, Info.Words[T_DecoderInfo::wLoaderFirst], 1) == 1;
+}
+
+int PROG::CheckLoaderMark()
+{
+    uint8_t mark = 0;
+    if (!ReadLoaderMark(&mark))
+        return 0;
+    if (mark == decoderinfo::kLoaderMark)
+        ShowFirmwareIncomplete();
     return 1;
 }

@@ -114,6 +114,8 @@ inline constexpr uint8_t kErasedByte = 0xFF;
 
 // What the page's two decoder lines say once no decoder is linked.
 inline constexpr char kDecoderLostText[] = "Нет связи с декодером";
+// What the page's decoder line (Up_Info_Edit) says of a decoder whose firmware is not whole.
+inline constexpr char kFirmwareIncompleteLine[] = "Софт загружен не полностью";
 
 // Two words in upper-case hex without leading zeros, joined by ':'.
 QString hexPairText(uint16_t first, uint16_t second);

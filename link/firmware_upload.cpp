@@ -250,7 +250,7 @@ int PROG::BringLoader()
 bool PROG::MarkReads(uint8_t expected)
 {
     uint8_t mark = 0;
-    return ReadMemory(&mark, Info.Words[Info::wLoaderFirst], 1) == 1 && mark == expected;
+    return ReadLoaderMark(&mark) && mark == expected;
 }
 
 int PROG::WriteCode()
@@ -286,7 +286,7 @@ int PROG::UpdateFirmwareWithLoader(const LinkSettings& settings)
     // A loader that is active already (an update that failed after it) takes the code at once.
     const uint16_t markAddress = Info.Words[Info::wLoaderFirst];
     uint8_t mark = 0;
-    if (ReadMemory(&mark, markAddress, 1) != 1) {
+    if (!ReadLoaderMark(&mark)) {
         ShowStatus(QStringLiteral("Потеряна связь с декодером"));
         return 0;
     }

@@ -70,9 +70,10 @@ public:
     // 1 while a decoder is linked and identified. Only a connection sets it; whatever ends the
     // link ends it through EndDecoderLink, which tells it.
     int DecoderLinked = 0;
-    // Set by a connection that let a sound decoder of another generation than the open
-    // project's through because its firmware is not whole (an update stopped halfway): only
-    // its firmware may be written, not the project's sound or CVs.
+    // The linked sound decoder's firmware is not whole (an update stopped halfway): only its
+    // firmware may be written, not the project's sound or CVs. Set by a connection that let a
+    // decoder of another generation than the open project's through for that reason, or by
+    // CheckLoaderMark finding the loader's mark standing; each connection tells it anew.
     bool FirmwareIncomplete = false;
     std::unique_ptr<platform::SerialPort> hPort;  // the port; open exactly while Connected
 
@@ -148,6 +149,13 @@ public:
     // open project and, for a sound decoder, reads the name of the sound project it holds.
     // 1 connected (DecoderLinked = 1, the decoder controls enabled), 0 not.
     int ConnectSoundDecoder();
+    // Reads the linked sound decoder's loader activation mark (one byte at the address info
+    // word 56 names), as an operation that writes into the decoder does before its first erase:
+    // a connection looks for the mark only when the decoder's generation is not the open
+    // project's, and an update that stopped right after the firmware's header leaves the
+    // project's generation with the mark standing. A standing mark sets FirmwareIncomplete, and
+    // the page says so. 1 read, 0 not answered.
+    int CheckLoaderMark();
     // Enables or disables the programming page's upload controls, which need a linked decoder.
     void EnableDecoderControls(bool on);
     // The decoder link is over (DecoderLinked = 0): the programmer left its pass-through (every
@@ -240,7 +248,7 @@ public:
     uint32_t PrepareRecordPage(uint16_t address, uint8_t count, uint32_t lastEnd);
     // Loads length bytes (1..256) into the decoder's buffer, programs them at address and reads
     // them back: 1 when they all came back, else 0.
-    int ProgramAndVerify(int length, uint16_t address, const uint8_t* data) override;
+    int ProgramAndVerify(int length, uint16_t address, const uint8_t* data);
     // The update of a sound decoder: its loader first (from <BaseDir>/Loaders/TypeN/LoaderN.bil,
     // skipped while the loader is already active), then the code; the decoder link is opened
     // again with settings after each restart. 1 / 0 / -1.
@@ -326,6 +334,11 @@ private:
                         bool purgeFirst, bool purgeOnTimeout = true);
     // The texts and state of a connection that lost the decoder.
     void ShowDecoderLost();
+    // Takes the linked decoder's firmware for not whole and names it so on the page's decoder
+    // line (the decoder's other texts stay).
+    void ShowFirmwareIncomplete();
+    // The byte at the activation mark's address into *mark: true when it was read.
+    bool ReadLoaderMark(uint8_t* mark);
     // One direct-mode packet in a 'p' frame (instruction with the CV's bits 9..8, the CV's
     // bits 7..0, third byte) after a ping: the decoder's answer 'x' or 'y', or -1 when the
     // programmer did not accept the frame.

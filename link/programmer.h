@@ -2,7 +2,7 @@
 // Programmer: what the models ask of the programmer without knowing the link object behind it:
 // service mode on the programming track (one CV, the bits of one, a byte write), the decoder
 // link as a window that reads and writes its decoder itself sets it up (the handshake, the
-// decoder's identity, blocks of its controller memory). PROG is the program's one programmer;
+// decoder's identity, blocks of its controller memory read). PROG is the program's one programmer;
 // the tests put an in-memory one in its place. What an operation shows goes to callbacks its
 // caller gives, so every caller keeps its own texts.
 //
@@ -136,12 +136,9 @@ public:
     // Discards everything pending on the line in both directions.
     virtual void Purge() = 0;
 
-    // ---- a linked decoder's controller memory, blocks of 1..256 bytes
+    // ---- a linked decoder's controller memory, read in blocks of 1..256 bytes
     // 1 read / 0 not.
     virtual int ReadMemory(uint8_t* buf, uint16_t addr, int len) = 0;
-    // Loads, programs and reads back; flash programs by AND, so the page must be erased first.
-    // 1 / 0.
-    virtual int ProgramAndVerify(int length, uint16_t address, const uint8_t* data) = 0;
 };
 
 // ShowBusy for the length of a scope, however it ends.

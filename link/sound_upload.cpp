@@ -223,9 +223,12 @@ int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUplo
         return 0;
     }
 
-    // Nothing is erased unless the decoder took the CV set.
-    if (!settings.writeCVSet || settings.writeCVSet(*prog) != 0)
+    // Nothing is erased unless the decoder took the CV set. Its step is the first to write, so
+    // it is the one that finds a decoder whose firmware is not whole, and tells the user.
+    if (!settings.writeCVSet)
         return 0;
+    if (settings.writeCVSet(*prog) != 0)
+        return prog->FirmwareIncomplete ? kSoundUploadFirmwareIncomplete : 0;
     setProgress(*prog, LinkField::Prog1, 2);
     if (prog->DecoderLinked != 1) {
         setProgress(*prog, LinkField::Prog1, 0);

@@ -7,7 +7,8 @@
 //      name, must hold the image;
 //   2. the project's CV set goes into the decoder's CV image (the caller's writeCVSet: the
 //      project's T_CVs::WriteAll), which the decoder checks first: nothing is erased before it
-//      has accepted the values;
+//      has accepted the values, nor in a decoder whose firmware is not whole (an update that
+//      stopped halfway), which the CV set's step finds (reading the loader's mark) and tells;
 //   3. the sound flash: the 64 KB sectors the image covers erased, then the image written in
 //      blocks that never cross a 256-byte flash page (a block the erase left as it is, all
 //      0xFF, is not sent); then the image's first 0x1C00 bytes and the first and last block
@@ -29,7 +30,8 @@ struct SoundUploadSettings {
     static constexpr int kFunctionKeyBytes = 100;
 
     // Step 2: writes the project's CV set into the linked decoder, telling the user in a box of
-    // its own why the decoder would not take it. 0 when it took it; unset: the upload fails there.
+    // its own why the decoder would not take it, or that its firmware is not whole
+    // (PROG::FirmwareIncomplete set). 0 when it took it; unset: the upload fails there.
     std::function<int(PROG& link)> writeCVSet;
     // The open project's decoder generation: from the second on the function keys go too.
     int generation = 0;
@@ -48,8 +50,11 @@ struct SoundUploadSettings {
 //      the decoder did not take the CV set or has too little memory (those tell why in a box of
 //      their own first);
 //   -1 no decoder answered;
-//   -2 no image.
+//   -2 no image;
+//   kSoundUploadFirmwareIncomplete the decoder's firmware is not whole: nothing written, the
+//      link left up, and the user told so by the CV set's step (nothing more to say).
+constexpr int kSoundUploadFirmwareIncomplete = -3;
 int ProgramSoundDecoder(PROG* prog, const uint8_t* image, int n, const SoundUploadSettings& settings);
 
-// What the user is told of an upload's result (caption "Programmer").
+// What the user is told of an upload's other results (caption "Programmer").
 QString SoundUploadMessage(int result);

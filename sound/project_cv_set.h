@@ -60,25 +60,30 @@ public:
     // Applies (in-use byte, value byte) pairs to record indexes first..last (0-based).
     int LoadPairs(int first, int last, const uint8_t* pairs);
     // The transfer to and from the sound decoder over link. A decoder not linked yet is linked
-    // with settings first.
+    // with settings first. A decoder whose firmware is not whole (PROG::FirmwareIncomplete; a
+    // write first reads the loader's mark, PROG::CheckLoaderMark) is left alone: the status
+    // "Софт не загружен", the link's box that asks for the firmware again, the link left up, and
+    // kFirmwareIncomplete.
     //
     // ReadAll: the decoder's CVs first.. (count of them, -1: up to Count) into the set; only CVs
     // the decoder's image holds are taken. A project without a decoder generation (0) takes the
-    // decoder's. The number of CVs taken, or -1.
+    // decoder's. The number of CVs taken, kFirmwareIncomplete, or -1.
+    static constexpr int kFirmwareIncomplete = -4;
     int ReadAll(PROG* link, const LinkSettings& settings, int first, int count, uint8_t& projectGeneration);
     // WriteAll: the set into the decoder's CV image, once the decoder has accepted the values.
     // mode 1: every known CV; 2: the known CVs the project carries; 3: as 1, but the decoder
     // keeps its address (CV1, CV17, CV18, CV29 bit 5). CV6..CV8 are the decoder's own in every
     // mode and the set takes them. 0 written (and read back); -2 a value refused (its index,
     // CV number - 1, in *refusedIndex; nothing written); kBlankImage mode 3 found the decoder's
-    // image erased, so there is no address to keep (nothing written); -1 any other failure (a
-    // write that did not read back has given the decoder back the image it had).
+    // image erased, so there is no address to keep (nothing written); kFirmwareIncomplete
+    // (nothing written); -1 any other failure (a write that did not read back has given the
+    // decoder back the image it had).
     //
     // Before the erase the image read is copied to CVImage-<yyyyMMdd-HHmmss>.bin in the link's
     // program folder (sound/cv_image_copy.h), and the copy is deleted once the image reads back
     // right. A copy that cannot be written is asked about (through the link's question): not
-    // going on is -1 with nothing erased and the status as on a refusal. An image that reads
-    // erased is offered the newest copy that fits the decoder; taken, it is the image read.
+    // going on is -1 with nothing erased and the status "Отменено". An image that reads erased
+    // is offered the newest copy that fits the decoder; taken, it is the image read.
     static constexpr int kBlankImage = -3;
     int WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex, int mode);
     // What the user is told of a value the decoder refused: the CV (index + 1) and the set's

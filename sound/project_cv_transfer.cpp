@@ -16,6 +16,11 @@
 // Nor can the program give an image back to a decoder that stops answering right after the
 // erase: the image read is kept on disk first (sound/cv_image_copy.h), until it reads back
 // right. A decoder whose image reads erased is offered the newest copy that fits it.
+//
+// A decoder whose firmware an update left halfway may still sit in its loader, which takes
+// whatever is written and runs none of it: neither direction touches it, and a write reads the
+// loader's mark first, as the connection does not when the generations agree. The user is sent
+// to the firmware update, with the link left up for it.
 #include <QFile>
 #include <algorithm>
 
@@ -44,6 +49,9 @@ constexpr int kWriteTries = 3;
 constexpr uint8_t kSoundDecoder = 2;
 
 const QString kQuestionCaption = QStringLiteral("Внимание");
+const QString kFirmwareIncompleteText =
+    QStringLiteral("Софт декодера загружен не полностью.\nНеобходимо повторить загрузку софта.");
+const QString kFirmwareIncompleteCaption = QStringLiteral("Programmer");
 
 // CV29 and its long-address bit.
 constexpr int kConfigurationCV = 29;
@@ -82,10 +90,11 @@ bool writeImage(PROG& link, uint16_t address, const uint8_t* bytes, int length, 
     return false;
 }
 
-enum class Reached { Yes, LinkLost, Unfit };
+enum class Reached { Yes, LinkLost, Unfit, FirmwareIncomplete };
 
 // Starts a transfer: its status, a clean line, and the linked sound decoder with its CV image
-// (a decoder not linked yet is linked first).
+// (a decoder not linked yet is linked first). A write reads the loader's mark once the decoder
+// is in step, before anything else.
 Reached start(T_CVs& cvs, PROG& link, const LinkSettings& settings, CVTransferStatus status, uint16_t* address,
               int* length)
 {
@@ -100,17 +109,31 @@ Reached start(T_CVs& cvs, PROG& link, const LinkSettings& settings, CVTransferSt
         return Reached::LinkLost;
     }
     // A locomotive decoder linked through the main window has a CV image of its own, which is
-    // not the sound project's; a decoder whose firmware an update left halfway takes its
-    // firmware first.
-    if (link.Info.Kind != kSoundDecoder || link.FirmwareIncomplete || !cvImageOf(link.Info, address, length))
+    // not the sound project's.
+    if (link.Info.Kind != kSoundDecoder)
         return Reached::Unfit;
-    return link.SyncDecoder() == 1 ? Reached::Yes : Reached::LinkLost;
+    // (An update stopped halfway may have erased the header, and with it the image's place.)
+    if (link.FirmwareIncomplete)
+        return Reached::FirmwareIncomplete;
+    if (!cvImageOf(link.Info, address, length))
+        return Reached::Unfit;
+    if (link.SyncDecoder() != 1)
+        return Reached::LinkLost;
+    if (status == CVTransferStatus::Write && link.CheckLoaderMark() != 1)
+        return Reached::LinkLost;
+    return link.FirmwareIncomplete ? Reached::FirmwareIncomplete : Reached::Yes;
 }
 
 // A transfer that did not happen: -1. A lost link also takes the decoder's controls away; a
-// decoder the set cannot go to keeps its link (its firmware may still be updated).
+// decoder the set cannot go to keeps its link (its firmware may still be updated), and one whose
+// firmware is not whole is sent to the firmware update: kFirmwareIncomplete.
 int failed(T_CVs& cvs, PROG& link, CVTransferStatus status, Reached why)
 {
+    if (why == Reached::FirmwareIncomplete) {
+        showStatus(cvs, status, QStringLiteral("Софт не загружен"));
+        link.Message(kFirmwareIncompleteText, kFirmwareIncompleteCaption);
+        return T_CVs::kFirmwareIncomplete;
+    }
     showStatus(cvs, status, QStringLiteral("Нет связи"));
     if (why == Reached::LinkLost)
         link.EnableDecoderControls(false);
@@ -119,7 +142,8 @@ int failed(T_CVs& cvs, PROG& link, CVTransferStatus status, Reached why)
 
 // The copy of the decoder's image that the user agreed to write into a decoder whose image
 // reads erased: the newest one of this decoder's type and image in the program folder. Mode 3
-// keeps the decoder's address, which is then the copy's: the user is told so.
+// keeps the decoder's address, which is then the copy's; in modes 1 and 2 "Нет" writes the set
+// over the erased image, and every CV it does not set stays erased: the user is told which.
 std::optional<cvimagecopy::Found> copyToGiveBack(PROG& link, uint16_t address, int length, int mode)
 {
     std::optional<cvimagecopy::Found> found = cvimagecopy::findFor(link.BaseDir, link.Info.Buf, address, length);
@@ -130,6 +154,8 @@ std::optional<cvimagecopy::Found> copyToGiveBack(PROG& link, uint16_t address, i
                    + QStringLiteral("\nАдрес в копии: ") + QString::number(cvimagecopy::addressOf(found->copy.image));
     if (mode == 3)
         text += QStringLiteral("\nЭтот адрес будет записан в декодер.");
+    else if (mode == 1 || mode == 2)
+        text += QStringLiteral("\nНет: CV, которых нет в проекте, останутся стертыми (255).");
     if (!link.Ask(text, kQuestionCaption))
         return std::nullopt;
     return found;
@@ -242,8 +268,10 @@ int T_CVs::WriteAll(PROG* link, const LinkSettings& settings, int* refusedIndex,
     }
     // What the erase takes goes to disk first; without a copy the user decides.
     QString copy;
-    if (!keepCopy(*link, had, address, length, &copy))
+    if (!keepCopy(*link, had, address, length, &copy)) {
+        showStatus(*this, status, QStringLiteral("Отменено"));
         return -1;
+    }
     // The page holding the image is erased whole: the image is programmed back whole. The
     // values are the ones the decoder accepted, so a try loads them again without a new verdict.
     if (!writeImage(*link, address, image, length, kWriteTries)) {

@@ -177,6 +177,10 @@ void TForm1::ProgrammSND_ButtonClick(QObject*)
     settings.imageSize = project.DecoderImageSize;
     settings.functionKeys = functionKeyBlock(project);
     const int r = ProgramSoundDecoder(&prog, project.DecoderImage, n, settings);
+    // A decoder whose firmware is not whole was left as it is, and the user sent to the
+    // firmware update: reading it again would only forget the loader's mark it was found with.
+    if (r == kSoundUploadFirmwareIncomplete)
+        return;
     platform::dialogs::messageBox(SoundUploadMessage(r), programmer);
     // The page shows what the decoder holds now, whatever became of the upload.
     if (prog.SyncDecoder() == 1)

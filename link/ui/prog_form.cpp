@@ -128,14 +128,16 @@ void setTextOf(QWidget* w, const QString& text)
     }
 }
 
-// The progress bars of the sound upload and the firmware update, at their start; an upload
-// that runs keeps its own.
+// The progress bars of the sound upload and the firmware update, and the sound upload's byte
+// counts beside them, at their start; an upload that runs keeps its own.
 void showNoUploadProgress(TForm1& f)
 {
     if (f.UploadRunning)
         return;
     for (QProgressBar* bar : {f.Prog1_ProgressBar, f.Prog2_ProgressBar, f.MC1_ProgressBar, f.MC2_ProgressBar})
         bar->setValue(bar->minimum());
+    for (QLabel* count : {f.Loaded_Label, f.Bytes_Label})
+        setTextOf(count, QStringLiteral("0"));
 }
 
 // The rate of the programming page's "SCI Mode baudrate" group: the last checked radio of the

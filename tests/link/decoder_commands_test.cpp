@@ -334,6 +334,7 @@ TEST_F(DecoderCommandsTest, GenerationCheckIsTheSoundDecodersOnly)
 {
     const QString mismatch = QStringLiteral("не совпадение версии проекта и декодера");
     const QString header = QStringLiteral("Quorix sound   Ver 2.130.5   Date: 01/09/24");
+    const QString incomplete = QStringLiteral("Софт загружен не полностью");
     using Prepare = std::function<void(ResidentDecoder&)>;
     const Prepare asItIs = [](ResidentDecoder&) {};
     // What an update that stopped halfway leaves: the header page erased, or the loader's mark.
@@ -356,11 +357,11 @@ TEST_F(DecoderCommandsTest, GenerationCheckIsTheSoundDecodersOnly)
         {"sound decoder, no project", soundWithProject(), asItIs, 0, 1, header, QStringLiteral("Demo"), 256, false, false},
         {"sound decoder of the project's generation", soundWithProject(), asItIs, 2, 1, header, QStringLiteral("Demo"), 256,
          false, false},
-        // Linked whatever the project, so that its firmware can be written again; an erased
-        // header names no CV image, and the connection ends there.
-        {"header erased", soundWithProject(), headerErased, 1, 1, QString(), QString(), -1, false, true},
-        {"the loader's mark standing", soundWithProject(), markStands, 1, 1, header, QStringLiteral("Demo"), 256, true,
-         true},
+        // Linked whatever the project, so that its firmware can be written again, and named
+        // so; an erased header names no CV image, and the connection ends there.
+        {"header erased", soundWithProject(), headerErased, 1, 1, incomplete, QString(), -1, false, true},
+        {"the loader's mark standing", soundWithProject(), markStands, 1, 1, incomplete, QStringLiteral("Demo"), 256,
+         true, true},
         // The mark of a decoder of the project's generation is not looked for.
         {"the mark standing, the project's generation", soundWithProject(), markStands, 2, 1, header,
          QStringLiteral("Demo"), 256, false, false},

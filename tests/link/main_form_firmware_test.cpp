@@ -362,30 +362,38 @@ TEST_F(FirmwareButtonsTest, TheMarkIsWhereTheInfoBlockSays)
 }
 
 // An update that stopped halfway, while a project of the decoder's generation is open: once the
-// application's first page was erased (the header reads blank), or once the header of a firmware
-// of the next generation was written (the mark still stands). "Установить связь" links the
-// decoder whatever the project's generation, without taking the project's CVs or sound, and
-// the next press loads the firmware.
+// application's first page was erased (the header reads blank), or once the header of the new
+// firmware was written while the loader's mark still stands: of the next generation, which the
+// connection tells, or of the project's own, which only the write's look at the mark tells.
+// "Установить связь" links the decoder whatever the project's generation; "Записать все CVs" and
+// "Читать все CVs" take neither the project's CVs nor the decoder's and send the user to the
+// firmware update, with the link up; the next press of the update loads the firmware.
 TEST_F(FirmwareButtonsTest, AnUpdateStoppedHalfwayIsRepeatedWithAProjectOpen)
 {
     const ResidentDecoderConfig config = devsim::soundDecoderConfig(16);
     ASSERT_EQ(config.header.version[0], 2);
-    const Firmware next = nextFirmware(config, 3);
+    // The header is the first two records.
+    const Act afterTheHeader = [](devsim::Programmer&, ResidentDecoder& d) {
+        d.addFault(FaultRule::reboot(command::ProgramBuffer, d.seen(command::ProgramBuffer) + 2));
+    };
     const struct Case {
         const char* what;
+        int generation;           // the new firmware's
         Act fault;
         uint8_t generationLeft;   // header byte 22 after the stop
+        bool connectionTells;     // the connection names the firmware as not whole
     } cases[] = {
-        {"after the application's first erase", once(&FaultRule::reboot, command::ErasePage), 0xFF},
-        // The header is the first two records.
-        {"after the header",
-         [](devsim::Programmer&, ResidentDecoder& d) {
-             d.addFault(FaultRule::reboot(command::ProgramBuffer, d.seen(command::ProgramBuffer) + 2));
-         },
-         3},
+        {"after the application's first erase", 3, once(&FaultRule::reboot, command::ErasePage), 0xFF, true},
+        {"after the header", 3, afterTheHeader, 3, true},
+        {"after the header of the project's generation", 2, afterTheHeader, 2, false},
     };
+    const QString incomplete = QStringLiteral("Софт загружен не полностью");
+    const QString refused = QStringLiteral("Софт не загружен");
+    const std::string toTheUpdate =
+        "Programmer: Софт декодера загружен не полностью.\nНеобходимо повторить загрузку софта.";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const Firmware next = nextFirmware(config, c.generation);
         env.session->Project().DecoderVersion = 2;
         ResidentDecoder& d = connect(config);
         writeFile(loaderPath(env.programDir(), 1), loaderFor(config));
@@ -402,12 +410,21 @@ TEST_F(FirmwareButtonsTest, AnUpdateStoppedHalfwayIsRepeatedWithAProjectOpen)
         EXPECT_EQ(messages(), std::vector<std::string>{});
         EXPECT_EQ(prog().DecoderLinked, 1);
         EXPECT_TRUE(Form1->UpdateDecoderSoft_Button->isEnabled());
-        // Its firmware first: the CV set is not written into it.
+        EXPECT_EQ(Form1->Up_Info_Edit->text() == incomplete, c.connectionTells);
+        // Its firmware first: neither the CV set nor the decoder's CVs move.
         d.clearLog();
+        env.session->CVs().Cv[30].SetValue(200);
         Form1->All_CVs_Write_Button->click();
-        EXPECT_EQ(Form1->CV_Write_Status_Label->text(), QStringLiteral("Нет связи"));
+        Form1->All_CVs_Read_Button->click();
+        EXPECT_EQ(messages(), (std::vector<std::string>{toTheUpdate, toTheUpdate}));
+        EXPECT_EQ(Form1->CV_Write_Status_Label->text(), refused);
+        EXPECT_EQ(Form1->CV_Read_Status_Label->text(), refused);
+        EXPECT_EQ(Form1->Up_Info_Edit->text(), incomplete);
         EXPECT_TRUE(d.commands(command::ErasePage).empty());
         EXPECT_EQ(d.memory(0xD800, 256), cvImage);
+        EXPECT_EQ(env.session->CVs().Cv[30].Value, 200);
+        EXPECT_EQ(prog().DecoderLinked, 1);
+        EXPECT_TRUE(Form1->UpdateDecoderSoft_Button->isEnabled());
 
         update(d);
         EXPECT_EQ(Form1->LoadMCRez_Label->text().toStdString(), kLoaded);

@@ -233,28 +233,34 @@ TEST_F(MainFormLinkTest, WhateverEndsTheDecoderLinkThePageSaysSo)
 }
 
 // The link's end clears what the page showed of the decoder and of an upload to it, at that
-// moment; a new link starts the upload bars empty, while reading a linked decoder again (as the
-// end of an upload does) leaves them.
+// moment; a new link starts the upload bars and byte counts empty, while reading a linked decoder
+// again (as the end of an upload does) leaves them.
 TEST_F(MainFormLinkTest, TheLinksEndClearsTheDecoderAndANewLinkStartsTheBarsEmpty)
 {
     const QList<QLabel*> decoderLabels = Form1->Decoder_GroupBox->findChildren<QLabel*>();
     ASSERT_EQ(decoderLabels.size(), 7);
     const QList<QProgressBar*> bars = {Form1->Prog1_ProgressBar, Form1->Prog2_ProgressBar, Form1->MC1_ProgressBar,
                                        Form1->MC2_ProgressBar};
+    // With the bars, the sound upload's byte counts beside them.
+    const QList<QLabel*> counts = {Form1->Loaded_Label, Form1->Bytes_Label};
     auto fillBars = [&] {
         for (QProgressBar* bar : bars) {
             bar->setRange(0, 100);
             bar->setValue(100);
         }
+        for (QLabel* count : counts)
+            count->setText(QStringLiteral("100"));
     };
     auto barValues = [&] {
-        std::vector<int> out;
+        QStringList out;
         for (QProgressBar* bar : bars)
-            out.push_back(bar->value());
+            out << QString::number(bar->value());
+        for (QLabel* count : counts)
+            out << count->text();
         return out;
     };
-    const std::vector<int> empty(4, 0);
-    const std::vector<int> full(4, 100);
+    const QStringList empty(6, QStringLiteral("0"));
+    const QStringList full(6, QStringLiteral("100"));
     auto shownDecoder = [&] {
         QStringList out;
         for (QLabel* label : decoderLabels)
@@ -276,7 +282,7 @@ TEST_F(MainFormLinkTest, TheLinksEndClearsTheDecoderAndANewLinkStartsTheBarsEmpt
     EXPECT_EQ(barValues(), full);
 
     QStringList atTheEnd;
-    std::vector<int> barsAtTheEnd;
+    QStringList barsAtTheEnd;
     QObject context;
     QObject::connect(&prog(), &PROG::decoderLinkEnded, &context, [&] {
         atTheEnd = shownDecoder();

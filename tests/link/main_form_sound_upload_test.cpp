@@ -111,37 +111,50 @@ TEST_F(SoundUploadButtonTest, EachOutcomeHasItsMessage)
 {
     struct Case {
         const char* what;
-        std::function<void()> prepare;
+        std::function<void(ResidentDecoder&)> prepare;
         Boxes shown;
-        bool sends;   // anything reaches the decoder
+        bool sends;          // anything reaches the decoder
+        QString line = {};   // the page's decoder line afterwards; empty: as the connection showed it
     };
     const Case cases[] = {
-        {"an empty project", [] {}, {{"Compile Project", "Проект пуст. Нечего загружать"}}, false},
+        {"an empty project", [](ResidentDecoder&) {}, {{"Compile Project", "Проект пуст. Нечего загружать"}}, false},
         {"a missing sound file",
-         [this] {
+         [this](ResidentDecoder&) {
              addSound(3000);
              env.session->SoundTable()[1].SlotNames[0] = QStringLiteral("нет.wav");
          },
          {{"Programmer", "Произошла ошибка компиляции проекта:\nФайл 'нет.wav' используется, но не загружен в проект"}},
          false},
         {"no decoder",
-         [this] {
+         [this](ResidentDecoder&) {
              addSound(3000);
              sim().clearTrack();
          },
-         {{"Programmer", "Потеряна связь с декодером"}}, true},
+         {{"Programmer", "Потеряна связь с декодером"}}, true, QStringLiteral("Нет связи")},
+        // An update stopped right after the firmware's header, of the project's generation: the
+        // decoder sits in its loader, which the upload's read of the mark finds. Its one box
+        // sends the user to the firmware update; the page, not read again, keeps saying why.
+        {"the loader's mark standing",
+         [this](ResidentDecoder& d) {
+             addSound(3000);
+             d.setMemory(0xF000, {0xFC});
+         },
+         {{"Programmer", "Софт декодера загружен не полностью.\nНеобходимо повторить загрузку софта."}}, true,
+         QStringLiteral("Софт загружен не полностью")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        connectSound();
+        ResidentDecoder& d = connectSound();
+        const QString connected = Form1->Up_Info_Edit->text();
         project().RemoveSound(0);
         env.session->SoundTable()[1].SlotNames[0].clear();
-        c.prepare();
+        c.prepare(d);
         Form1->ProgrammSND_ButtonClick(Form1->ProgrammSND_Button);
         EXPECT_EQ(boxes(), c.shown);
         bool toDecoder = false;
         for (const auto& e : programmer().log())
             toDecoder = toDecoder || e.kind == devsim::LogEntry::Kind::ToDecoder;
         EXPECT_EQ(toDecoder, c.sends);
+        EXPECT_EQ(Form1->Up_Info_Edit->text(), c.line.isEmpty() ? connected : c.line);
     }
 }

@@ -425,13 +425,14 @@ TEST_F(SoundUploadTest, AFaultAtEachStepNeverEndsInAFalseSuccessAndAtMostTwoMore
     // An older project's slot addresses on the table's second page.
     auto olderProject = [](ResidentDecoder& d) { d.setMemory(0xEE00, Bytes(512, 0x21)); };
     // Counted from the upload's first command: the connection reads the header page (memory
-    // read 1) and the project name (flash read 1); the CV set is read (memory read 2), loaded
-    // (load 1), checked, erased (page erase 1), loaded again (load 2), programmed (program 1) and
-    // read back; then the function keys (page erase 2, program 2), the slot addresses (erases
+    // read 1) and the project name (flash read 1); the loader's mark is read (memory read 2); the
+    // CV set is read (memory read 3), loaded (load 1), checked, erased (page erase 1), loaded
+    // again (load 2), programmed (program 1) and read back; then the function keys (page erase 2, program 2), the slot addresses (erases
     // 3, 4; programs 3..6) and the sound tables (erases 5..12; programs 7..22).
     std::vector<FaultCase> cases = {
         {"connect", {FaultRule::silence(cmd::ReadInfoBlock, 1)}, -1, {}, {}, kLost, Cvs::Old, false},
-        {"CV image read", {FaultRule::silence(cmd::ReadMemory, 2)}, 0, {}, kLost, {}, Cvs::Old, false},
+        {"the loader's mark read", {FaultRule::silence(cmd::ReadMemory, 2)}, 0, {}, kLost, {}, Cvs::Old, false},
+        {"CV image read", {FaultRule::silence(cmd::ReadMemory, 3)}, 0, {}, kLost, {}, Cvs::Old, false},
         {"CV load refused", {FaultRule::refuse(cmd::LoadBuffer, 1)}, 0, {}, kLost, {}, Cvs::Old, false},
         {"CV load answered 0x55", {FaultRule::replace(cmd::LoadBuffer, {0x55}, 1).atStage(1)}, 0, {}, kLost, {}, Cvs::Old, false},
         {"no verdict", {FaultRule::silence(cmd::CheckCvs, 1)}, 0, {}, kLost, {}, Cvs::Old, false},
@@ -482,7 +483,8 @@ TEST_F(SoundUploadTest, InModeOneTheCVImageErasedMidWriteComesBackFromItsCopy)
 }
 
 // An erased CV image: mode 3 has no address to keep unless the user takes the image's copy, whose
-// address it then keeps; mode 1 writes the set over the erased image, or over the copy taken.
+// address it then keeps; modes 1 and 2 write the set over the erased image, or over the copy
+// taken, and their question says what Нет leaves.
 TEST_F(SoundUploadTest, AnErasedCVImageIsGivenItsCopyOnlyWhenTheUserSaysSo)
 {
     const CompiledProject p({1000}, kFlashSize16Mb);
@@ -497,11 +499,13 @@ TEST_F(SoundUploadTest, AnErasedCVImageIsGivenItsCopyOnlyWhenTheUserSaysSo)
     const Case cases[] = {
         {3, Copy::None, 0}, {3, Copy::No, 0}, {3, Copy::Yes, 1},
         {1, Copy::None, 1}, {1, Copy::No, 1}, {1, Copy::Yes, 1},
+        {2, Copy::No, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", copy " << int(c.copy));
         cvMode = c.mode;
         cvs->Cv[5].Reset();
+        cvs->Cv[30].InProject = c.mode == 2 ? 1 : 0;   // mode 2 writes only what the project carries
         ResidentDecoder& d = linkSound();
         Bytes own = d.memory(kCvImage, 256);
         own[0] = 42;
@@ -521,7 +525,8 @@ TEST_F(SoundUploadTest, AnErasedCVImageIsGivenItsCopyOnlyWhenTheUserSaysSo)
         if (!asked.empty()) {
             EXPECT_EQ(asked[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от 01.01.2024 12:00:00?\n")
                                          + copy + QStringLiteral("\nАдрес в копии: 42")
-                                         + (c.mode == 3 ? QStringLiteral("\nЭтот адрес будет записан в декодер.") : QString()));
+                                         + (c.mode == 3 ? QStringLiteral("\nЭтот адрес будет записан в декодер.")
+                                                        : QStringLiteral("\nНет: CV, которых нет в проекте, останутся стертыми (255).")));
         }
         // The copy goes once the decoder holds its image again; refused, it stays.
         EXPECT_EQ(QFileInfo::exists(copy), c.copy == Copy::No);
@@ -579,7 +584,39 @@ TEST_F(SoundUploadTest, WithoutACopyOfTheCVImageTheUserDecides)
         EXPECT_TRUE(d.commands(cmd::EraseSector).empty());
         EXPECT_EQ(d.memory(kCvImage, 256), cvImage);
         EXPECT_EQ(d.flash(0, 0x20000), oldSound());
-        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Запись...") + QString(25, QLatin1Char('.')));
+        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Отменено"));
+    }
+}
+
+// A decoder whose firmware an update left halfway takes no project: the connection finds it when
+// the project's generation is not the decoder's, the loader's mark read before the first erase
+// when it is (one read of the mark either way). Nothing is erased, the user is told in one box
+// to load the firmware again, and the link stays up for it.
+TEST_F(SoundUploadTest, ADecoderWhoseFirmwareIsNotWholeTakesNoProject)
+{
+    const CompiledProject p({1000}, kFlashSize16Mb);
+    for (const int generation : {1, 2}) {
+        SCOPED_TRACE(generation);
+        view.generation = generation;
+        ResidentDecoder& d = linkSound();
+        d.setMemory(0xF000, {0xFC});
+        const Bytes memory = d.memory();
+        dialogs().shown.clear();
+        status.clear();
+        EXPECT_EQ(upload(p.image, p.length), kSoundUploadFirmwareIncomplete);
+        const auto shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, QStringLiteral("Programmer"));
+        EXPECT_EQ(shown[0].text, QStringLiteral("Софт декодера загружен не полностью.\nНеобходимо повторить загрузку софта."));
+        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Софт не загружен"));
+        EXPECT_EQ(view.texts[LinkField::UpInfo], QStringLiteral("Софт загружен не полностью"));
+        const auto wire = trace(true);
+        EXPECT_EQ(std::count(wire.begin(), wire.end(), "ToDecoder 30 01 F0 00 00"), 1);
+        EXPECT_TRUE(d.commands(cmd::LoadBuffer).empty());
+        EXPECT_EQ(d.memory(), memory);
+        EXPECT_EQ(d.flash(0, 0x20000), oldSound());
+        EXPECT_EQ(prog().DecoderLinked, 1);
+        EXPECT_TRUE(view.enabled[LinkField::DecoderControls]);
     }
 }
 

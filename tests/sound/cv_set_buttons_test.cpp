@@ -128,7 +128,7 @@ TEST_F(CVSetButtonsTest, WriteAllGivesAnImageErasedMidWriteBackFromItsCopy)
     EXPECT_EQ(question->caption, QStringLiteral("Внимание"));
     EXPECT_TRUE(question->text.startsWith(QStringLiteral("CV декодера стерты. Записать в декодер копию CV от 15.03.2024 ")));
     EXPECT_TRUE(question->text.endsWith(QStringLiteral("?\n") + folder.filePath(copies[0])
-                                        + QStringLiteral("\nАдрес в копии: 3")))
+                                        + QStringLiteral("\nАдрес в копии: 3\nНет: CV, которых нет в проекте, останутся стертыми (255).")))
         << question->text.toStdString();
     // The decoder's own image with every CV the set knows (its CV6..CV8 the decoder's).
     Bytes merged = had;

@@ -215,11 +215,12 @@ TEST_F(CVTransferTest, WriteModesMergeTheSetIntoTheDecodersWholeImage)
             EXPECT_EQ(cvs->Cv[cv - 1].Value, v) << "CV" << cv;
         EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Готово"));
     }
-    // On the line, the last write: the image read, loaded and checked, its page erased, all of
-    // it loaded and programmed back and read back.
+    // On the line, the last write: the loader's mark read, the image read, loaded and checked,
+    // its page erased, all of it loaded and programmed back and read back.
     const std::string load = "ToDecoder " + devsim::hex(start);
     EXPECT_EQ(trace(true), (Trace{"Purge", "Purge", "ToDecoder A1", "ToDecoder A1", "ToDecoder A1", "Purge",
-                                  "ToDecoder 30 00 D8 00 00", "ToDecoder 33 00 00 00 00", load, "Purge",
+                                  "ToDecoder 30 01 F0 00 00", "Purge", "ToDecoder 30 00 D8 00 00",
+                                  "ToDecoder 33 00 00 00 00", load, "Purge",
                                   "ToDecoder 3C 00 00 00 00", "ToDecoder 36 00 D8 00 00", "ToDecoder 33 00 00 00 00",
                                   load, "ToDecoder 38 00 D8 00 00", "Purge", "ToDecoder 30 00 D8 00 00"}));
 }
@@ -283,7 +284,11 @@ TEST_F(CVTransferTest, NothingIsProgrammedUnlessTheDecoderAcceptsTheValuesAndWri
          -2, 7, refusedStatus, false},
         {"CV31 out of its range", [](ResidentDecoder& d) { d.setCvRange(31, 0, 100); }, -2, 30, refusedStatus, false},
         {"no verdict", [](ResidentDecoder& d) { d.addFault(FaultRule::silence(cmd::CheckCvs)); }, -1, -100, lost, true},
-        {"the image not read", [](ResidentDecoder& d) { d.addFault(FaultRule::silence(cmd::ReadMemory)); }, -1, -100, lost, true},
+        // (The connection read the header page: memory read 1.)
+        {"the loader's mark not read", [](ResidentDecoder& d) { d.addFault(FaultRule::silence(cmd::ReadMemory, 2)); }, -1,
+         -100, lost, true},
+        {"the image not read", [](ResidentDecoder& d) { d.addFault(FaultRule::silence(cmd::ReadMemory, 3)); }, -1, -100,
+         lost, true},
         {"the values not loaded", [](ResidentDecoder& d) { d.addFault(FaultRule::refuse(cmd::LoadBuffer)); }, -1, -100, lost, true},
         {"the page not erased", [](ResidentDecoder& d) { d.addFault(FaultRule::refuse(cmd::ErasePage)); }, -1, -100, lost, true},
     };
@@ -322,6 +327,7 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         Image image;
         int programs;        // ProgramBuffer commands the decoder saw
         bool copyKept;       // the image read stays on disk
+        bool blank = false;  // the decoder's image reads erased before the write
     };
     const Case cases[] = {
         {"no fault", {}, 0, Image::Merged, 1, false},
@@ -332,7 +338,7 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         {"the program refused once", {FaultRule::refuse(cmd::ProgramBuffer, 1)}, 0, Image::Merged, 2, false},
         {"the program not taken once", {FaultRule::noEffect(cmd::ProgramBuffer, 1)}, 0, Image::Merged, 2, false},
         {"the program's answer lost once", {FaultRule::silence(cmd::ProgramBuffer, 1)}, 0, Image::Merged, 2, false},
-        {"the read-back unanswered once", {FaultRule::silence(cmd::ReadMemory, 3)}, 0, Image::Merged, 2, false},
+        {"the read-back unanswered once", {FaultRule::silence(cmd::ReadMemory, 4)}, 0, Image::Merged, 2, false},
         {"three tries not taken", neverTakes, -1, Image::Had, 4, true},
         // Nothing the program says can mend these at once: the copy on disk does at the next press.
         {"the decoder restarts right after the page's erase", {FaultRule::reboot(cmd::ErasePage, 1)}, -1, Image::Erased, 0,
@@ -340,12 +346,17 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         {"the link drops right after the page's erase", {FaultRule::dropLink(cmd::ErasePage, 1)}, -1, Image::Erased, 0,
          true},
         {"neither the program nor the restore taken", norTheRestore, -1, Image::Erased, 4, true},
+        // An erased image is nothing to give back: no copy of it is kept, so none is offered.
+        {"a blank image, the decoder restarts right after the page's erase", {FaultRule::reboot(cmd::ErasePage, 1)}, -1,
+         Image::Erased, 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         removeCVImageCopies(env.programDir());
         cvs->Cv[30].SetValue(200);
         ResidentDecoder& d = linkSound();
+        if (c.blank)
+            d.setMemory(kCvImage, Bytes(256, 0xFF));
         const Bytes had = d.memory(kCvImage, 256);
         Bytes merged = had;
         merged[30] = 200;
@@ -370,7 +381,7 @@ TEST_F(CVTransferTest, AWriteIsReadBackAndMadeAgainAndOneThatNeverTakesGivesTheD
         dialogs().dlgAnswers = {platform::dialogs::mrYes};
         EXPECT_EQ(writeAll(1), 0);
         EXPECT_EQ(d.memory(kCvImage, 256), merged);
-        EXPECT_EQ(dialogs().of(Shown::MessageDlg).size(), c.image == Image::Erased ? 1u : 0u);
+        EXPECT_EQ(dialogs().of(Shown::MessageDlg).size(), c.image == Image::Erased && c.copyKept ? 1u : 0u);
         // The copy given back goes with the one this write kept; one of a write that gave the
         // decoder back its image itself stays.
         EXPECT_EQ(cvImageCopies(env.programDir()).size(), c.image == Image::Erased ? 0 : 1);
@@ -425,7 +436,7 @@ TEST_F(CVTransferTest, AnErasedImageIsOfferedTheCopyTheWriteKept)
 
 // Only a copy of this decoder's type (its whole info block) and of its image's place and length
 // is offered, the newest by the time in its name, never an erased one or a damaged file. Mode 1
-// does not say that the address will be written: its address is the set's.
+// does not say that the address will be written (its address is the set's), but what Нет leaves.
 TEST_F(CVTransferTest, ACopyIsOfferedOnlyWhereItFits)
 {
     struct Copy {
@@ -489,18 +500,17 @@ TEST_F(CVTransferTest, ACopyIsOfferedOnlyWhereItFits)
                                   .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         EXPECT_EQ(asked[0].text, QStringLiteral("CV декодера стерты. Записать в декодер копию CV от ") + taken
                                      + QStringLiteral("?\n") + env.programDir() + QLatin1Char('/') + name
-                                     + QStringLiteral("\nАдрес в копии: 42"));
+                                     + QStringLiteral("\nАдрес в копии: 42\nНет: CV, которых нет в проекте, останутся стертыми (255)."));
         // Нет: the set goes over the erased image as before, and the copies stay.
         EXPECT_EQ(d.memory(kCvImage, 1), Bytes{0xFF});
         EXPECT_EQ(cvImageCopies(env.programDir()).size(), qsizetype(c.copies.size()));
     }
 }
 
-// A copy that cannot be written is asked about before anything is erased: Нет ends the write as a
-// refusal, Да writes without it.
+// A copy that cannot be written is asked about before anything is erased: Нет cancels the write,
+// Да writes without it.
 TEST_F(CVTransferTest, AProgramFolderThatTakesNoCopy)
 {
-    const QString kept = QStringLiteral("Запись...") + kDots;
     for (const bool goOn : {false, true}) {
         SCOPED_TRACE(goOn);
         cvs->Cv[30].SetValue(200);
@@ -530,14 +540,78 @@ TEST_F(CVTransferTest, AProgramFolderThatTakesNoCopy)
             EXPECT_EQ(d.memory(kCvImage, 31)[30], 200);
             EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Готово"));
         } else {
-            // A refusal: nothing erased, the status as it was, the decoder still linked.
+            // Cancelled: nothing erased, the decoder still linked.
             EXPECT_EQ(result, -1);
             EXPECT_TRUE(d.commands(cmd::ErasePage).empty());
             EXPECT_EQ(d.memory(kCvImage, 256), had);
-            EXPECT_EQ(status[CVTransferStatus::Write], kept);
+            EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Отменено"));
             EXPECT_TRUE(view.enabled[LinkField::DecoderControls]);
             EXPECT_EQ(prog().DecoderLinked, 1);
         }
+    }
+}
+
+// A decoder whose firmware an update left halfway, as the connection finds it when the project's
+// generation is not the decoder's (its header erased, or the loader's mark standing), and as
+// only the write's own look at the mark finds it (an update that stopped right after writing a
+// header of the project's generation). Neither direction changes anything: the box sends the
+// user to the firmware update, and the link stays up for it. Only a write reads the mark, once,
+// before anything else it sends.
+TEST_F(CVTransferTest, ADecoderWhoseFirmwareIsNotWholeIsSentToTheFirmwareUpdate)
+{
+    const auto headerErased = [](ResidentDecoder& d) { d.setMemory(0x1000, Bytes(64, 0xFF)); };
+    const auto markStands = [](ResidentDecoder& d) { d.setMemory(0xF000, {0xFC}); };
+    struct Case {
+        const char* what;
+        std::function<void(ResidentDecoder&)> leftHalfway;
+        int projectGeneration;
+        bool connectionFinds;
+    };
+    const Case cases[] = {
+        {"the header erased", headerErased, 1, true},
+        {"the mark standing, another generation", markStands, 1, true},
+        {"the mark standing, the project's generation", markStands, 2, false},
+    };
+    const QString box = QStringLiteral("Софт декодера загружен не полностью.\nНеобходимо повторить загрузку софта.");
+    const QString refused = QStringLiteral("Софт не загружен");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResidentDecoder& d = linkDecoder(devsim::soundDecoderConfig(16));
+        d.setMemory(kCvImage, decoderImage());
+        c.leftHalfway(d);
+        view.generation = c.projectGeneration;
+        ASSERT_EQ(prog().ConnectSoundDecoder(), 1);
+        EXPECT_EQ(prog().FirmwareIncomplete, c.connectionFinds);
+        clearLogs();
+        dialogs().shown.clear();
+        status.clear();
+        know(31, 200);
+        const Bytes memory = d.memory();
+
+        EXPECT_EQ(writeAll(1), T_CVs::kFirmwareIncomplete);
+        const Trace markRead = {"Purge", "Purge", "ToDecoder A1", "ToDecoder A1", "ToDecoder A1", "Purge",
+                                "ToDecoder 30 01 F0 00 00"};
+        EXPECT_EQ(trace(true), c.connectionFinds ? Trace{"Purge"} : markRead);
+        // What the write found holds for the read too.
+        clearLogs();
+        EXPECT_EQ(readAll(), T_CVs::kFirmwareIncomplete);
+        EXPECT_EQ(trace(true), Trace{"Purge"});
+
+        EXPECT_EQ(status[CVTransferStatus::Write], refused);
+        EXPECT_EQ(status[CVTransferStatus::Read], refused);
+        const auto shown = dialogs().of(Shown::MessageBox);
+        ASSERT_EQ(shown.size(), 2u);
+        for (const auto& b : shown) {
+            EXPECT_EQ(b.caption, QStringLiteral("Programmer"));
+            EXPECT_EQ(b.text, box);
+        }
+        EXPECT_EQ(d.memory(), memory);
+        EXPECT_EQ(cvs->Cv[30].Value, 200);
+        EXPECT_EQ(cvs->Cv[5].Known, 0);
+        EXPECT_TRUE(cvImageCopies(env.programDir()).isEmpty());
+        EXPECT_EQ(view.texts[LinkField::UpInfo], QStringLiteral("Софт загружен не полностью"));
+        EXPECT_EQ(prog().DecoderLinked, 1);
+        EXPECT_TRUE(view.enabled[LinkField::DecoderControls]);
     }
 }
 

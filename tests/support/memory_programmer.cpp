@@ -96,15 +96,4 @@ int MemoryProgrammer::ReadMemory(uint8_t* buf, uint16_t addr, int len)
     return 1;
 }
 
-int MemoryProgrammer::ProgramAndVerify(int length, uint16_t address, const uint8_t* data)
-{
-    said("program");
-    if (length < 1 || length > 256 || size_t(address) + size_t(length) > memory.size())
-        return 0;
-    // Flash programs by AND: a page not erased keeps its zero bits.
-    for (int i = 0; i < length; ++i)
-        memory[size_t(address + i)] &= data[i];
-    return std::memcmp(memory.data() + address, data, size_t(length)) == 0 ? 1 : 0;
-}
-
 } // namespace testsupport

@@ -66,7 +66,6 @@ public:
     void Purge() override { said("purge"); }
 
     int ReadMemory(uint8_t* buf, uint16_t addr, int len) override;
-    int ProgramAndVerify(int length, uint16_t address, const uint8_t* data) override;
 
 private:
     void said(const std::string& call) { calls->push_back(call); }

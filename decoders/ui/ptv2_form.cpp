@@ -19,6 +19,7 @@
 #include "link/ui/prog_form.h"
 #include "session/session.h"
 #include "platform/convert.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/check_list_box.h"
@@ -111,7 +112,7 @@ constexpr GridEditName kBackEMFNames[] = {
 void nameBackEMFEdits(Ui_PTV2& ui)
 {
     for (const GridEditName& n : kBackEMFNames)
-        (ui.*n.edit)->setAccessibleName((ui.*n.row)->text() + QStringLiteral(", ") + (ui.*n.column)->text());
+        platform::nameByRowAndColumn(ui.*n.edit, ui.*n.row, ui.*n.column);
 }
 
 // The effect radio buttons by effect code.

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QMenu>
 #include <QMetaObject>
 #include <QToolButton>
@@ -106,6 +107,11 @@ void installToolButtonAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(toolButtonFactory);
+}
+
+void nameByRowAndColumn(QWidget* widget, const QLabel* row, const QLabel* column)
+{
+    widget->setAccessibleName(row->text().trimmed() + QStringLiteral(", ") + column->text().trimmed());
 }
 
 } // namespace platform

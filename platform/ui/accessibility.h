@@ -7,9 +7,17 @@
 // - a checkable button's "press" and "toggle" click it;
 // - any other tool button is pressed by a click, as Qt does it.
 
+class QLabel;
+class QWidget;
+
 namespace platform {
 
 // Installs the description for every tool button made from now on; safe to call again.
 void installToolButtonAccessibility();
+
+// Names widget for assistive technology by the row and the column it stands in ("<row>,
+// <column>"), in a grid whose labels each stand beside a whole row or over a whole column: a
+// label names one widget only, its buddy.
+void nameByRowAndColumn(QWidget* widget, const QLabel* row, const QLabel* column);
 
 } // namespace platform

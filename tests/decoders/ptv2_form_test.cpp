@@ -34,6 +34,7 @@
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
+#include "support/accessible_toggles.h"
 #include "support/layout_check.h"
 #include "support/main_window_fixture.h"
 #include "support/memory_programmer.h"
@@ -424,6 +425,13 @@ TEST_F(PTV2FormTest, ConfigurationBoxesAndFunctionMapStoreTheirCVs)
     EXPECT_EQ(stored(129), 0x00);
     f12Back->item(5)->setCheckState(Qt::Checked);
     EXPECT_EQ(stored(129), 0x20);
+}
+
+// A screen reader's "toggle" on the configuration boxes and the effect radio buttons stores
+// what they show, as a click does, from a fresh list on.
+TEST_F(PTV2FormTest, ScreenReaderTogglesStoreWhatThePageShows)
+{
+    EXPECT_EQ(testsupport::expectTogglesStore({form->Setup_TabSheet}, *form->CVList), 5 + 3 + 10);
 }
 
 // ------------------------------------------------------------------------------ grid

@@ -11,6 +11,7 @@
 #include "decoder_form_fixture.h"
 #include "decoders/ptv_cvs.h"
 #include "decoders/ui/ptv_form.h"
+#include "support/accessible_toggles.h"
 #include "support/layout_check.h"
 #include "widgets/widget_test_util.h"
 
@@ -223,6 +224,14 @@ TEST_F(PTVForm, ConfigurationBoxesSetTheBitsTheyShowAndClearTheOthers)
         c.box->click();
         EXPECT_EQ(stored(*form, c.cv), c.after);
     }
+}
+
+// A screen reader's "toggle" on the configuration boxes and the effect radio buttons stores
+// what they show, as a click does.
+TEST_F(PTVForm, ScreenReaderTogglesStoreWhatThePageShows)
+{
+    loadTemplate();
+    EXPECT_EQ(testsupport::expectTogglesStore({form->Settings_TabSheet}, *form->PTV_CVs), 4 + 1 + 6 + 4);
 }
 
 TEST_F(PTVForm, EffectShowsItsParametersCaptionsAndEnablesTheUsedOnes)

@@ -11,6 +11,7 @@
 #include "decoders/ui/cvs_list_dialogs.h"
 #include "decoders/qrm_cvs.h"
 #include "decoders/ui/qrm_form.h"
+#include "support/accessible_toggles.h"
 #include "support/layout_check.h"
 #include "widgets/widget_test_util.h"
 
@@ -218,6 +219,14 @@ TEST_F(QRMForm, RadioButtonsChooseTheMode)
     EXPECT_EQ(stored(*form, 518), 5);
     EXPECT_EQ(form->CV515_Edit->text(), QStringLiteral("5"));
     EXPECT_EQ(stored(*form, 515), 5);   // output 1 untouched
+}
+
+// A screen reader's "toggle" chooses a mode as a click does; the long-address box, which only
+// shows CV541, is not changed by it either.
+TEST_F(QRMForm, ScreenReaderTogglesStoreWhatThePageShows)
+{
+    loadTemplate();
+    EXPECT_EQ(testsupport::expectTogglesStore({form->Settings_TabSheet}, *form->QRM_CVs), 3);
 }
 
 TEST_F(QRMForm, OutputTabShowsItsCVAfterTakingTheTimeBeingTyped)

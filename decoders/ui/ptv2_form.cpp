@@ -695,16 +695,6 @@ void TForm_PTV2::Connect_ButtonClick(QObject* Sender)
     decoder_.Connect(programmer(), LinkChoice());
 }
 
-int TForm_PTV2::ConnectAuto()
-{
-    return decoder_.ConnectAuto(programmer(), LinkChoice());
-}
-
-int TForm_PTV2::ConnectAtBaud(const QString& baud, uint8_t code)
-{
-    return decoder_.ConnectAtBaud(programmer(), baud, code, LinkChoice().dccTimeOut);
-}
-
 int TForm_PTV2::ShowDecoderInfo()
 {
     return decoder_.ShowDecoderInfo(programmer());

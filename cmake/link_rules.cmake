@@ -1,5 +1,3 @@
-# fonarix_forbid_link(<target> <forbidden>): stops the configuration when <target> links
-# <forbidden>, directly or through any library it links.
 function(_fonarix_links_of target out)
   set(libs)
   foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
@@ -11,7 +9,9 @@ function(_fonarix_links_of target out)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
-function(fonarix_forbid_link target forbidden)
+# fonarix_links(<target> <library> <out>): <out> is the target through which <target> links
+# <library>, directly or through any library it links, or empty when it does not.
+function(fonarix_links target library out)
   set(seen)
   set(queue ${target})
   while(queue)
@@ -24,10 +24,45 @@ function(fonarix_forbid_link target forbidden)
     foreach(lib ${libs})
       # Generator expressions such as $<LINK_ONLY:x> name their library last.
       string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" lib "${lib}")
-      if(lib STREQUAL forbidden)
-        message(FATAL_ERROR "${target} must not link ${forbidden} (found through ${current})")
+      if(lib STREQUAL library)
+        set(${out} ${current} PARENT_SCOPE)
+        return()
       endif()
       list(APPEND queue ${lib})
+    endforeach()
+  endwhile()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# fonarix_forbid_link(<target> <forbidden>): stops the configuration when <target> links
+# <forbidden>, directly or through any library it links.
+function(fonarix_forbid_link target forbidden)
+  fonarix_links(${target} ${forbidden} through)
+  if(through)
+    message(FATAL_ERROR "${target} must not link ${forbidden} (found through ${through})")
+  endif()
+endfunction()
+
+# fonarix_check_before_use(<check> <library>): every program of the build that links <library>
+# (the program itself, the tests, the tools, the fuzz targets) is built only after the target
+# <check>, so that whatever is built on the library, even one program alone, builds the check
+# first and stops when it fails. Call it once every target is defined.
+function(fonarix_check_before_use check library)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "EXECUTABLE" OR target STREQUAL check)
+        continue()
+      endif()
+      fonarix_links(${target} ${library} through)
+      if(through)
+        add_dependencies(${target} ${check})
+      endif()
     endforeach()
   endwhile()
 endfunction()

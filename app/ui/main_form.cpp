@@ -163,6 +163,7 @@ void TForm1::connectFrameHandlers()
     connectGuarded(Decoder2, &QToolButton::clicked, this, [this] { Decoder2Click(Decoder2); });
     connectGuarded(StationAndCV, &QToolButton::clicked, this, [this] { StationAndCVClick(StationAndCV); });
     connectGuarded(Programming, &QToolButton::clicked, this, [this] { ProgrammingClick(Programming); });
+    connect(Main_TabbedNotebook, &QTabWidget::currentChanged, this, &TForm1::showPageButtons);
     connectGuarded(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(PopupMenu1); });
     connectGuarded(ExitProgramm, &QAction::triggered, this, [this] { ExitProgrammClick(ExitProgramm); });
 }
@@ -304,6 +305,12 @@ void TForm1::resizeEvent(QResizeEvent* e)
 void TForm1::selectPage(int page)
 {
     Main_TabbedNotebook->setCurrentIndex(page);
+    // Also when the page was the current one already: the click released its own button.
+    showPageButtons(page);
+}
+
+void TForm1::showPageButtons(int page)
+{
     for (int i = 0; i < 5; ++i)
         pageButton(i)->setChecked(i == page);
 }

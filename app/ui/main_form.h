@@ -297,6 +297,9 @@ private:
     // the notebook follow the window (the pages' own boxes follow through their Align).
     void layOutFrame();
     void selectPage(int page);
+    // The page buttons show page as the one chosen, whichever way it was chosen (the notebook's
+    // tab row too).
+    void showPageButtons(int page);
     void loadStatusBitmap(QImage*& bitmap, const QString& fileName);
     // Builds the components from the layout files (app/ui/main_form_ui.cpp).
     void setupForms();

@@ -15,10 +15,12 @@
 #include "app/ui/options.h"
 #include "decoders/ui/cvs_grid.h"
 #include "decoders/ui/cvs_list_dialogs.h"
+#include "decoders/ui/template_cvs_form.h"
 #include "link/prog.h"
 #include "link/ui/prog_form.h"
 #include "session/session.h"
 #include "platform/convert.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/check_list_box.h"
@@ -111,7 +113,7 @@ constexpr GridEditName kBackEMFNames[] = {
 void nameBackEMFEdits(Ui_PTV2& ui)
 {
     for (const GridEditName& n : kBackEMFNames)
-        (ui.*n.edit)->setAccessibleName((ui.*n.row)->text() + QStringLiteral(", ") + (ui.*n.column)->text());
+        platform::nameByRowAndColumn(ui.*n.edit, ui.*n.row, ui.*n.column);
 }
 
 // The effect radio buttons by effect code.
@@ -475,13 +477,8 @@ void TForm_PTV2::Fn_TabControlChange(QObject* Sender)
     if (!CVList)
         return;
     // The effect first: it sets the captions and enables the edits the values then go to.
-    for (int first : kPTV2GroupFirstCV) {
-        T_BASIC_CV& cv = *CVList->CV(first + output);
-        if (cv.Defined)
-            cv.SetValue(cv.Value);
-        else if (cv.OnChange)
-            cv.OnChange(cv, -1);
-    }
+    for (int first : kPTV2GroupFirstCV)
+        CVs_ShowAgain(*CVList->CV(first + output));
 }
 
 void TForm_PTV2::EFFECT_RadioButtonMouseUp(QObject*)
@@ -553,25 +550,20 @@ void TForm_PTV2::LocAddr_EditExit(QObject*)
 {
     if (!CVList)
         return;
-    const T_BASIC_CV& cv1 = *CVList->CV(1);
-    const T_BASIC_CV& cv29 = *CVList->CV(29);
-    int address = platform::StrToIntClampedDef(LocAddr_Edit->text(), -1);
-    if (address < 0) {
-        if (!cv1.Defined) {
-            LocAddr_Edit->clear();
-            return;
-        }
-        address = cv1.Value;
+    T_BASIC_CV& cv29 = *CVList->CV(29);
+    // An edit without an address, like a short address the decoder refuses (0), changes
+    // nothing (a long-address locomotive must not go back to its old short address): the
+    // edit shows the address in use again.
+    const std::optional<int> typed = CVs_PageAddress(LocAddr_Edit);
+    if (!typed) {
+        CVs_ShowAgain(cv29);
+        return;
     }
-    if (address > kMaxAddress)
-        address = kMaxAddress;
+    const int address = std::min(*typed, kMaxAddress);
     const int config = cv29.Defined ? cv29.Value : 0;
     if (address <= kMaxShortAddress) {
-        // A refused short address (0) must not switch a long-address locomotive to the old
-        // short one; the edit shows the address in use again.
         if (StoreCV(1, address) < 0) {
-            if (cv29.Defined)
-                StoreCV(29, cv29.Value);
+            CVs_ShowAgain(cv29);
             return;
         }
         StoreCV(29, config & ~kLongAddressBit);
@@ -704,16 +696,6 @@ void TForm_PTV2::Connect_ButtonClick(QObject* Sender)
     if (!prog.Connected && Options)
         platform::dialogs::showModal(Options);
     decoder_.Connect(programmer(), LinkChoice());
-}
-
-int TForm_PTV2::ConnectAuto()
-{
-    return decoder_.ConnectAuto(programmer(), LinkChoice());
-}
-
-int TForm_PTV2::ConnectAtBaud(const QString& baud, uint8_t code)
-{
-    return decoder_.ConnectAtBaud(programmer(), baud, code, LinkChoice().dccTimeOut);
 }
 
 int TForm_PTV2::ShowDecoderInfo()

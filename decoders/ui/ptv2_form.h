@@ -78,9 +78,9 @@ public:
 
     // The decoder.
     void FormActivate();
+    // "Установить связь": the decoder side links (T_PTV2_Decoder::Connect, over its ConnectAuto
+    // and ConnectAtBaud) with the rate chosen for decoder links.
     void Connect_ButtonClick(QObject* Sender = nullptr);
-    int ConnectAuto();
-    int ConnectAtBaud(const QString& baud, uint8_t code);
     int ShowDecoderInfo();
     void ReadCVs_ButtonClick(QObject* Sender = nullptr);
     void WriteCVs_ButtonClick(QObject* Sender = nullptr);

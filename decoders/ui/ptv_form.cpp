@@ -217,12 +217,12 @@ void TForm_PTV::LocAddr_EditExit()
     if (!PTV_CVs)
         return;
     T_BASIC_CV& config = *PTV_CVs->CV(T_PTV_CVs::kConfigCV);
-    const T_PageNumber typed = CVs_PageNumber(LocAddr_Edit, 3);
-    if (typed.empty) {
+    const std::optional<int> typed = CVs_PageAddress(LocAddr_Edit);
+    if (!typed) {
         CVs_ShowAgain(config);
         return;
     }
-    const int a = std::clamp(typed.value, 0, 9999);
+    const int a = std::min(*typed, 9999);
     const int bit = T_PTV_CVs::kLongAddressBit;
     // A list without CV29 gets one: the address bit on a configuration of 0.
     const int base = config.Defined ? config.Value : 0;

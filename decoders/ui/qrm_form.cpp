@@ -140,12 +140,12 @@ void TForm_QRM::LocAddr_EditExit()
     if (!QRM_CVs)
         return;
     T_BASIC_CV& config = *QRM_CVs->CV(T_QRM_CVs::kConfigCV);
-    const T_PageNumber typed = CVs_PageNumber(LocAddr_Edit, 3);
-    if (typed.empty) {
+    const std::optional<int> typed = CVs_PageAddress(LocAddr_Edit);
+    if (!typed) {
         CVs_ShowAgain(config);
         return;
     }
-    int a = std::clamp(typed.value, 0, 511);
+    int a = std::min(*typed, 511);
     if (a >= 64 && a <= 127)
         a = 63;
     const bool isLong = a >= 64;

@@ -198,6 +198,14 @@ T_PageNumber CVs_PageNumber(const QLineEdit* edit, int fallback)
     return {false, platform::StrToIntClampedDef(text, fallback)};
 }
 
+std::optional<int> CVs_PageAddress(const QLineEdit* edit)
+{
+    const int value = platform::StrToIntClampedDef(edit->text(), -1);
+    if (value < 0)
+        return std::nullopt;
+    return value;
+}
+
 void CVs_ShowChoice(const QList<QRadioButton*>& radios, int index)
 {
     for (qsizetype i = 0; i < radios.size(); ++i) {

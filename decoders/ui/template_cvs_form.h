@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "decoders/ui/cvs_grid.h"
 #include "platform/ui/file_dialog.h"
@@ -143,6 +144,12 @@ struct T_PageNumber {
     int value;
 };
 T_PageNumber CVs_PageNumber(const QLineEdit* edit, int fallback);
+
+// The address typed into a decoder form's address edit: a number of 0 or more (one too large
+// for an int is the int's largest), or nothing when the edit holds none (empty, no number, a
+// negative one). An address edit without an address stores nothing: it shows the address in
+// use again, so that a slip of the keyboard never moves a locomotive to another address.
+std::optional<int> CVs_PageAddress(const QLineEdit* edit);
 
 // Shows a choice among radio buttons: the one at index checked and the others cleared, all
 // enabled; index -1 (the CV is undefined) clears and disables them all.

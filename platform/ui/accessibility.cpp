@@ -2,37 +2,54 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMetaObject>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace platform {
 
 namespace {
 
-class ToolButtonAccessible : public QAccessibleWidget {
+class ButtonAccessible : public QAccessibleWidget {
 public:
-    // The description is made once per button and kept, possibly before the button got its
+    // The description is made once per button and kept, possibly before a tool button got its
     // menu or became checkable: everything is decided when asked.
-    explicit ToolButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit ButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
 
-    QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+    QMenu* menu() const
+    {
+        auto* tool = qobject_cast<QToolButton*>(button());
+        return tool ? tool->menu() : nullptr;
+    }
+    bool isRadio() const { return qobject_cast<QRadioButton*>(button()) != nullptr; }
+    // A button that only shows something lets mouse clicks pass through it; a screen reader
+    // cannot click it either.
+    bool displayOnly() const { return button()->testAttribute(Qt::WA_TransparentForMouseEvents); }
 
     QAccessible::Role role() const override
     {
-        if (button()->menu())
+        if (menu())
             return QAccessible::ButtonMenu;
+        if (isRadio())
+            return QAccessible::RadioButton;
         return button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        QToolButton* b = button();
+        QAbstractButton* b = button();
         s.checkable = b->isCheckable();
         s.checked = b->isChecked();
+        auto* box = qobject_cast<QCheckBox*>(b);
+        s.checkStateMixed = box && box->checkState() == Qt::PartiallyChecked;
         s.pressed = b->isDown();
-        s.hasPopup = b->menu() != nullptr;
+        s.hasPopup = menu() != nullptr;
+        s.readOnly = displayOnly();
         return s;
     }
 
@@ -46,66 +63,85 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    int childCount() const override { return button()->menu() ? 1 : 0; }
+    int childCount() const override { return menu() ? 1 : 0; }
 
     QAccessibleInterface* child(int index) const override
     {
-        if (index != 0 || !button()->menu())
+        if (index != 0 || !menu())
             return nullptr;
-        return QAccessible::queryAccessibleInterface(button()->menu());
+        return QAccessible::queryAccessibleInterface(menu());
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return child && button()->menu() && child->object() == button()->menu() ? 0 : -1;
+        return child && menu() && child->object() == menu() ? 0 : -1;
     }
 
-    QStringList actionNames() const override
+    // What the button itself offers, each acting as a click on it (a menu button's opens the
+    // menu).
+    QStringList ownActions() const
     {
-        QStringList names;
-        if (button()->menu())
-            names << showMenuAction() << pressAction();
-        else if (button()->isCheckable())
-            names << pressAction() << toggleAction();
-        else
-            names << pressAction();
-        return names + QAccessibleWidget::actionNames();
+        if (displayOnly())
+            return {};
+        if (menu())
+            return {showMenuAction(), pressAction()};
+        if (isRadio())
+            return {toggleAction()};
+        if (button()->isCheckable())
+            return {toggleAction(), pressAction()};
+        return {pressAction()};
     }
+
+    QStringList actionNames() const override { return ownActions() + QAccessibleWidget::actionNames(); }
 
     void doAction(const QString& action) override
     {
-        QToolButton* b = button();
+        QAbstractButton* b = button();
         if (!b->isEnabled())
             return;
-        if (b->menu() && (action == showMenuAction() || action == pressAction())) {
+        if (!ownActions().contains(action)) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (menu()) {
             // The menu runs its own event loop: open it once this request has been answered.
-            QMetaObject::invokeMethod(b, &QToolButton::showMenu, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(static_cast<QToolButton*>(b), &QToolButton::showMenu, Qt::QueuedConnection);
             return;
         }
-        if (!b->menu() && (action == pressAction() || (action == toggleAction() && b->isCheckable()))) {
-            b->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
+        // A click, not a flip of the mark: the button's click handler is what stores.
+        b->click();
     }
 };
 
-QAccessibleInterface* toolButtonFactory(const QString& className, QObject* object)
+QAccessibleInterface* factory(const QString& className, QObject* object)
 {
-    if (className != QLatin1String("QToolButton") || !object || !object->isWidgetType())
+    if (!object || !object->isWidgetType())
         return nullptr;
-    return new ToolButtonAccessible(static_cast<QToolButton*>(object));
+    if (className == QLatin1String("QToolButton") || className == QLatin1String("QCheckBox")
+        || className == QLatin1String("QRadioButton"))
+        return new ButtonAccessible(static_cast<QAbstractButton*>(object));
+    // Asked for "QWidget" only when no description of a more particular class took it: a plain
+    // widget standing as a window of its own (the main window, which is no QMainWindow).
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("QWidget") && widget->windowType() == Qt::Window)
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
 
-void installToolButtonAccessibility()
+void installAccessibility()
 {
     static bool installed = false;
     if (installed)
         return;
     installed = true;
-    QAccessible::installFactory(toolButtonFactory);
+    QAccessible::installFactory(factory);
+}
+
+void nameByRowAndColumn(QWidget* widget, const QLabel* row, const QLabel* column)
+{
+    widget->setAccessibleName(row->text().trimmed() + QStringLiteral(", ") + column->text().trimmed());
 }
 
 } // namespace platform

@@ -34,7 +34,7 @@ void setUpDesktop(QApplication& app)
 {
     QApplication::setFont(programFont());
     loadQtTranslation(app);
-    installToolButtonAccessibility();
+    installAccessibility();
 }
 
 } // namespace platform

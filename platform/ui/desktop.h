@@ -1,7 +1,7 @@
 #pragma once
 // What the program takes from the desktop, set up once for the application object: the font
-// its windows are laid out for, Qt's own texts in Russian, and tool buttons that assistive
-// technology can work as a mouse does.
+// its windows are laid out for, Qt's own texts in Russian, and buttons and check boxes that
+// assistive technology can work as a mouse does.
 #include <QFont>
 
 class QApplication;

@@ -6,9 +6,12 @@
 #include "app/ui/main_form.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <iterator>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/combo_box.h"
@@ -33,6 +36,25 @@ bool isExtraSoundPanel(const QObject* source)
         return false;
     const int t = Tag(source);
     return t >= 2 && t <= 18;
+}
+
+// The key edits stand in a grid: a row per key ("F1".."F20", then "Стоим", "Едем", "Свет"), a
+// column per direction. A label names one edit only, so each is named by its row and column.
+void nameKeyEdits(TForm1& f)
+{
+    QLabel* const rows[] = {f.Key_F1_Label,  f.Key_F2_Label,  f.Key_F3_Label,  f.Key_F4_Label,  f.Key_F5_Label,
+                            f.Key_F6_Label,  f.Key_F7_Label,  f.Key_F8_Label,  f.Key_F9_Label,  f.Key_F10_Label,
+                            f.Key_F11_Label, f.Key_F12_Label, f.Key_F13_Label, f.Key_F14_Label, f.Key_F15_Label,
+                            f.Key_F16_Label, f.Key_F17_Label, f.Key_F18_Label, f.Key_F19_Label, f.Key_F20_Label,
+                            f.STOP_Key_Label, f.DRIVE_Key_Label, f.HL_Key_Label};
+    constexpr int kKeys = 20;       // then the three states, under captions of their own
+    constexpr int kLeftKeys = 10;   // F1..F10 stand in the group's left half, F11..F20 in its right
+    for (int r = 0; r < int(std::size(rows)) && 2 * r + 1 < f.NumKeyEdits; ++r) {
+        QLabel* const forward = r >= kKeys ? f.StateFwd_Label : r < kLeftKeys ? f.KeyFwd1_Label : f.KeyFwd11_Label;
+        QLabel* const backward = r >= kKeys ? f.StateRev_Label : r < kLeftKeys ? f.KeyRev1_Label : f.KeyRev11_Label;
+        platform::nameByRowAndColumn(f.KeyEdits[2 * r], rows[r], forward);
+        platform::nameByRowAndColumn(f.KeyEdits[2 * r + 1], rows[r], backward);
+    }
 }
 
 T_CV* projectCV(T_CVs& cvs, int n)
@@ -235,6 +257,7 @@ void TForm1::Fn_TabControlChange(QObject*)
 void TForm1::connectKeyMapHandlers()
 {
     using platform::connectGuarded;
+    nameKeyEdits(*this);
     for (int i = 0; i < NumKeyEdits && i < 100; ++i) {
         QLineEdit* e = KeyEdits[i];
         if (!e)

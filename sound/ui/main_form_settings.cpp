@@ -255,6 +255,8 @@ void TForm1::connectSettingsHandlers()
     vcl::onExit(LocAddr_Edit, [this] { LocAddr_EditExit(LocAddr_Edit); });
     for (const TimeEdit& t : kTimeEdits) {
         QLineEdit* edit = this->*t.edit;
+        // Named "DCC" and "Analog" by their labels; the line over them says what the numbers are.
+        edit->setAccessibleDescription(PowerLoss_Label->text());
         vcl::onExit(edit, [this, edit] { TimeEdit_Exit(edit); });
     }
     // The boxes and radio buttons act on the user's click only, once it has changed their state

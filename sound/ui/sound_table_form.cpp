@@ -8,6 +8,7 @@
 
 #include "platform/convert.h"
 #include "platform/cp1251.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/widgets/drag_manager.h"
@@ -73,6 +74,11 @@ TSoundTable_Form::TSoundTable_Form(Session& session, QWidget* parent) : QDialog(
             [this, l](QObject* source, int, int) { LinkEdit_DragDrop(l, source); });
         vcl::onKeyDown(e, [this, l](int& key) { LinkEdit_KeyDown(l, key); });
     }
+    // The tables the transitions lead to stand in the column "на таблицу " beside their row's
+    // threshold, which the row's caption names: each is named by its row and that column.
+    QLabel* const rows[4] = {SMaxCaption_Label, SMinCaption_Label, AccTresholdCaption_Label, DecTresholdCaption_Label};
+    for (int l = 0; l < 4; ++l)
+        platform::nameByRowAndColumn(links[l], rows[l], ToTable_Label);
 
     connectGuarded(SMax_Edit, &QLineEdit::textChanged, this, [this] { SMax_EditChange(SMax_Edit); });
     connectGuarded(SMin_Edit, &QLineEdit::textChanged, this, [this] { SMin_EditChange(SMin_Edit); });

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +26,7 @@
 #include "sound/sound_project.h"
 #include "support/fifo_guard.h"
 #include "support/file_trouble.h"
+#include "support/input_events.h"
 
 namespace {
 
@@ -341,6 +343,30 @@ TEST_F(MainFormTest, ProjectMenuAndPageButtonsWorkThroughAccessibility)
     decoder2->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(Form1->Decoder2->isChecked());
     EXPECT_EQ(Form1->Main_TabbedNotebook->currentIndex(), 2);
+
+    // The main window is a window, named by its caption, not an anonymous part of one.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Form1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Project  Not Open"));
+}
+
+// A page chosen on the notebook's own tab row is the one whose button is down, for the eye and
+// for a screen reader.
+TEST_F(MainFormTest, PageButtonsFollowTheTabRow)
+{
+    makeForm();
+    Form1->show();
+    QTabBar* tabs = Form1->Main_TabbedNotebook->tabBar();
+    for (int page : {1, 4, 0, 3}) {
+        testsupport::postClick(tabs, tabs->tabRect(page).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Form1->Main_TabbedNotebook->currentIndex(), page);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(Form1->pageButton(i)->isChecked(), i == page) << "page " << page << ", button " << i;
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(Form1->pageButton(i))->state().checked, i == page);
+        }
+    }
 }
 
 // The frame's geometry follows the window: the notebook fills it below the tool bar and the

@@ -137,6 +137,22 @@ inline std::map<int, int> definedCVs(const cvsfile::Content& c)
     return out;
 }
 
+// An address edit left without an address ("", "abc", "-5") stores nothing and shows the address
+// in use again.
+template <class Form>
+void expectNoAddressStoresNothing(Form& form)
+{
+    const std::map<int, int> before = definedCVs(*form.List());
+    const QString shown = form.LocAddr_Edit->text();
+    for (const char* typed : {"", "abc", "-5"}) {
+        SCOPED_TRACE(typed);
+        form.LocAddr_Edit->setText(QString::fromUtf8(typed));
+        form.LocAddr_EditExit();
+        EXPECT_EQ(definedCVs(*form.List()), before);
+        EXPECT_EQ(form.LocAddr_Edit->text(), shown);
+    }
+}
+
 // The Dec cell of CV number's grid row; "<no row>" when it has none.
 inline QString gridDec(const TTemplateCVsForm& form, int number)
 {

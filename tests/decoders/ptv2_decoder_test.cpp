@@ -92,7 +92,7 @@ TEST_F(PTV2DecoderSide, ReadingWithoutALinkAsksNothing)
 }
 
 // A PTV2 of five CVs, linked; the list holds CV2 as the decoder does, CV3 changed, CV4
-// read-only and CV200 beyond the decoder's image.
+// read-only, CV5 (the image's last) changed and CV200 beyond the decoder's image.
 class PTV2DecoderWrite : public PTV2DecoderSide {
 protected:
     void SetUp() override
@@ -100,7 +100,7 @@ protected:
         PTV2DecoderSide::SetUp();
         decoder.cvCount = 5;
         decoder.linked = 1;
-        for (const auto& [n, v] : {std::pair{2, 1}, {3, 20}, {4, 9}, {200, 9}})
+        for (const auto& [n, v] : {std::pair{2, 1}, {3, 20}, {4, 9}, {5, 30}, {200, 9}})
             list.CV(n)->SetValue(v);
         list.CV(4)->ReadOnly = 1;
         list.ShowInGrid();
@@ -116,18 +116,32 @@ protected:
 
 TEST_F(PTV2DecoderWrite, OnlyWhatDiffersFromTheDecoderIsWrittenEachCVTold)
 {
-    EXPECT_EQ(side.WriteCVs(decoder), 1);
+    EXPECT_EQ(side.WriteCVs(decoder), 2);
     std::vector<std::string> expected = readFirst(5);
     for (const char* call : {"station off", "service mode", "line write 'Запись измененных настроек' painted",
                              "line write 'Запись CV2=1 (значение не изменялось)' painted",
                              "line write 'Запись CV3=20' painted", "write CV3=20",
-                             "line write 'Ok, Записано 5 CVs.  Из них изменено 1 CVs' painted", "busy off"})
+                             "line write 'Запись CV5=30' painted", "write CV5=30",
+                             "line write 'Ok, Записано 5 CVs.  Из них изменено 2 CVs' painted", "busy off"})
         expected.push_back(call);
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(decoder.cv(3), 20);
     EXPECT_EQ(decoder.cv(4), 1) << "read-only";
+    EXPECT_EQ(decoder.cv(5), 30) << "the image's last CV";
     EXPECT_EQ(decoder.reads, (std::vector<std::pair<int, int>>{{0x100, 5}}));
     EXPECT_EQ(decoder.busyDepth, 0);
+}
+
+// The decoder's addresses are 16 bits: an image may end on the last of them, not past it (that
+// case is among the refusals below).
+TEST_F(PTV2DecoderWrite, AnImageEndingOnTheControllersLastByteIsWritten)
+{
+    decoder.memory.assign(0x10000, 1);
+    decoder.imageAddress = 0x10000 - 5;
+    EXPECT_EQ(side.WriteCVs(decoder), 2);
+    EXPECT_EQ(decoder.reads, (std::vector<std::pair<int, int>>{{0xFFFB, 5}}));
+    EXPECT_EQ(decoder.memory[0xFFFF], 30);
+    EXPECT_EQ(decoder.cv(3), 20);
 }
 
 TEST_F(PTV2DecoderWrite, AWriteThatCannotGoThroughSaysWhyAndWritesNothingMore)
@@ -148,6 +162,8 @@ TEST_F(PTV2DecoderWrite, AWriteThatCannotGoThroughSaysWhyAndWritesNothingMore)
          {"identity", "line up 'Потеряна связь с декодером. Необходимо установить связь'", "buttons off", "busy off"}},
         {"a CV count that cannot be right", [](testsupport::MemoryProgrammer& p) { p.cvCount = 0xFFFF; },
          {"line write 'Читаем 65535 CVs' painted", "line write 'Неудача' painted", "busy off"}},
+        {"an image running past the controller's memory", [](testsupport::MemoryProgrammer& p) { p.imageAddress = 0x10000 - 4; },
+         {"line write 'Читаем 5 CVs' painted", "line write 'Неудача' painted", "busy off"}},
         {"the decoder's image not read", [](testsupport::MemoryProgrammer& p) { p.imageAddress = 0xFFFF - 5; },
          {"read", "forget", "lost Нет связи с декодером", "line up 'Нет связи с декодером'", "buttons off", "busy off"}},
         {"no service mode", [](testsupport::MemoryProgrammer& p) { p.resetWorks = false; },

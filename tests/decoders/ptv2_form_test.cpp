@@ -34,6 +34,7 @@
 #include "platform/ui/widgets/panel.h"
 #include "platform/ui/widgets/string_grid.h"
 #include "platform/ui/widgets/tag.h"
+#include "support/accessible_toggles.h"
 #include "support/layout_check.h"
 #include "support/main_window_fixture.h"
 #include "support/memory_programmer.h"
@@ -149,10 +150,17 @@ TEST_F(PTV2FormTest, AddressRules)
         {"0", kNone, 0xE7, 0x0F, 0x20, "9999"},        // refused: still the long address
         {"3", 3, 0xE7, 0x0F, 0x00, "3"},
         {"300", 3, 0xC1, 44, 0x20, "300"},
-        {"", 3, 0xC1, 44, 0x00, "3"},                  // emptied: back to the short address
-        {"x", 3, 0xC1, 44, 0x00, "3"},
+        // No address: nothing stored, the long address still in use.
+        {"", 3, 0xC1, 44, 0x20, "300"},
+        {"x", 3, 0xC1, 44, 0x20, "300"},
+        {"-5", 3, 0xC1, 44, 0x20, "300"},
         {"99999999999", 3, 0xE7, 0x0F, 0x20, "9999"},  // too large for an int: still a large number
+        {"3", 3, 0xE7, 0x0F, 0x00, "3"},
+        {"", 3, 0xE7, 0x0F, 0x00, "3"},                // and the short one
     };
+    // The edit's own limit (4 characters) cuts eleven digits long before they overflow; lifted,
+    // so that the overlong step tests the reading, which must not lean on the layout's limit.
+    form->LocAddr_Edit->setMaxLength(32767);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.typed);
         exitEdit(form->LocAddr_Edit, QString::fromUtf8(s.typed));
@@ -424,6 +432,13 @@ TEST_F(PTV2FormTest, ConfigurationBoxesAndFunctionMapStoreTheirCVs)
     EXPECT_EQ(stored(129), 0x00);
     f12Back->item(5)->setCheckState(Qt::Checked);
     EXPECT_EQ(stored(129), 0x20);
+}
+
+// A screen reader's "toggle" on the configuration boxes and the effect radio buttons stores
+// what they show, as a click does, from a fresh list on.
+TEST_F(PTV2FormTest, ScreenReaderTogglesStoreWhatThePageShows)
+{
+    EXPECT_EQ(testsupport::expectTogglesStore({form->Setup_TabSheet}, *form->CVList), 5 + 3 + 10);
 }
 
 // ------------------------------------------------------------------------------ grid

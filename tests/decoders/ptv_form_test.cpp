@@ -11,6 +11,7 @@
 #include "decoder_form_fixture.h"
 #include "decoders/ptv_cvs.h"
 #include "decoders/ui/ptv_form.h"
+#include "support/accessible_toggles.h"
 #include "support/layout_check.h"
 #include "widgets/widget_test_util.h"
 
@@ -140,11 +141,16 @@ TEST_F(PTVForm, AddressEditChoosesShortOrLongAddress)
         {"12000", 3, 231, 15, 0x32, "9999"},
         {"128", 3, 192, 128, 0x32, "128"},
         {"127", 127, 192, 128, 0x12, "127"},
-        {"abc", 3, 192, 128, 0x12, "3"},
-        {"99999999999", 3, 231, 15, 0x32, "9999"},   // too large for an int: still a large number
         {"0", 1, 192, 128, 0x12, "1"},
-        {"-7", 1, 192, 128, 0x12, "1"},
+        {"99999999999", 3, 231, 15, 0x32, "9999"},   // too large for an int: still a large number
+        // No address: nothing stored, the address in use shown again.
+        {"", 3, 192, 128, 0x12, "3"},
+        {"abc", 3, 192, 128, 0x12, "3"},
+        {"-7", 3, 192, 128, 0x12, "3"},
     };
+    // The edit's own limit (5 characters) cuts eleven digits long before they overflow; lifted,
+    // so that the overlong row tests the reading, which must not lean on the layout's limit.
+    form->LocAddr_Edit->setMaxLength(32767);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         cv(1).SetValue(3);
@@ -159,6 +165,11 @@ TEST_F(PTVForm, AddressEditChoosesShortOrLongAddress)
         EXPECT_EQ(form->LocAddr_Edit->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(form->CV29_Bit5_CheckBox->isChecked(), (c.cv29 & 0x20) != 0);
     }
+
+    // A long address in use stays in use.
+    typeAddress(QStringLiteral("3000"));
+    ASSERT_EQ(stored(*form, 29), 0x32);
+    expectNoAddressStoresNothing(*form);
 }
 
 TEST_F(PTVForm, AddressTypedIntoAListWithoutCV29StartsFromAConfigurationOf0)
@@ -223,6 +234,14 @@ TEST_F(PTVForm, ConfigurationBoxesSetTheBitsTheyShowAndClearTheOthers)
         c.box->click();
         EXPECT_EQ(stored(*form, c.cv), c.after);
     }
+}
+
+// A screen reader's "toggle" on the configuration boxes and the effect radio buttons stores
+// what they show, as a click does.
+TEST_F(PTVForm, ScreenReaderTogglesStoreWhatThePageShows)
+{
+    loadTemplate();
+    EXPECT_EQ(testsupport::expectTogglesStore({form->Settings_TabSheet}, *form->PTV_CVs), 4 + 1 + 6 + 4);
 }
 
 TEST_F(PTVForm, EffectShowsItsParametersCaptionsAndEnablesTheUsedOnes)
@@ -319,6 +338,9 @@ TEST_F(PTVForm, NegativeValuesAreRefusedOrRaisedByTheCVsLowerLimit)
     };
     constexpr int kBefore = 20;
     for (const Case& c : cases) {
+        // The edit's own limit (3 characters) would cut "-99999999999" to "-99"; lifted, so that
+        // the row reaches the reading of a number below the int's range.
+        c.edit->setMaxLength(32767);
         for (const char* typed : {"-5", "-99999999999"}) {
             SCOPED_TRACE(c.edit->objectName().toStdString() + " \"" + typed + "\"");
             cv(c.cv).SetValue(kBefore);

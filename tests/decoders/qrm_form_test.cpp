@@ -11,6 +11,7 @@
 #include "decoders/ui/cvs_list_dialogs.h"
 #include "decoders/qrm_cvs.h"
 #include "decoders/ui/qrm_form.h"
+#include "support/accessible_toggles.h"
 #include "support/layout_check.h"
 #include "widgets/widget_test_util.h"
 
@@ -111,17 +112,24 @@ TEST_F(QRMForm, AddressEditSplitsTheAddressOverThreeCVs)
         int cv513, cv521, cv541;
         const char* shown;
     };
-    // CV541 starts as 0x81: only bit 5 is the address edit's.
+    // CV513 and CV521 start as 1 and 5, CV541 as 0x81 (address 1): only bit 5 is the address
+    // edit's.
     const Case cases[] = {
         {"100", 63, 0, 0x81, "63"},       // 64..127 are not used
         {"300", 44, 4, 0xA1, "300"},
         {"1000", 63, 7, 0xA1, "511"},
         {"128", 0, 2, 0xA1, "128"},
         {"63", 63, 0, 0x81, "63"},
-        {"abc", 3, 0, 0x81, "3"},         // not a number: address 3
+        {"0", 0, 0, 0x81, "0"},
+        // No address: nothing stored, the address in use shown again.
+        {"", 1, 5, 0x81, "1"},
+        {"abc", 1, 5, 0x81, "1"},
+        {"-5", 1, 5, 0x81, "1"},
         {"99999999999", 63, 7, 0xA1, "511"},   // too large for an int: still a large number
-        {"-5", 0, 0, 0x81, "0"},
     };
+    // The edit's own limit (4 characters) cuts eleven digits long before they overflow; lifted,
+    // so that the overlong row tests the reading, which must not lean on the layout's limit.
+    form->LocAddr_Edit->setMaxLength(32767);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         cv(513).SetValue(1);
@@ -134,6 +142,11 @@ TEST_F(QRMForm, AddressEditSplitsTheAddressOverThreeCVs)
         EXPECT_EQ(form->LocAddr_Edit->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(form->LongAddr_CheckBox->isChecked(), (c.cv541 & 0x20) != 0);
     }
+
+    // A long address in use stays in use.
+    typeAddress(QStringLiteral("300"));
+    ASSERT_EQ(stored(*form, 541), 0xA1);
+    expectNoAddressStoresNothing(*form);
 }
 
 TEST_F(QRMForm, AddressTypedIntoAListWithoutCV541StartsFromAConfigurationOf0)
@@ -218,6 +231,14 @@ TEST_F(QRMForm, RadioButtonsChooseTheMode)
     EXPECT_EQ(stored(*form, 518), 5);
     EXPECT_EQ(form->CV515_Edit->text(), QStringLiteral("5"));
     EXPECT_EQ(stored(*form, 515), 5);   // output 1 untouched
+}
+
+// A screen reader's "toggle" chooses a mode as a click does; the long-address box, which only
+// shows CV541, is not changed by it either.
+TEST_F(QRMForm, ScreenReaderTogglesStoreWhatThePageShows)
+{
+    loadTemplate();
+    EXPECT_EQ(testsupport::expectTogglesStore({form->Settings_TabSheet}, *form->QRM_CVs), 3);
 }
 
 TEST_F(QRMForm, OutputTabShowsItsCVAfterTakingTheTimeBeingTyped)

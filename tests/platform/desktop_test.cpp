@@ -1,17 +1,20 @@
 // The desktop set-up every program run gets from its application object (the test program's
-// too): the layout font, Qt's texts in Russian, tool buttons usable through accessibility.
+// too): the layout font, Qt's texts in Russian, buttons usable through accessibility.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <map>
 
 #include "platform/ui/desktop.h"
 
@@ -112,6 +115,61 @@ TEST(Desktop, ToggleOrPressOnACheckableButtonClicksIt)
     EXPECT_EQ(plain->role(), QAccessible::Button);
     EXPECT_FALSE(plain->state().checkable);
     EXPECT_FALSE(plain->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+}
+
+// A form stores a check box's or radio button's value on its click: a screen reader's "toggle"
+// is one click, and a check mark set from code is none.
+TEST(Desktop, ToggleOnACheckBoxOrRadioButtonIsOneClick)
+{
+    QWidget window;
+    auto* box = new QCheckBox(QStringLiteral("&Реверс"), &window);
+    auto* plain = new QRadioButton(QStringLiteral("без эффектов"), &window);
+    auto* mars = new QRadioButton(QStringLiteral("mars"), &window);
+    // Shows a value only: mouse clicks pass through it.
+    auto* shown = new QCheckBox(QStringLiteral("Использовать Long Address"), &window);
+    shown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    plain->setChecked(true);
+    window.show();
+    std::map<QAbstractButton*, int> clicks;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{box, plain, mars, shown})
+        QObject::connect(b, &QAbstractButton::clicked, b, [&clicks, b] { ++clicks[b]; });
+    auto described = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w); };
+    auto toggle = [&](QWidget* w) {
+        described(w)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+
+    EXPECT_EQ(described(box)->role(), QAccessible::CheckBox);
+    EXPECT_EQ(described(box)->text(QAccessible::Name), QStringLiteral("Реверс"));
+    EXPECT_EQ(described(mars)->role(), QAccessible::RadioButton);
+    EXPECT_EQ(described(mars)->actionInterface()->actionNames().value(0), QAccessibleActionInterface::toggleAction());
+
+    toggle(box);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(described(box)->state().checked);
+    toggle(box);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(clicks[box], 2);
+    box->setChecked(true);
+    EXPECT_EQ(clicks[box], 2) << "a mark set from code clicks nothing";
+
+    toggle(mars);
+    EXPECT_TRUE(mars->isChecked());
+    EXPECT_FALSE(plain->isChecked());
+    EXPECT_EQ(clicks[mars], 1);
+    toggle(mars);   // the chosen one stays chosen, as under the mouse, and is clicked again
+    EXPECT_TRUE(mars->isChecked());
+    EXPECT_EQ(clicks[mars], 2);
+    EXPECT_EQ(clicks[plain], 0);
+
+    mars->setEnabled(false);
+    toggle(mars);
+    EXPECT_EQ(clicks[mars], 2) << "a disabled button does nothing";
+
+    EXPECT_FALSE(described(shown)->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    EXPECT_TRUE(described(shown)->state().readOnly);
+    toggle(shown);
+    EXPECT_FALSE(shown->isChecked());
+    EXPECT_EQ(clicks[shown], 0);
 }
 
 } // namespace

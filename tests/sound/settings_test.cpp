@@ -25,6 +25,7 @@
 #include "sound/project_cv_set.h"
 #include "sound/sound_project.h"
 #include "sound/ui/cv_mirrors.h"
+#include "support/accessible_toggles.h"
 #include "support/main_window_fixture.h"
 #include "widgets/widget_test_util.h"
 
@@ -226,6 +227,20 @@ TEST_F(SettingsTest, EachControlSetsExactlyItsCVs)
             EXPECT_EQ(c.shownIn->text(), QString::fromUtf8(c.shows));
         }
     }
+}
+
+// A screen reader's "toggle" on every configuration box and effect radio button stores what it
+// shows, as a click does: the pages drawn again from the set show the same marks.
+TEST_F(SettingsTest, ScreenReaderTogglesStoreWhatThePagesShow)
+{
+    freshSet(2);
+    T_CVs& cvs = session().CVs();
+    const int clicked = testsupport::expectTogglesStore({Form1->Decoder_Page, Form1->Decoder2_Page, Form1->CV30_GroupBox}, [&cvs] {
+        for (T_CV& c : cvs.Cv)
+            if (c.Known)
+                c.SetValue(c.Value);
+    });
+    EXPECT_EQ(clicked, 5 + 3 + 10 + 2 + 4);   // CV29, CV50, the effects, CV53, CV30
 }
 
 // The whole tables: every control of the pages against the CV it must reach, each with a value

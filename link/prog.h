@@ -150,7 +150,7 @@ public:
     // 1 connected (DecoderLinked = 1, the decoder controls enabled), 0 not.
     int ConnectSoundDecoder();
     // Reads the linked sound decoder's loader activation mark (one byte at the address info
-    // word 56 names), as an operation that writes into the decoder does before its first erase:
+    // word 56 names), as an operation on the decoder's CVs or sound does before anything else:
     // a connection looks for the mark only when the decoder's generation is not the open
     // project's, and an update that stopped right after the firmware's header leaves the
     // project's generation with the mark standing. A standing mark sets FirmwareIncomplete, and

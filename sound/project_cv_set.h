@@ -60,10 +60,12 @@ public:
     // Applies (in-use byte, value byte) pairs to record indexes first..last (0-based).
     int LoadPairs(int first, int last, const uint8_t* pairs);
     // The transfer to and from the sound decoder over link. A decoder not linked yet is linked
-    // with settings first. A decoder whose firmware is not whole (PROG::FirmwareIncomplete; a
-    // write first reads the loader's mark, PROG::CheckLoaderMark) is left alone: the status
+    // with settings first. A decoder whose firmware is not whole (PROG::FirmwareIncomplete; both
+    // directions first read the loader's mark, PROG::CheckLoaderMark) is left alone: the status
     // "Софт не загружен", the link's box that asks for the firmware again, the link left up, and
-    // kFirmwareIncomplete.
+    // kFirmwareIncomplete. A linked decoder that is no sound decoder ("Не звуковой декодер"), or
+    // whose header names no CV image this transfer can move whole ("Нет образа CV"), keeps its
+    // link too: -1.
     //
     // ReadAll: the decoder's CVs first.. (count of them, -1: up to Count) into the set; only CVs
     // the decoder's image holds are taken. A project without a decoder generation (0) takes the

@@ -18,7 +18,7 @@
 // right. A decoder whose image reads erased is offered the newest copy that fits it.
 //
 // A decoder whose firmware an update left halfway may still sit in its loader, which takes
-// whatever is written and runs none of it: neither direction touches it, and a write reads the
+// whatever is written and runs none of it: neither direction touches it, and both read the
 // loader's mark first, as the connection does not when the generations agree. The user is sent
 // to the firmware update, with the link left up for it.
 #include <QFile>
@@ -90,11 +90,13 @@ bool writeImage(PROG& link, uint16_t address, const uint8_t* bytes, int length, 
     return false;
 }
 
-enum class Reached { Yes, LinkLost, Unfit, FirmwareIncomplete };
+// How far a transfer's start got. A decoder the set cannot go to (no sound decoder, no image
+// this transfer can move whole, firmware not whole) keeps its link: each is named as what it is.
+enum class Reached { Yes, LinkLost, NotSoundDecoder, NoImage, FirmwareIncomplete };
 
 // Starts a transfer: its status, a clean line, and the linked sound decoder with its CV image
-// (a decoder not linked yet is linked first). A write reads the loader's mark once the decoder
-// is in step, before anything else.
+// (a decoder not linked yet is linked first). The loader's mark is read once the decoder is in
+// step, before anything else: a decoder still in its loader holds no CVs to read either.
 Reached start(T_CVs& cvs, PROG& link, const LinkSettings& settings, CVTransferStatus status, uint16_t* address,
               int* length)
 {
@@ -111,15 +113,13 @@ Reached start(T_CVs& cvs, PROG& link, const LinkSettings& settings, CVTransferSt
     // A locomotive decoder linked through the main window has a CV image of its own, which is
     // not the sound project's.
     if (link.Info.Kind != kSoundDecoder)
-        return Reached::Unfit;
+        return Reached::NotSoundDecoder;
     // (An update stopped halfway may have erased the header, and with it the image's place.)
     if (link.FirmwareIncomplete)
         return Reached::FirmwareIncomplete;
     if (!cvImageOf(link.Info, address, length))
-        return Reached::Unfit;
-    if (link.SyncDecoder() != 1)
-        return Reached::LinkLost;
-    if (status == CVTransferStatus::Write && link.CheckLoaderMark() != 1)
+        return Reached::NoImage;
+    if (link.SyncDecoder() != 1 || link.CheckLoaderMark() != 1)
         return Reached::LinkLost;
     return link.FirmwareIncomplete ? Reached::FirmwareIncomplete : Reached::Yes;
 }
@@ -129,14 +129,23 @@ Reached start(T_CVs& cvs, PROG& link, const LinkSettings& settings, CVTransferSt
 // firmware is not whole is sent to the firmware update: kFirmwareIncomplete.
 int failed(T_CVs& cvs, PROG& link, CVTransferStatus status, Reached why)
 {
-    if (why == Reached::FirmwareIncomplete) {
+    switch (why) {
+    case Reached::FirmwareIncomplete:
         showStatus(cvs, status, QStringLiteral("Софт не загружен"));
         link.Message(kFirmwareIncompleteText, kFirmwareIncompleteCaption);
         return T_CVs::kFirmwareIncomplete;
+    case Reached::NotSoundDecoder:
+        showStatus(cvs, status, QStringLiteral("Не звуковой декодер"));
+        return -1;
+    case Reached::NoImage:
+        showStatus(cvs, status, QStringLiteral("Нет образа CV"));
+        return -1;
+    case Reached::LinkLost:
+    case Reached::Yes:
+        break;
     }
     showStatus(cvs, status, QStringLiteral("Нет связи"));
-    if (why == Reached::LinkLost)
-        link.EnableDecoderControls(false);
+    link.EnableDecoderControls(false);
     return -1;
 }
 

@@ -115,11 +115,13 @@ TEST_F(CVTransferTest, ReadTakesTheCVsBothTheSetAndTheImageHave)
         cvs->Count = uint16_t(c.setCount);
         ResidentDecoder& d = linkSound();
         EXPECT_EQ(readAll(c.first, c.count), c.result);
+        // The loader's mark first, then the image's CVs asked for.
         const auto reads = d.commands(cmd::ReadMemory);
-        ASSERT_EQ(reads.size(), c.readLength < 0 ? 0u : 1u);
+        ASSERT_EQ(reads.size(), c.readLength < 0 ? 1u : 2u);
+        EXPECT_EQ(reads[0].bytes, (Bytes{'0', 1, 0xF0, 0x00, 0}));
         if (c.readLength >= 0) {
             const int address = kCvImage + c.first - 1;
-            EXPECT_EQ(reads[0].bytes, (Bytes{'0', uint8_t(c.readLength), uint8_t(address >> 8), uint8_t(address), 0}));
+            EXPECT_EQ(reads[1].bytes, (Bytes{'0', uint8_t(c.readLength), uint8_t(address >> 8), uint8_t(address), 0}));
         }
         // (The eight basic CVs get their basic values with the descriptions in any case.)
         const std::set<int> basic = {1, 3, 4, 5, 17, 18, 19, 29};
@@ -553,10 +555,10 @@ TEST_F(CVTransferTest, AProgramFolderThatTakesNoCopy)
 
 // A decoder whose firmware an update left halfway, as the connection finds it when the project's
 // generation is not the decoder's (its header erased, or the loader's mark standing), and as
-// only the write's own look at the mark finds it (an update that stopped right after writing a
+// only the transfer's own look at the mark finds it (an update that stopped right after writing a
 // header of the project's generation). Neither direction changes anything: the box sends the
-// user to the firmware update, and the link stays up for it. Only a write reads the mark, once,
-// before anything else it sends.
+// user to the firmware update, and the link stays up for it. Each direction reads the mark,
+// once, before anything else it sends, unless the decoder is known not to be whole already.
 TEST_F(CVTransferTest, ADecoderWhoseFirmwareIsNotWholeIsSentToTheFirmwareUpdate)
 {
     const auto headerErased = [](ResidentDecoder& d) { d.setMemory(0x1000, Bytes(64, 0xFF)); };
@@ -574,44 +576,49 @@ TEST_F(CVTransferTest, ADecoderWhoseFirmwareIsNotWholeIsSentToTheFirmwareUpdate)
     };
     const QString box = QStringLiteral("Софт декодера загружен не полностью.\nНеобходимо повторить загрузку софта.");
     const QString refused = QStringLiteral("Софт не загружен");
+    const Trace markRead = {"Purge", "Purge", "ToDecoder A1", "ToDecoder A1", "ToDecoder A1", "Purge",
+                            "ToDecoder 30 01 F0 00 00"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ResidentDecoder& d = linkDecoder(devsim::soundDecoderConfig(16));
-        d.setMemory(kCvImage, decoderImage());
-        c.leftHalfway(d);
-        view.generation = c.projectGeneration;
-        ASSERT_EQ(prog().ConnectSoundDecoder(), 1);
-        EXPECT_EQ(prog().FirmwareIncomplete, c.connectionFinds);
-        clearLogs();
-        dialogs().shown.clear();
-        status.clear();
-        know(31, 200);
-        const Bytes memory = d.memory();
+        for (const bool readFirst : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(readFirst ? "read first" : "write first");
+            ResidentDecoder& d = linkDecoder(devsim::soundDecoderConfig(16));
+            d.setMemory(kCvImage, decoderImage());
+            c.leftHalfway(d);
+            view.generation = c.projectGeneration;
+            ASSERT_EQ(prog().ConnectSoundDecoder(), 1);
+            EXPECT_EQ(prog().FirmwareIncomplete, c.connectionFinds);
+            clearLogs();
+            dialogs().shown.clear();
+            status.clear();
+            know(31, 200);
+            const Bytes memory = d.memory();
 
-        EXPECT_EQ(writeAll(1), T_CVs::kFirmwareIncomplete);
-        const Trace markRead = {"Purge", "Purge", "ToDecoder A1", "ToDecoder A1", "ToDecoder A1", "Purge",
-                                "ToDecoder 30 01 F0 00 00"};
-        EXPECT_EQ(trace(true), c.connectionFinds ? Trace{"Purge"} : markRead);
-        // What the write found holds for the read too.
-        clearLogs();
-        EXPECT_EQ(readAll(), T_CVs::kFirmwareIncomplete);
-        EXPECT_EQ(trace(true), Trace{"Purge"});
+            // The first one looks at the mark unless the connection found it; what it found holds
+            // for the second.
+            const auto transfer = [&](bool read) { return read ? readAll() : writeAll(1); };
+            EXPECT_EQ(transfer(readFirst), T_CVs::kFirmwareIncomplete);
+            EXPECT_EQ(trace(true), c.connectionFinds ? Trace{"Purge"} : markRead);
+            clearLogs();
+            EXPECT_EQ(transfer(!readFirst), T_CVs::kFirmwareIncomplete);
+            EXPECT_EQ(trace(true), Trace{"Purge"});
 
-        EXPECT_EQ(status[CVTransferStatus::Write], refused);
-        EXPECT_EQ(status[CVTransferStatus::Read], refused);
-        const auto shown = dialogs().of(Shown::MessageBox);
-        ASSERT_EQ(shown.size(), 2u);
-        for (const auto& b : shown) {
-            EXPECT_EQ(b.caption, QStringLiteral("Programmer"));
-            EXPECT_EQ(b.text, box);
+            EXPECT_EQ(status[CVTransferStatus::Write], refused);
+            EXPECT_EQ(status[CVTransferStatus::Read], refused);
+            const auto shown = dialogs().of(Shown::MessageBox);
+            ASSERT_EQ(shown.size(), 2u);
+            for (const auto& b : shown) {
+                EXPECT_EQ(b.caption, QStringLiteral("Programmer"));
+                EXPECT_EQ(b.text, box);
+            }
+            EXPECT_EQ(d.memory(), memory);
+            EXPECT_EQ(cvs->Cv[30].Value, 200);
+            EXPECT_EQ(cvs->Cv[5].Known, 0);
+            EXPECT_TRUE(cvImageCopies(env.programDir()).isEmpty());
+            EXPECT_EQ(view.texts[LinkField::UpInfo], QStringLiteral("Софт загружен не полностью"));
+            EXPECT_EQ(prog().DecoderLinked, 1);
+            EXPECT_TRUE(view.enabled[LinkField::DecoderControls]);
         }
-        EXPECT_EQ(d.memory(), memory);
-        EXPECT_EQ(cvs->Cv[30].Value, 200);
-        EXPECT_EQ(cvs->Cv[5].Known, 0);
-        EXPECT_TRUE(cvImageCopies(env.programDir()).isEmpty());
-        EXPECT_EQ(view.texts[LinkField::UpInfo], QStringLiteral("Софт загружен не полностью"));
-        EXPECT_EQ(prog().DecoderLinked, 1);
-        EXPECT_TRUE(view.enabled[LinkField::DecoderControls]);
     }
 }
 
@@ -626,13 +633,14 @@ TEST_F(CVTransferTest, AnImageTheTransferCannotMoveWholeAndAControllerDecoderAre
     struct Case {
         const char* what;
         devsim::ResidentDecoderConfig config;
+        const char* status;   // never "Нет связи": the link is up
     };
     const Case cases[] = {
-        {"no CV image (0xFFFF)", sound(0xD800, 0xFFFF)},
-        {"an empty image", sound(0xD800, 0)},
-        {"more than one buffer load", sound(0xD800, 257)},
-        {"across its page", sound(0xD980, 256)},
-        {"a PTV2", devsim::ptv2Config()},
+        {"no CV image (0xFFFF)", sound(0xD800, 0xFFFF), "Нет образа CV"},
+        {"an empty image", sound(0xD800, 0), "Нет образа CV"},
+        {"more than one buffer load", sound(0xD800, 257), "Нет образа CV"},
+        {"across its page", sound(0xD980, 256), "Нет образа CV"},
+        {"a PTV2", devsim::ptv2Config(), "Не звуковой декодер"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -641,9 +649,9 @@ TEST_F(CVTransferTest, AnImageTheTransferCannotMoveWholeAndAControllerDecoderAre
         const Bytes memory = d.memory();
         status.clear();
         EXPECT_EQ(readAll(), -1);
-        EXPECT_EQ(status[CVTransferStatus::Read], QStringLiteral("Нет связи"));
+        EXPECT_EQ(status[CVTransferStatus::Read], QString::fromUtf8(c.status));
         EXPECT_EQ(writeAll(1), -1);
-        EXPECT_EQ(status[CVTransferStatus::Write], QStringLiteral("Нет связи"));
+        EXPECT_EQ(status[CVTransferStatus::Write], QString::fromUtf8(c.status));
         EXPECT_TRUE(d.commands(cmd::ReadMemory).empty());
         EXPECT_TRUE(d.commands(cmd::LoadBuffer).empty());
         EXPECT_EQ(d.memory(), memory);
